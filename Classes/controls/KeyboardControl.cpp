@@ -1,0 +1,114 @@
+#include "controls/KeyboardControl.h"
+
+#include "controls/MButton.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/scene/Stage.h"
+#include "game/GameScene.h"
+
+namespace {
+
+constexpr int kKeyPriority = -21;
+
+// The angle a direction key stands for; false for other keys.
+bool angleOfKey(engine::KeyCode code, float& angle) {
+    switch (code) {
+        case engine::KeyCode::Right:
+        case engine::KeyCode::D:
+            angle = 0;
+            return true;
+        case engine::KeyCode::Up:
+        case engine::KeyCode::W:
+            angle = 90;
+            return true;
+        case engine::KeyCode::Left:
+        case engine::KeyCode::A:
+            angle = 180;
+            return true;
+        case engine::KeyCode::Down:
+        case engine::KeyCode::S:
+            angle = -90;
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+engine::RefPtr<KeyboardControl> KeyboardControl::create(GameScene* scene) {
+    return engine::RefPtr<KeyboardControl>(new KeyboardControl(scene));
+}
+
+KeyboardControl::~KeyboardControl() { removeKeyListener(); }
+
+void KeyboardControl::onKeyPressed(engine::KeyCode code) {
+    if (!scene) return;
+    float angle = 0;
+    if (angleOfKey(code, angle)) {
+        // A repeated press (key repeat) moves the key to the latest place instead of holding it twice.
+        forget(code);
+        if (heldCount < kMaxHeld) held[heldCount++] = code;
+        scene->receiveJoystickCommand(angle, true);
+        return;
+    }
+    switch (code) {
+        case engine::KeyCode::Space:
+            scene->putBombCommand();
+            break;
+        case engine::KeyCode::X:
+        case engine::KeyCode::Enter:
+            if (scene->bombControlButton && scene->bombControlButton->isVisible()) scene->explodeCommand();
+            break;
+        case engine::KeyCode::P:
+            scene->pauseCommand();
+            break;
+        default:
+            break;
+    }
+}
+
+void KeyboardControl::onKeyReleased(engine::KeyCode code) {
+    float angle = 0;
+    if (!scene || !angleOfKey(code, angle)) return;
+    const bool wasLatest = heldCount > 0 && held[heldCount - 1] == code;
+    forget(code);
+    if (!wasLatest) return;
+    if (heldCount == 0) {
+        scene->pausePlayerMove();
+    } else if (angleOfKey(held[heldCount - 1], angle)) {
+        scene->receiveJoystickCommand(angle, true);
+    }
+}
+
+void KeyboardControl::forget(engine::KeyCode code) {
+    int kept = 0;
+    for (int k = 0; k < heldCount; ++k) {
+        if (held[k] != code) held[kept++] = held[k];
+    }
+    heldCount = kept;
+}
+
+void KeyboardControl::onEnter() {
+    engine::Node::onEnter();
+    removeKeyListener();
+    engine::Stage* stage = engine::Stage::current();
+    if (!stage) return;
+    keyListener = engine::KeyListener::create();
+    keyListener->onKeyPressed = [this](engine::KeyCode code) { onKeyPressed(code); };
+    keyListener->onKeyReleased = [this](engine::KeyCode code) { onKeyReleased(code); };
+    stage->getEventDispatcher().addEventListenerWithFixedPriority(keyListener.get(), kKeyPriority);
+}
+
+void KeyboardControl::onExit() {
+    removeKeyListener();
+    heldCount = 0;
+    engine::Node::onExit();
+}
+
+void KeyboardControl::removeKeyListener() {
+    if (!keyListener) return;
+    if (engine::Stage* stage = engine::Stage::current()) {
+        stage->getEventDispatcher().removeEventListener(keyListener.get());
+    }
+    keyListener = nullptr;
+}

@@ -1,0 +1,388 @@
+#include "game/GameScene.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "controls/FourDirButton.h"
+#include "controls/Joystick.h"
+#include "controls/KeyboardControl.h"
+#include "controls/MButton.h"
+#include "engine/Engine.h"
+#include "engine/audio/Audio.h"
+#include "engine/bridge/Bridge.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/scene/Stage.h"
+#include "engine/storage/Settings.h"
+#include "game/GameUtility.h"
+#include "player/TorvekManPlayer.h"
+#include "services/CallBackNativeAd.h"
+
+GameScene* GameScene::instance = nullptr;
+bool GameScene::isPlayGame = false;
+bool GameScene::isGameOver = false;
+
+namespace {
+
+constexpr const char* kAdGroup = "showadGroup";
+constexpr int kKeyListenerPriority = -20;
+constexpr int kButtonPriority = -1000;
+constexpr int kPadPriority = -999;
+constexpr float kControlsZ = 10;
+constexpr float kBackgroundZ = -2;
+constexpr float kPlayerZ = 4;
+const engine::Vec2 kControlHome(105, 110);
+constexpr float kPadWidth = 191;
+constexpr float kIconHeight = 24;
+constexpr float kLabelHeight = 38;
+
+// Holds a game scene made by getInstance() until the engine scene of createScene() takes it over.
+engine::RefPtr<GameScene> heldInstance;
+
+// Scales a node separately in x and y so that its content fills `width` x `height` points.
+void stretchTo(engine::Node* node, float width, float height) {
+    const engine::Size content = node->getContentSize();
+    if (content.width > 0) node->setScaleX(width / content.width);
+    if (content.height > 0) node->setScaleY(height / content.height);
+}
+
+void scaleToHeight(engine::Node* node, float height) {
+    const float h = node->getContentSize().height;
+    if (h > 0) node->setScale(height / h);
+}
+
+void setNumberText(engine::Label* label, int value) {
+    if (!label) return;
+    char text[16];
+    std::snprintf(text, sizeof text, "%i", value);
+    label->setString(text);
+}
+
+}  // namespace
+
+GameScene::GameScene() {
+    collidedTiles.reserve(3);
+    enemies.reserve(32);
+    activeBombs.reserve(16);
+    explodingBombs.reserve(16);
+}
+
+GameScene::~GameScene() {
+    if (gameUtility && GameUtility::instance == gameUtility.get()) GameUtility::clearInstance();
+    // A newer game scene may already be the instance; only this scene's own entry is cleared.
+    if (instance == this) clearInstance();
+}
+
+GameScene* GameScene::getInstance() {
+    if (!instance) {
+        heldInstance = createGameScene();
+        instance = heldInstance.get();
+    }
+    return instance;
+}
+
+engine::RefPtr<GameScene> GameScene::createGameScene() { return engine::RefPtr<GameScene>(new GameScene()); }
+
+engine::RefPtr<engine::Scene> GameScene::createScene() {
+    engine::RefPtr<engine::Scene> scene = engine::Scene::create();
+    GameScene* game = getInstance();
+    game->initScene();
+    scene->addChild(game);
+    if (heldInstance.get() == game) heldInstance = nullptr;
+    game->scheduleUpdate();
+    isPlayGame = true;
+    return scene;
+}
+
+void GameScene::clearInstance() {
+    instance = nullptr;
+    isPlayGame = false;
+    heldInstance = nullptr;
+}
+
+bool GameScene::isGamePlaying() { return isPlayGame; }
+
+void GameScene::initScene() {
+    engine::Engine& eng = engine::Engine::get();
+    isGameOver = false;
+    if (eng.settings().getIntegerForKey("is_save_game") == 1) {
+        loadSavedGameProperty();
+    } else {
+        resetNewGame();
+    }
+    std::srand(eng.randomSeed());
+
+    engine::RefPtr<engine::Node> layer = engine::Node::create();
+    layer->setPosition(0, 0);
+    addChild(layer.get());
+    boardLayer = layer.get();
+
+    // Every level gets its own utility, even while an earlier level's scene is still fading out.
+    GameUtility::clearInstance();
+    gameUtility = GameUtility::getInstance();
+
+    initMainGameBg();
+    initMainGameButton();
+    initTorvekManPlayer();
+    initCameraFollow();
+    loadGame();
+    initGameLevel();
+    initLabelGame();
+
+    eng.audio().playBackgroundMusic("stage-main-theme.wav", true);
+    CallBackNativeAd::getInstance()->loadAdFullScreen();
+    CallBackNativeAd::getInstance()->hideAdBanner();
+}
+
+void GameScene::initMainGameBg() {
+    if (engine::RefPtr<engine::Sprite> bg = engine::Sprite::create("Images/mainBg.jpg")) {
+        bg->setAnchorPoint(engine::Vec2(0, 0));
+        bg->setPosition(0, 0);
+        stretchTo(bg.get(), 800, 480);
+        bg->setGlobalZOrder(kBackgroundZ);
+        addChild(bg.get());
+    }
+    if (engine::RefPtr<engine::Sprite> grass = engine::Sprite::create("Images/grassBg.jpg")) {
+        grass->setAnchorPoint(engine::Vec2(0, 0));
+        grass->setPosition(0, 0);
+        stretchTo(grass.get(), kCellSize * kBoardColumns, kCellSize * kBoardRows);
+        boardLayer->addChild(grass.get());
+    }
+}
+
+void GameScene::initMainGameButton() {
+    engine::RefPtr<MButton> pause = MButton::createButtonWithFrameName(
+        "pause_button.png", "pause_button.png", [this](engine::Ref*) { pauseCommand(); }, 1.0f, 1.1f,
+        kButtonPriority);
+    pause->setPosition(770, 460);
+    pause->setButtonGlobalZOder(kControlsZ);
+    addChild(pause.get());
+    pauseButton = pause.get();
+
+    engine::RefPtr<MButton> bomb = MButton::createButtonWithFrameName(
+        "bomb_button.png", "bomb_button.png", [this](engine::Ref*) { putBombCommand(); }, 0.75f, 0.85f,
+        kButtonPriority);
+    bomb->setPosition(720, 85);
+    bomb->setOpacity(200);
+    bomb->setButtonGlobalZOder(kControlsZ);
+    addChild(bomb.get());
+    bombButton = bomb.get();
+
+    engine::RefPtr<MButton> detonate = MButton::createButtonWithFrameName(
+        "bomb_control.png", "bomb_control.png", [this](engine::Ref*) { explodeCommand(); }, 0.6f, 0.7f,
+        kButtonPriority);
+    detonate->setPosition(720, 200);
+    detonate->setOpacity(180);
+    detonate->setButtonGlobalZOder(kControlsZ);
+    detonate->setVisible(isControlBomb);
+    addChild(detonate.get());
+    bombControlButton = detonate.get();
+
+    engine::RefPtr<Joystick> stick = Joystick::create();
+    stick->setJoystick(kControlHome);
+    addChild(stick.get(), 10);
+    stick->setJoystickGlobalZOder(kControlsZ);
+    joystick = stick.get();
+
+    engine::RefPtr<FourDirButton> pad = FourDirButton::create(1.0f, kPadPriority);
+    const float padWidth = pad->getOriginalSize().width;
+    if (padWidth > 0) pad->setBtnScale(kPadWidth / padWidth);
+    pad->setPosition(kControlHome);
+    pad->setBtnOpacity(200);
+    pad->setButtonGlobalZOder(kControlsZ);
+    addChild(pad.get());
+    fourDirButton = pad.get();
+
+    engine::RefPtr<KeyboardControl> keys = KeyboardControl::create(this);
+    addChild(keys.get());
+    keyboardControl = keys.get();
+
+    controlMethod = engine::Engine::get().settings().getIntegerForKey("control_method");
+    setControlMethod(controlMethod);
+    bombControlButton->setVisible(isControlBomb);
+}
+
+void GameScene::setControlMethod(int method) {
+    controlMethod = method;
+    engine::Settings& store = engine::Engine::get().settings();
+    store.setIntegerForKey("control_method", method);
+    store.flush();
+    if (!joystick || !fourDirButton) return;
+    if (method == 0) {
+        joystick->setVisible(false);
+        joystick->setEnabled(false);
+        fourDirButton->setVisible(true);
+        fourDirButton->setPosition(kControlHome);
+        fourDirButton->setEnabled(true);
+    } else if (method == 1) {
+        joystick->setVisible(true);
+        joystick->setEnabled(true);
+        fourDirButton->setVisible(false);
+        fourDirButton->setPosition(kParkedCoord, kParkedCoord);
+        fourDirButton->setEnabled(false);
+    }
+}
+
+void GameScene::initTorvekManPlayer() {
+    engine::RefPtr<TorvekManPlayer> made = TorvekManPlayer::create();
+    if (!made) return;
+    made->setPosition(gameUtility->getCellCentre(1, 1));
+    boardLayer->addChild(made.get());
+    made->setGlobalZOrder(kPlayerZ);
+    player = made.get();
+    updatePlayerSpeed();
+}
+
+void GameScene::initCameraFollow() {
+    if (!player) return;
+    cameraFollow = engine::Follow::create(player, engine::Rect(-180, 0, 1210, 480));
+    boardLayer->runAction(cameraFollow);
+}
+
+void GameScene::initLabelGame() {
+    float timeIconHalf = 0;
+    if (engine::RefPtr<engine::Sprite> icon = engine::Sprite::createWithSpriteFrameName("time.png")) {
+        scaleToHeight(icon.get(), kIconHeight);
+        icon->setPosition(100, 460);
+        addChild(icon.get());
+        timeIconHalf = icon->getBoundingBox().size.width / 2;
+    }
+    float livesIconHalf = 0;
+    if (engine::RefPtr<engine::Sprite> icon = engine::Sprite::createWithSpriteFrameName("lives.png")) {
+        scaleToHeight(icon.get(), kIconHeight);
+        icon->setPosition(635, 460);
+        addChild(icon.get());
+        livesIconHalf = icon->getBoundingBox().size.width / 2;
+    }
+
+    auto makeLabel = [this](const engine::Vec2& anchor, const engine::Vec2& at) -> engine::Label* {
+        engine::RefPtr<engine::Label> label = engine::Label::createWithBMFont("fonts/font_number.fnt", "0");
+        if (!label) return nullptr;
+        scaleToHeight(label.get(), kLabelHeight);
+        label->setAnchorPoint(anchor);
+        label->setPosition(at);
+        addChild(label.get());
+        return label.get();
+    };
+    timeLabel = makeLabel(engine::Vec2(0, 0.5f), engine::Vec2(108 + timeIconHalf, 452));
+    livesLabel = makeLabel(engine::Vec2(0, 0.5f), engine::Vec2(643 + livesIconHalf, 452));
+    scoreLabel = makeLabel(engine::Vec2(0.5f, 0.5f), engine::Vec2(400, 452));
+
+    updateTimeLabel();
+    updateScoreLabel();
+    updateLivesLabel();
+    schedule(&GameScene::scheduleTimerGame, 1.0f);
+}
+
+void GameScene::scheduleTimerGame(float) {
+    if (isPauseGame) return;
+    if (timeGame < 1) {
+        handleTimeOver();
+        unschedule(&GameScene::scheduleTimerGame);
+    } else {
+        timeGame -= 1;
+        updateTimeLabel();
+    }
+}
+
+void GameScene::onEnter() {
+    engine::Layer::onEnter();
+    // The layer's own key listener is left off: keyboardListener already forwards every key-up, and one
+    // release must be handled once.
+    keyboardListener = engine::KeyListener::create();
+    keyboardListener->onKeyReleased = [this](engine::KeyCode code) { onKeyReleased(code); };
+    if (engine::Stage* stage = engine::Stage::current()) {
+        stage->getEventDispatcher().addEventListenerWithFixedPriority(keyboardListener.get(),
+                                                                      kKeyListenerPriority);
+    }
+    engine::Bridge& bridge = engine::Engine::get().bridge();
+    bridge.registerCallback(
+        kAdGroup, "isCanShowAdFullScreen",
+        [this](engine::Node* node, const engine::Value& value) { isCanShowAdFullScreen(node, value); }, this);
+    bridge.registerCallback(
+        kAdGroup, "adFullCloseHandle",
+        [this](engine::Node* node, const engine::Value& value) { adFullCloseHandle(node, value); }, this);
+    bridge.registerCallback(
+        kAdGroup, "getRewardFromAd",
+        [this](engine::Node* node, const engine::Value& value) { getRewardFromAd(node, value); }, this);
+}
+
+void GameScene::onExit() {
+    if (engine::Engine::isInstalled()) engine::Engine::get().bridge().removeGroup(kAdGroup);
+    if (keyboardListener) {
+        if (engine::Stage* stage = engine::Stage::current()) {
+            stage->getEventDispatcher().removeEventListener(keyboardListener.get());
+        }
+        keyboardListener = nullptr;
+    }
+    engine::Layer::onExit();
+}
+
+void GameScene::update(float dt) {
+    if (isPauseGame) return;
+    moveTorvekManPlayer(dt);
+    playMoveSound();
+    enemyMove(dt, board, player);
+    eatUtility();
+    checkExplodeObject(dt);
+    checkPlayerCollideEnemy(dt);
+    checkLevelComplete();
+}
+
+void GameScene::receiveJoystickCommand(float angle, bool force) {
+    if (force) {
+        setPlayerDirection(angle);
+        return;
+    }
+    const int change = static_cast<int>(angle - joystickAngle);
+    if (std::abs(change) >= 1) setPlayerDirection(angle);
+}
+
+void GameScene::setPlayerDirection(float angle) {
+    joystickAngle = angle;
+    if (player) player->setPlayerRunningStatus(true);
+    if (angle >= -45 && angle <= 45) {
+        playerDirection = moveRight;
+    } else if (angle > 45 && angle < 135) {
+        playerDirection = moveUp;
+    } else if (angle >= 135 && angle <= 180) {
+        playerDirection = moveLeft;
+    } else if (angle >= -180 && angle <= -135) {
+        playerDirection = moveLeft;
+    } else if (angle > -135 && angle < -45) {
+        playerDirection = moveDown;
+    }
+}
+
+void GameScene::pausePlayerMove() {
+    if (player) player->pauseTorvekManPlayer();
+}
+
+void GameScene::playMoveSound() {
+    const bool walking = player && player->getPlayerRunningStatus();
+    if (!walking) stopMoveSound();
+    if (walking && isMoveSoundStopped) {
+        moveSoundId = engine::Engine::get().audio().playEffect("left-right.wav", true, 1.0f, 0.0f, 1.0f);
+        isMoveSoundStopped = false;
+    }
+}
+
+void GameScene::stopMoveSound() {
+    engine::Engine::get().audio().stopEffect(moveSoundId);
+    isMoveSoundStopped = true;
+}
+
+void GameScene::updateTimeLabel() { setNumberText(timeLabel, timeGame); }
+
+void GameScene::updateScoreLabel() { setNumberText(scoreLabel, gameScore); }
+
+void GameScene::updateLivesLabel() { setNumberText(livesLabel, countLife); }
+
+void GameScene::updateScore(int points) {
+    gameScore += points;
+    updateScoreLabel();
+}
+
+void GameScene::addElement(engine::Node* node) {
+    if (boardLayer && node) boardLayer->addChild(node);
+}

@@ -1,0 +1,209 @@
+#include <cmath>
+
+#include "game/GameScene.h"
+#include "game/GameUtility.h"
+#include "game/Titles.h"
+#include "player/TorvekManPlayer.h"
+
+namespace {
+
+// A step of 17 points or more could carry the player's centre into a rock's cell; a long frame is walked
+// in several sub-steps of at most this length.
+constexpr float kMaxStep = 16.0f;
+// Bounds the work of an absurd frame time; far more than any walk across the board needs.
+constexpr int kMaxSubSteps = 256;
+constexpr float kSpeedNormal = 100.0f;
+constexpr float kSpeedFast = 115.0f;
+// |d| below this keeps a player nearly on the obstacle's lane from sliding.
+constexpr float kSlideDeadZone = 4.0f;
+// A slide within this distance of the neighbouring lane lands exactly on it.
+constexpr float kSlideSnap = 1.0f;
+
+// What the four directions differ in.
+struct MoveAxis {
+    int dx, dy;                   // the cell straight ahead
+    bool horizontal;              // motion along x
+    float sign;                   // +1 right and up, -1 left and down
+    moveDirection positiveSlide;  // up for horizontal moves, right for vertical ones
+    moveDirection negativeSlide;
+};
+
+const MoveAxis& axisOf(moveDirection dir) {
+    static const MoveAxis kAxes[4] = {
+        {1, 0, true, 1, moveUp, moveDown},       // moveRight
+        {0, 1, false, 1, moveRight, moveLeft},   // moveUp
+        {-1, 0, true, -1, moveUp, moveDown},     // moveLeft
+        {0, -1, false, -1, moveRight, moveLeft}  // moveDown
+    };
+    return kAxes[dir];
+}
+
+bool insideBoard(int i, int j) { return i >= 0 && i < kBoardColumns && j >= 0 && j < kBoardRows; }
+
+void cellOf(const engine::Vec2& p, int& i, int& j) {
+    const engine::Vec2 cell = GameUtility::getCellOfPoint(p);
+    i = static_cast<int>(cell.x);
+    j = static_cast<int>(cell.y);
+}
+
+float& motionCoord(engine::Vec2& p, const MoveAxis& a) { return a.horizontal ? p.x : p.y; }
+float& crossCoord(engine::Vec2& p, const MoveAxis& a) { return a.horizontal ? p.y : p.x; }
+float crossCoord(const engine::Vec2& p, const MoveAxis& a) { return a.horizontal ? p.y : p.x; }
+
+// One frame of movement in `dir` (dir is one of the four walking directions).
+void moveOneStep(GameScene& scene, moveDirection dir, float dt) {
+    TorvekManPlayer* player = scene.player;
+    GameUtility* utility = scene.gameUtility.get();
+    if (!player || !utility) return;
+    const MoveAxis& a = axisOf(dir);
+    const float v = player->getTorvekPlayerSpeed();
+
+    const bool tileHit = scene.isTorvekPlayerCollidedTitle(dir);
+    const bool bombHit = scene.isTorvekPlayerCollidedBomb(dir);
+    if (!tileHit && !bombHit) {
+        player->runTorvekManPlayer(dir);
+        scene.playerPos = player->getPosition();
+        motionCoord(scene.playerPos, a) += a.sign * v * dt;
+        player->setPosition(scene.playerPos);
+        return;
+    }
+
+    scene.correctTorvekPlayerPos(a.horizontal);
+    if ((tileHit && bombHit) || scene.collidedTiles.size() >= 2) {
+        player->runTorvekManPlayer(dir);
+        return;
+    }
+
+    engine::Vec2 obstacle = tileHit ? scene.collidedTiles[0]->getIndexInBoard() : scene.collidedBombIndex;
+    const int i = static_cast<int>(obstacle.x);
+    const int j = static_cast<int>(obstacle.y);
+    if (!insideBoard(i, j)) {
+        player->runTorvekManPlayer(dir);
+        return;
+    }
+    const float laneCentre = crossCoord(utility->getCellCentre(i, j), a);
+
+    scene.playerPos = player->getPosition();
+    const float d = crossCoord(scene.playerPos, a) - laneCentre;
+    // The cell beside the obstacle on the side the player would slide to must hold no bomb.
+    auto sideFree = [&](int side) {
+        const int si = a.horizontal ? i : i + side;
+        const int sj = a.horizontal ? j + side : j;
+        return insideBoard(si, sj) && !utility->isPosBombAlreadyUsedByIndex(si, sj);
+    };
+    const float size = static_cast<float>(utility->getTitleSize());
+    float& cross = crossCoord(scene.playerPos, a);
+    if (d >= kSlideDeadZone && sideFree(1)) {
+        player->runTorvekManPlayer(a.positiveSlide);
+        const float target = laneCentre + size;
+        cross += v * dt;
+        if (cross >= target - kSlideSnap) cross = target;
+        player->setPosition(scene.playerPos);
+    } else if (d <= -kSlideDeadZone && sideFree(-1)) {
+        player->runTorvekManPlayer(a.negativeSlide);
+        const float target = laneCentre - size;
+        cross -= v * dt;
+        if (cross <= target + kSlideSnap) cross = target;
+        player->setPosition(scene.playerPos);
+    } else {
+        player->runTorvekManPlayer(dir);
+    }
+}
+
+}  // namespace
+
+void GameScene::moveTorvekManPlayer(float dt) {
+    if (!player || !player->getPlayerRunningStatus()) return;
+    if (playerDirection != moveRight && playerDirection != moveUp && playerDirection != moveLeft &&
+        playerDirection != moveDown) {
+        return;
+    }
+    if (!(dt > 0) || !std::isfinite(dt)) return;
+    const float distance = player->getTorvekPlayerSpeed() * dt;
+    int steps = static_cast<int>(std::ceil(distance / kMaxStep));
+    if (steps < 1) steps = 1;
+    if (steps > kMaxSubSteps) steps = kMaxSubSteps;
+    const float stepTime = dt / static_cast<float>(steps);
+    for (int n = 0; n < steps; ++n) {
+        switch (playerDirection) {
+            case moveRight:
+                playerMoveRight(stepTime);
+                break;
+            case moveUp:
+                playerMoveUp(stepTime);
+                break;
+            case moveLeft:
+                playerMoveLeft(stepTime);
+                break;
+            case moveDown:
+                playerMoveDown(stepTime);
+                break;
+            default:
+                return;
+        }
+    }
+}
+
+void GameScene::playerMoveRight(float dt) { moveOneStep(*this, moveRight, dt); }
+
+void GameScene::playerMoveUp(float dt) { moveOneStep(*this, moveUp, dt); }
+
+void GameScene::playerMoveLeft(float dt) { moveOneStep(*this, moveLeft, dt); }
+
+void GameScene::playerMoveDown(float dt) { moveOneStep(*this, moveDown, dt); }
+
+bool GameScene::isTorvekPlayerCollidedTitle(moveDirection dir) {
+    collidedTiles.clear();
+    if (!player || dir > moveDown || dir < moveRight) return false;
+    int ci = 0;
+    int cj = 0;
+    cellOf(player->getPosition(), ci, cj);
+    const MoveAxis& a = axisOf(dir);
+    // The cell ahead and its two diagonal neighbours, in the order lower/left first.
+    for (int k = -1; k <= 1; ++k) {
+        const int i = a.horizontal ? ci + a.dx : ci + k;
+        const int j = a.horizontal ? cj + k : cj + a.dy;
+        if (!insideBoard(i, j)) continue;
+        Titles* tile = board[i][j];
+        if (tile && player->isCollideWithTile(tile, dir, isThroughWall)) collidedTiles.push_back(tile);
+    }
+    return !collidedTiles.empty();
+}
+
+bool GameScene::isTorvekPlayerCollidedBomb(moveDirection dir) {
+    if (isThroughBomb) return false;
+    if (!player || !gameUtility || dir > moveDown || dir < moveRight) return false;
+    int ci = 0;
+    int cj = 0;
+    const engine::Vec2 p = player->getPosition();
+    cellOf(p, ci, cj);
+    const MoveAxis& a = axisOf(dir);
+    const int i = ci + a.dx;
+    const int j = cj + a.dy;
+    if (!insideBoard(i, j) || !gameUtility->isPosBombAlreadyUsedByIndex(i, j)) return false;
+    const engine::Vec2& centre = gameUtility->getCellCentre(i, j);
+    const float ahead = a.horizontal ? a.sign * (centre.x - p.x) : a.sign * (centre.y - p.y);
+    if (ahead > static_cast<float>(gameUtility->getTitleSize())) return false;
+    collidedBombIndex = engine::Vec2(static_cast<float>(i), static_cast<float>(j));
+    return true;
+}
+
+void GameScene::correctTorvekPlayerPos(bool isHorizontal) {
+    if (!player || !gameUtility) return;
+    int ci = 0;
+    int cj = 0;
+    engine::Vec2 p = player->getPosition();
+    cellOf(p, ci, cj);
+    if (!insideBoard(ci, cj)) return;
+    const engine::Vec2& c = gameUtility->getCellCentre(ci, cj);
+    if (isHorizontal) {
+        p.x = c.x;
+    } else {
+        p.y = c.y;
+    }
+    player->setPosition(p);
+}
+
+void GameScene::updatePlayerSpeed() {
+    if (player) player->setTorvekPlayerSpeed(isPlayerSpeedUp ? kSpeedFast : kSpeedNormal);
+}

@@ -1,0 +1,116 @@
+#include "controls/MButton.h"
+#include "engine/Engine.h"
+#include "engine/bridge/Bridge.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Sprite.h"
+#include "game/GameScene.h"
+#include "services/CallBackNativeAd.h"
+
+namespace {
+
+constexpr float kNextCardDelay = 1.5f;
+constexpr float kRewardDelay = 0.2f;
+// The out-of-lives offer is drawn above everything on the game screen.
+constexpr int kOfferZ = 13;
+constexpr int kOfferButtonPriority = -2000;
+
+}  // namespace
+
+void GameScene::showAdAndReplay() {
+    if (isUtilityEaten) utilityLevelFinished = gameLevel;
+    saveGame();
+    isGoNextLevel = true;
+    showAdFullScreen();
+    CallBackNativeAd::getInstance()->loadAdFullScreen();
+}
+
+void GameScene::showAdFullScreen() { engine::Engine::get().bridge().send("showAdFullScreen"); }
+
+void GameScene::isCanShowAdFullScreen(engine::Node*, const engine::Value& value) {
+    GameScene* scene = GameScene::getInstance();
+    if (engine::Bridge::readString(value, "isCanShow") == "false") {
+        scene->handleAdFullScreenIsCanShow();
+    } else {
+        scene->isWaitingAdClose = true;
+    }
+}
+
+void GameScene::adFullCloseHandle(engine::Node*, const engine::Value&) {
+    GameScene* scene = GameScene::getInstance();
+    if (!scene->isWaitingAdClose) return;
+    scene->isWaitingAdClose = false;
+    scene->handleAdFullScreenIsCanShow();
+}
+
+void GameScene::handleAdFullScreenIsCanShow() {
+    if (!isGoNextLevel) return;
+    runAction(engine::Sequence::create(
+        {engine::Delay::create(kNextCardDelay), engine::CallFunc::create([this] { moveNextLevel(); })}));
+}
+
+void GameScene::initLifeRewardRequest() {
+    engine::RefPtr<engine::Sprite> dimmer = engine::Sprite::create("Images/BlackBg.jpg");
+    if (dimmer) {
+        dimmer->setPosition(400, 240);
+        dimmer->setGlobalZOrder(kOfferZ - 2);
+        dimmer->setOpacity(200);
+        addChild(dimmer);
+    }
+
+    engine::RefPtr<engine::Node> panel = engine::Node::create();
+    panel->setAnchorPoint({0.5f, 0.5f});
+    panel->setPosition(400, 240);
+    panel->setScale(0.1f);
+    addChild(panel);
+    panel->runAction(engine::Sequence::create(
+        {engine::Delay::create(0.2f),
+         engine::EaseElasticOut::create(engine::ScaleTo::create(0.5f, 1.0f), 0.6f)}));
+
+    engine::RefPtr<engine::Sprite> background = engine::Sprite::create("Images/yellowBg.png");
+    if (background) {
+        const engine::Size size = background->getContentSize();
+        background->setPosition(0, 0);
+        if (size.width > 0 && size.height > 0) background->setScale(400 / size.width, 180 / size.height);
+        background->setGlobalZOrder(kOfferZ - 1);
+        panel->addChild(background);
+    }
+
+    engine::RefPtr<engine::Label> text =
+        engine::Label::createWithTTF("Out of Lives \n see videos to get free life and Replay!", "HoboStd.ttf", 18,
+                                     engine::Size(0, 0), engine::TextHAlignment::Center);
+    if (text) {
+        text->setTextColor(engine::Color3B(255, 0, 0));
+        text->setPosition(0, 60);
+        text->setGlobalZOrder(kOfferZ);
+        panel->addChild(text);
+    }
+
+    engine::RefPtr<MButton> video = MButton::createButtonWithFrameName(
+        "btn_livesRewarded.png", "btn_livesRewarded.png", [this](engine::Ref*) { showRewardVideos(); }, 0.5f,
+        0.55f, kOfferButtonPriority);
+    if (video) {
+        video->setPosition(0, -15);
+        video->setButtonGlobalZOder(kOfferZ);
+        panel->addChild(video);
+    }
+
+    engine::RefPtr<MButton> giveUp = MButton::createButtonWithFrameName(
+        "btn_removeNotice.png", "btn_removeNotice.png", [this](engine::Ref*) { activeGameOver(); }, 0.2f, 0.25f,
+        kOfferButtonPriority);
+    if (giveUp) {
+        giveUp->setPosition(200, 90);
+        giveUp->setButtonGlobalZOder(kOfferZ);
+        panel->addChild(giveUp);
+    }
+}
+
+void GameScene::showRewardVideos() { CallBackNativeAd::getInstance()->showRewardedVideoAd(); }
+
+void GameScene::getRewardFromAd(engine::Node*, const engine::Value&) {
+    if (isUtilityEaten) utilityLevelFinished = gameLevel;
+    countLife = 0;
+    saveGame();
+    isGoNextLevel = true;
+    runAction(engine::Sequence::create(
+        {engine::Delay::create(kRewardDelay), engine::CallFunc::create([this] { moveNextLevel(); })}));
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+// Kinds and directions shared across the game's subsystems.
+
+// The four walking directions and standing still.
+enum moveDirection { moveRight = 0, moveUp = 1, moveLeft = 2, moveDown = 3, moveNone = 4 };
+
+// The kind of a board tile.
+enum TitlesType { titleEmpty = 0, titleBrick = 1, titleRock = 2 };
+
+// The eight enemy kinds; the value indexes the per-kind constants.
+enum enemyType {
+    enemyZindle = 0,
+    enemySkivo = 1,
+    enemyMulpo = 2,
+    enemyRuzzet = 3,
+    enemyWispen = 4,
+    enemyFendle = 5,
+    enemyTazzle = 6,
+    enemyQuorb = 7,
+};
+
+// The eight power-up kinds.
+enum utilityType {
+    utilityBombStretch = 0,
+    utilityAddBomb = 1,
+    utilityRemoteBomb = 2,
+    utilitySpeed = 3,
+    utilityBombThrough = 4,
+    utilityWallThrough = 5,
+    utilityQuestionMark = 6,
+    utilityNonExploded = 7,
+};
+
+// Board geometry.
+constexpr int kBoardColumns = 25;
+constexpr int kBoardRows = 13;
+constexpr float kCellSize = 34.0f;
+
+// Where objects out of play are parked.
+constexpr float kParkedCoord = -2000.0f;

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Ref.h"
+#include "engine/core/RefPtr.h"
+#include "engine/math/Vec2.h"
+#include "game/GameTypes.h"
+
+class Bomb;
+class ExplosionPool;
+
+// The level's utility object: cell size, the cell-centre grid, the bomb occupancy grid, the bomb pool and the
+// blast pool. One per level, made by the game scene after its board layer exists, and released with it.
+//
+// Geometry lives in GameUtility.cpp; the pools in GameUtilityPools.cpp.
+class GameUtility : public engine::Ref {
+public:
+    static GameUtility* getInstance();
+    static engine::RefPtr<GameUtility> create();
+    static void clearInstance();
+    static GameUtility* instance;
+
+    ~GameUtility() override;
+    void initEntity();
+
+    // ---- geometry (GameUtility.cpp) ----
+    void initTorvekPlayerPosArr();
+    int getTitleSize() const { return titleSize; }
+    // The centre of cell (column, row) in board coordinates.
+    const engine::Vec2& getCellCentre(int column, int row) const { return playerPosArr[column][row]; }
+    // The cell of a point in board coordinates: (int(x / 34), int(y / 34)).
+    static engine::Vec2 getCellOfPoint(const engine::Vec2& p);
+
+    // ---- pools and occupancy (GameUtilityPools.cpp) ----
+    void initActiveBombIndicator();
+    void initBomb(int count);
+    Bomb* getBomb();
+    ExplosionPool* getExplosionPool() const { return explosionPool; }
+    void activateBombPosByIndex(Bomb* bomb, int column, int row);
+    void setPosBombAlreadyUsedByIndex(int column, int row, bool used);
+    bool isPosBombAlreadyUsedByIndex(int column, int row) const;
+    void initExplossionPool();
+
+    // ---- fields ----
+    int32_t titleSize = 34;
+    engine::Vec2 playerPosArr[kBoardColumns][kBoardRows];
+    std::vector<Bomb*> bombArr;
+    bool activeBombIndicator[kBoardColumns][kBoardRows] = {};
+    ExplosionPool* explosionPool = nullptr;
+    int32_t boardColumns = kBoardColumns;
+    int32_t boardRows = kBoardRows;
+    int32_t bombTotal = 0;
+
+protected:
+    GameUtility() = default;
+};

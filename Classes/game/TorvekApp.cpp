@@ -1,0 +1,56 @@
+#include "game/TorvekApp.h"
+
+#include "engine/Engine.h"
+#include "engine/audio/Audio.h"
+#include "engine/render/Renderer.h"
+#include "engine/resources/FrameCache.h"
+#include "engine/scene/Stage.h"
+#include "ui/MenuScene.h"
+
+namespace {
+
+constexpr float kDesignWidth = 800;
+constexpr float kDesignHeight = 480;
+constexpr double kFrameInterval = 1.0 / 60.0;
+
+constexpr const char* kSheets[] = {"MainGame.plist",          "BombExplossion.plist", "GameMenu.plist",
+                                   "GameFont.plist",          "FourButtonControl.plist", "newBtn.plist"};
+constexpr const char* kPreloadedEffects[] = {"boom.wav", "dying.wav", "left-right.wav", "put-bomb.wav"};
+
+}  // namespace
+
+TorvekApp::TorvekApp(SceneFactory firstScene) : firstScene_(std::move(firstScene)) {
+    if (!firstScene_) firstScene_ = defaultFirstScene();
+}
+
+TorvekApp::SceneFactory TorvekApp::defaultFirstScene() {
+    return [] { return MenuScene::scene(); };
+}
+
+TorvekApp::ContextAttributes TorvekApp::contextAttributes() const { return ContextAttributes{}; }
+
+bool TorvekApp::launch() {
+    if (launched_) return true;
+    launched_ = true;
+    engine::Engine& e = engine::Engine::get();
+    // The platform has made the view already; the design area is stretched to it in both axes.
+    e.renderer().setDesignSize(engine::Size(kDesignWidth, kDesignHeight));
+    for (const char* sheet : kSheets) e.frames().addSpriteFramesWithFile(sheet);
+    for (const char* effect : kPreloadedEffects) e.audio().preloadEffect(effect);
+    e.stage().setAnimationInterval(kFrameInterval);
+    engine::RefPtr<engine::Scene> scene = firstScene_();
+    if (scene) e.stage().runWithScene(scene.get());
+    return true;
+}
+
+void TorvekApp::enterBackground() {
+    engine::Engine& e = engine::Engine::get();
+    e.stage().stopAnimation();
+    e.audio().pauseBackgroundMusic();
+}
+
+void TorvekApp::enterForeground() {
+    engine::Engine& e = engine::Engine::get();
+    e.stage().startAnimation();
+    e.audio().resumeBackgroundMusic();
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <functional>
+
+#include "engine/core/RefPtr.h"
+#include "engine/scene/Scene.h"
+
+// The application object the platform creates at start: it sets up the design area, loads the sprite
+// sheets, preloads the short effects, fixes the frame rate and shows the first screen; it stops and restarts
+// the frame loop when the app leaves and regains the foreground. It holds no game state of its own.
+class TorvekApp {
+public:
+    // The surface the platform should create.
+    struct ContextAttributes {
+        int red = 8, green = 8, blue = 8, alpha = 8, depth = 24, stencil = 8;
+    };
+    using SceneFactory = std::function<engine::RefPtr<engine::Scene>()>;
+
+    // The app runs `firstScene` at launch; a null factory runs the default first screen.
+    explicit TorvekApp(SceneFactory firstScene = nullptr);
+
+    // The first screen the app opens on.
+    static SceneFactory defaultFirstScene();
+
+    // Called before the rendering surface is created.
+    ContextAttributes contextAttributes() const;
+    // The start-up sequence, on the installed engine, once; a second call does nothing. Returns true.
+    bool launch();
+    // Stops the frame loop, then pauses the music; effects are left as they are.
+    void enterBackground();
+    // Restarts the frame loop, then resumes the music.
+    void enterForeground();
+
+    bool isLaunched() const { return launched_; }
+
+private:
+    SceneFactory firstScene_;
+    bool launched_ = false;
+};

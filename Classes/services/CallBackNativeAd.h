@@ -1,0 +1,40 @@
+#pragma once
+
+#include "engine/scene/Node.h"
+
+// The game's requests to the app's native side (ads, leaderboard, rating, links, exit), each one bridge
+// method. A process-wide singleton that is never shown and never destroyed.
+class CallBackNativeAd : public engine::Node {
+  public:
+    // The one instance, made on first use.
+    static CallBackNativeAd* getInstance();
+    static CallBackNativeAd* mInstance;
+
+    // "loadAdBannerNow": show a banner now.
+    void loadAdBannerNow();
+    // "hideAdBanner": no banner during play.
+    void hideAdBanner();
+    // "loadAdFullScreen": preload a full-screen ad.
+    void loadAdFullScreen();
+    // "showAdFullScreenWithNoCallBack": a full-screen ad that the game does not wait for.
+    void showAdFullScreenWithNoCallBack();
+    // "showRewardedVideoAd": answered by "getRewardFromAd" once the reward is earned.
+    void showRewardedVideoAd();
+    // "submitHighScoreLeaderboard" with the stored best score and best level as decimal text.
+    void topScore();
+    // "rateGame": open the game's page.
+    void rateGame();
+    // "moreGame" with the downloaded link in "IdMoreGame" (empty until it has arrived).
+    void moreGame();
+    // Requests no screen of the game makes; each sends its own name.
+    void loginLeaderBoard();
+    void loadAdBanner();
+    void loadRewardedVideoAd();
+    void showAdBanner();
+    void showAdFullScreen();
+    // "exitGameNow": the native side ends the app.
+    void exitGame();
+
+  protected:
+    CallBackNativeAd() = default;
+};

@@ -1,0 +1,123 @@
+#include "services/DownloadLinkImageGame.h"
+
+#include "engine/Engine.h"
+#include "engine/render/Image.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Stage.h"
+#include "ui/MenuScene.h"
+
+#ifndef TORVEK_URL_LINK_GAME
+#define TORVEK_URL_LINK_GAME ""
+#endif
+#ifndef TORVEK_URL_CHECK_UPDATE
+#define TORVEK_URL_CHECK_UPDATE ""
+#endif
+#ifndef TORVEK_URL_ENABLE_DOWNLOAD
+#define TORVEK_URL_ENABLE_DOWNLOAD ""
+#endif
+#ifndef TORVEK_URL_IMAGE_GAME
+#define TORVEK_URL_IMAGE_GAME ""
+#endif
+
+namespace {
+
+// The switch and link files are a few bytes; anything longer is not what the game expects.
+constexpr size_t kMaxTextBytes = 4 * 1024;
+constexpr size_t kMaxPictureBytes = 4 * 1024 * 1024;
+// A promotional picture larger than this is refused before it is decoded.
+constexpr size_t kMaxPicturePixels = 2048 * 2048;
+
+bool isTrue(const engine::HttpResponse& response) { return response.succeeded && response.body == "true"; }
+
+}  // namespace
+
+DownloadLinkImageGame* DownloadLinkImageGame::instance = nullptr;
+DownloadLinkImageGame::Addresses DownloadLinkImageGame::addresses = DownloadLinkImageGame::buildAddresses();
+
+DownloadLinkImageGame::Addresses DownloadLinkImageGame::buildAddresses() {
+    return {TORVEK_URL_LINK_GAME, TORVEK_URL_CHECK_UPDATE, TORVEK_URL_ENABLE_DOWNLOAD, TORVEK_URL_IMAGE_GAME};
+}
+
+void DownloadLinkImageGame::setAddresses(const Addresses& a) { addresses = a; }
+
+DownloadLinkImageGame* DownloadLinkImageGame::getInstance() {
+    if (!instance) {
+        // The instance keeps itself alive for the rest of the process (until clearInstance).
+        engine::RefPtr<DownloadLinkImageGame> made = create();
+        instance = made.detach();
+    }
+    return instance;
+}
+
+engine::RefPtr<DownloadLinkImageGame> DownloadLinkImageGame::create() {
+    engine::RefPtr<DownloadLinkImageGame> d(new DownloadLinkImageGame());
+    d->initDownloadFileTxt();
+    d->initCheckUpdateGame();
+    d->initCheckEnableDownload();
+    return d;
+}
+
+void DownloadLinkImageGame::clearInstance() {
+    if (!instance) return;
+    DownloadLinkImageGame* d = instance;
+    instance = nullptr;
+    d->release();
+}
+
+DownloadLinkImageGame::~DownloadLinkImageGame() {
+    if (!engine::Engine::isInstalled()) return;
+    engine::HttpClient& http = engine::Engine::get().http();
+    for (int i = 0; i < requestCount_; ++i) http.cancel(requestIds_[i]);
+}
+
+void DownloadLinkImageGame::initDownloadFileTxt() {
+    request(addresses.linkGameUrl, kMaxTextBytes, &DownloadLinkImageGame::onFileTxtDownLoaded);
+}
+
+void DownloadLinkImageGame::initCheckUpdateGame() {
+    request(addresses.checkUpdateGameUrl, kMaxTextBytes, &DownloadLinkImageGame::onFileTxtUpdateGame);
+}
+
+void DownloadLinkImageGame::initCheckEnableDownload() {
+    request(addresses.enableDownloadUrl, kMaxTextBytes, &DownloadLinkImageGame::onFileTxtCheckEnableDownload);
+}
+
+void DownloadLinkImageGame::initDownloadImage() {
+    request(addresses.imageGameUrl, kMaxPictureBytes, &DownloadLinkImageGame::onImageDownLoaded);
+}
+
+void DownloadLinkImageGame::request(const std::string& url, size_t maxBodyBytes, Handler handler) {
+    if (url.empty() || requestCount_ >= 4) return;
+    engine::HttpClient& http = engine::Engine::get().http();
+    engine::HttpRequest req;
+    req.url = url;
+    req.maxBodyBytes = maxBodyBytes;
+    // The answer is delivered on the game thread; this object outlives it or cancels it on destruction.
+    req.onResponse = [this, handler, client = &http](const engine::HttpResponse& r) { (this->*handler)(client, r); };
+    requestIds_[requestCount_++] = http.get(std::move(req));
+}
+
+void DownloadLinkImageGame::onFileTxtDownLoaded(engine::HttpClient*, const engine::HttpResponse& response) {
+    if (!response.succeeded) return;
+    if (linkGame.empty()) linkGame = response.body;
+}
+
+void DownloadLinkImageGame::onFileTxtUpdateGame(engine::HttpClient*, const engine::HttpResponse& response) {
+    if (!isTrue(response)) return;
+    engine::RefPtr<engine::Scene> update = MenuScene::sceneUpdateGame();
+    if (update) engine::Engine::get().stage().replaceScene(update);
+}
+
+void DownloadLinkImageGame::onFileTxtCheckEnableDownload(engine::HttpClient*,
+                                                         const engine::HttpResponse& response) {
+    if (isTrue(response)) initDownloadImage();
+}
+
+void DownloadLinkImageGame::onImageDownLoaded(engine::HttpClient*, const engine::HttpResponse& response) {
+    if (!response.succeeded || imageGame) return;
+    engine::Image image;
+    if (!engine::Image::decode(response.body.data(), response.body.size(), image, kMaxPicturePixels)) return;
+    engine::RefPtr<engine::Texture> texture = engine::Engine::get().renderer().createTexture(image);
+    if (!texture) return;
+    imageGame = engine::Sprite::createWithTexture(texture);
+}

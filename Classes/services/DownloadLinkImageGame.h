@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/net/HttpClient.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Sprite.h"
+
+// Fetches the remote switch files once per process: a link text, the new-version switch, the picture
+// switch and, when that says so, a promotional picture. Holds the picture and the link for the pause menu
+// and the "moreGame" request. Never shown on screen.
+class DownloadLinkImageGame : public engine::Node {
+public:
+    // Where the four remote files live; an empty address sends no request.
+    struct Addresses {
+        std::string linkGameUrl;
+        std::string checkUpdateGameUrl;
+        std::string enableDownloadUrl;
+        std::string imageGameUrl;
+    };
+    // The build's addresses (the TORVEK_URL_* CMake settings).
+    static Addresses buildAddresses();
+    // Replaces the addresses used by the next create() (tests point them at a local server).
+    static void setAddresses(const Addresses& addresses);
+
+    // The instance; the first call creates it and starts the downloads.
+    static DownloadLinkImageGame* getInstance();
+    static engine::RefPtr<DownloadLinkImageGame> create();
+    // Drops the instance and cancels its transfers (process shutdown, tests).
+    static void clearInstance();
+
+    void initDownloadFileTxt();
+    void initCheckUpdateGame();
+    void initCheckEnableDownload();
+    void initDownloadImage();
+
+    void onFileTxtDownLoaded(engine::HttpClient* client, const engine::HttpResponse& response);
+    void onFileTxtUpdateGame(engine::HttpClient* client, const engine::HttpResponse& response);
+    void onFileTxtCheckEnableDownload(engine::HttpClient* client, const engine::HttpResponse& response);
+    void onImageDownLoaded(engine::HttpClient* client, const engine::HttpResponse& response);
+
+    // The promotional picture, null until downloaded.
+    engine::Sprite* getImageGame() const { return imageGame.get(); }
+    std::string getLinkGame() const { return linkGame; }
+
+    ~DownloadLinkImageGame() override;
+
+    engine::RefPtr<engine::Sprite> imageGame;
+    std::string linkGame;
+
+protected:
+    DownloadLinkImageGame() = default;
+
+private:
+    using Handler = void (DownloadLinkImageGame::*)(engine::HttpClient*, const engine::HttpResponse&);
+    void request(const std::string& url, size_t maxBodyBytes, Handler handler);
+
+    static DownloadLinkImageGame* instance;
+    static Addresses addresses;
+    uint64_t requestIds_[4] = {};
+    int requestCount_ = 0;
+};

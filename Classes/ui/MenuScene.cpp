@@ -1,0 +1,226 @@
+#include "ui/MenuScene.h"
+
+#include <string>
+
+#include "controls/MButton.h"
+#include "engine/Engine.h"
+#include "engine/audio/Audio.h"
+#include "engine/bridge/Bridge.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/Stage.h"
+#include "engine/storage/Settings.h"
+#include "game/GameScene.h"
+#include "services/CallBackNativeAd.h"
+#include "services/DownloadLinkImageGame.h"
+#include "ui/AudioSwitches.h"
+#include "ui/PopupGame.h"
+
+namespace {
+
+constexpr int kLargeButtonPriority = -1000;
+constexpr int kKeyPriority = -20;
+constexpr float kBannerDelay = 0.75f;
+constexpr int kRateOff = 6;
+constexpr int kRatePromptLives = 6;
+constexpr const char* kRateGroup = "RateGameSelectors";
+
+}  // namespace
+
+engine::RefPtr<engine::Scene> MenuScene::scene() {
+    engine::RefPtr<engine::Scene> scene = engine::Scene::create();
+    engine::RefPtr<MenuScene> menu = create();
+    if (menu) scene->addChild(menu.get());
+    return scene;
+}
+
+engine::RefPtr<MenuScene> MenuScene::create() {
+    engine::RefPtr<MenuScene> menu(new MenuScene());
+    menu->initScene();
+    DownloadLinkImageGame::getInstance();
+    return menu;
+}
+
+engine::RefPtr<engine::Scene> MenuScene::sceneUpdateGame() {
+    engine::RefPtr<engine::Scene> scene = engine::Scene::create();
+    engine::RefPtr<MenuScene> menu = createsceneUpdate();
+    if (menu) scene->addChild(menu.get());
+    return scene;
+}
+
+engine::RefPtr<MenuScene> MenuScene::createsceneUpdate() {
+    engine::RefPtr<MenuScene> menu(new MenuScene());
+    menu->initSceneUpdate();
+    return menu;
+}
+
+void MenuScene::initScene() {
+    initMenuBackGround();
+    initMenuButtons();
+    engine::Engine::get().audio().playBackgroundMusic("intro.wav", true);
+    showSwitchStates();
+    scheduleOnce(&MenuScene::showAdBanner, kBannerDelay);
+    const bool rateRequested = handleRequestRateGame();
+    if (!rateRequested && !GameScene::isGameOver) {
+        CallBackNativeAd::getInstance()->showAdFullScreenWithNoCallBack();
+        CallBackNativeAd::getInstance()->loadAdFullScreen();
+    }
+    GameScene::isGameOver = false;
+}
+
+void MenuScene::initMenuBackGround() {
+    engine::RefPtr<engine::Sprite> background = engine::Sprite::create("MenuBackGround.jpg");
+    if (!background) return;
+    background->setAnchorPoint(engine::Vec2(0, 0));
+    background->setPosition(0, 0);
+    addChild(background.get());
+}
+
+void MenuScene::initMenuButtons() {
+    struct ButtonSpec {
+        const char* frame;
+        float x, y, idle, touched;
+        int priority, z;
+        void (MenuScene::*callback)();
+    };
+    const ButtonSpec specs[] = {
+        {"startNewButton.png", 400, 200, 1.5f, 1.6f, kLargeButtonPriority, 1, &MenuScene::callbackStartGame},
+        {"continuteButton.png", 400, 120, 1.5f, 1.6f, kLargeButtonPriority, 1,
+         &MenuScene::callbackResumeGame},
+        {"pause_sound.png", 755, 440, 0.3f, 0.34f, buttonPriority, 1, &MenuScene::callbackSoundGame},
+        {"pause_music.png", 690, 440, 0.3f, 0.34f, buttonPriority, 0, &MenuScene::callbackMusicGame},
+        {"high_score.png", 45, 440, 0.3f, 0.34f, buttonPriority, 0, &MenuScene::callbackHighScore},
+        {"rate_game.png", 110, 440, 0.3f, 0.34f, buttonPriority, 0, &MenuScene::callbackRateGame},
+    };
+    for (const ButtonSpec& spec : specs) {
+        auto callback = spec.callback;
+        engine::RefPtr<MButton> button = MButton::createButtonWithFrameName(
+            spec.frame, spec.frame, [this, callback](engine::Ref*) { (this->*callback)(); }, spec.idle,
+            spec.touched, spec.priority);
+        if (!button) continue;
+        button->setPosition(spec.x, spec.y);
+        addChild(button.get(), spec.z);
+        if (callback == &MenuScene::callbackSoundGame) soundButton = button.get();
+        if (callback == &MenuScene::callbackMusicGame) musicButton = button.get();
+    }
+}
+
+void MenuScene::showSwitchStates() {
+    AudioSwitches::showSound(soundButton);
+    AudioSwitches::showMusic(musicButton);
+}
+
+void MenuScene::initSceneUpdate() {
+    isUpdateScene = true;
+    engine::RefPtr<engine::Sprite> background = engine::Sprite::create("Images/mainBg.jpg");
+    if (background) {
+        background->setAnchorPoint(engine::Vec2(0, 0));
+        background->setPosition(0, 0);
+        addChild(background.get(), -1);
+    }
+    addPopup(popupUpdateGame);
+}
+
+void MenuScene::addPopup(int kind) {
+    engine::RefPtr<PopupGame> popup = PopupGame::create(kind);
+    if (popup) addChild(popup.get(), kPopupLocalZ, kPopupTag);
+}
+
+bool MenuScene::handleRequestRateGame() {
+    engine::Settings& settings = engine::Engine::get().settings();
+    if (settings.getIntegerForKey("IS_ENABLE_SHOW_RATE_GAME") == kRateOff) return false;
+    if (settings.getIntegerForKey("COUNT_PLAY_GAME") < kRatePromptLives) return false;
+    engine::Bridge& bridge = engine::Engine::get().bridge();
+    bridge.registerCallback(
+        kRateGroup, "callBackRequestGame",
+        [](engine::Node* target, const engine::Value& value) {
+            static_cast<MenuScene*>(target)->callBackRequestGame(target, value);
+        },
+        this);
+    bridge.send("requestRateGame", {});
+    return true;
+}
+
+void MenuScene::callBackRequestGame(engine::Node*, const engine::Value& value) {
+    engine::Settings& settings = engine::Engine::get().settings();
+    const std::string answer = engine::Bridge::readString(value, "callbackRate");
+    if (answer == "rate" || answer == "cancel") {
+        settings.setIntegerForKey("IS_ENABLE_SHOW_RATE_GAME", kRateOff);
+        settings.flush();
+    } else if (answer == "remind") {
+        settings.setIntegerForKey("COUNT_PLAY_GAME", 0);
+        settings.flush();
+    }
+    engine::Engine::get().bridge().removeGroup(kRateGroup);
+}
+
+void MenuScene::showAdBanner(float) {
+    CallBackNativeAd::getInstance()->loadAdBannerNow();
+}
+
+void MenuScene::callbackStartGame() {
+    if (engine::Engine::get().settings().getIntegerForKey("is_save_game") == 0) {
+        createNewGame();
+    } else {
+        addPopup(popupConfirmNewGame);
+    }
+}
+
+void MenuScene::callbackResumeGame() {
+    if (engine::Engine::get().settings().getIntegerForKey("is_save_game") == 1) {
+        addPopup(popupStartGame);
+    } else {
+        createNewGame();
+    }
+}
+
+void MenuScene::createNewGame() {
+    engine::Settings& settings = engine::Engine::get().settings();
+    settings.setIntegerForKey("is_save_game", 0);
+    settings.setIntegerForKey("game_level", 1);
+    settings.setIntegerForKey("utility_level_finished", 0);
+    settings.flush();
+    addPopup(popupStartGame);
+}
+
+void MenuScene::callbackSoundGame() {
+    AudioSwitches::toggleSound(soundButton);
+}
+void MenuScene::callbackMusicGame() {
+    AudioSwitches::toggleMusic(musicButton);
+}
+void MenuScene::callbackHighScore() {
+    CallBackNativeAd::getInstance()->topScore();
+}
+void MenuScene::callbackRateGame() {
+    CallBackNativeAd::getInstance()->rateGame();
+}
+
+void MenuScene::onEnter() {
+    engine::Layer::onEnter();
+    engine::EventDispatcher& events = engine::Engine::get().stage().getEventDispatcher();
+    if (keyboardListener) events.removeEventListener(keyboardListener.get());
+    keyboardListener = engine::KeyListener::create();
+    keyboardListener->onKeyReleased = [this](engine::KeyCode code) { onKeyReleased(code); };
+    events.addEventListenerWithFixedPriority(keyboardListener.get(), kKeyPriority);
+}
+
+void MenuScene::onExit() {
+    if (keyboardListener) {
+        engine::Engine::get().stage().getEventDispatcher().removeEventListener(keyboardListener.get());
+        keyboardListener = nullptr;
+    }
+    // An answer to a prompt still out must never reach a menu that has left.
+    engine::Engine::get().bridge().removeGroup(kRateGroup);
+    engine::Layer::onExit();
+}
+
+void MenuScene::onKeyReleased(engine::KeyCode code) {
+    if (isUpdateScene || code != engine::KeyCode::Back) return;
+    PopupGame* popup = dynamic_cast<PopupGame*>(getChildByTag(kPopupTag));
+    if (!popup) {
+        addPopup(popupExitGame);
+    } else if (popup->isFinishedShow()) {
+        popup->hidePopupGame();
+    }
+}

@@ -1,0 +1,110 @@
+#pragma once
+
+#include <functional>
+
+#include "engine/core/RefPtr.h"
+#include "engine/input/EventListener.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Sprite.h"
+
+class MButton;
+
+// The kinds of popup.
+enum typePopupGame {
+    popupStartGame = 0,
+    popupConfirmNewGame = 1,
+    popupPauseGame = 2,
+    popupExitGame = 3,
+    popupSettingGame = 4,
+    popupUpdateGame = 5,
+};
+
+// The tag and local z-order every popup has in the screen that opened it.
+constexpr int kPopupTag = 6000;
+constexpr int kPopupLocalZ = 1000;
+
+// A dialog or card over another screen: the start card, the new-game and exit confirmations, the pause menu,
+// the settings panel and the new-version notice. It covers the whole screen and takes every touch away from
+// what lies beneath; the dialogs open with an elastic zoom and close with a quick shrink.
+class PopupGame : public engine::Node {
+  public:
+    // A popup of the kind, tagged 6000 at local z 1000; a kind outside 0..5 gives an empty popup.
+    static engine::RefPtr<PopupGame> create(int kind);
+
+    void initStartGame();
+    void initConfirmNewGame();
+    void initPauseGame();
+    void initExitGame();
+    void initSettingGame();
+    void initUpdateGame();
+    // The dimmer over the screen beneath.
+    void initLayerColor();
+    // The opaque full-screen background of the cards.
+    void initBackGround();
+    // The stage picture and the number of the level about to start.
+    void initGameLevelIndiator();
+
+    // The opening zoom and its settle time are over.
+    void finishedShowPopup() { finishedShow = true; }
+    bool isFinishedShow() const { return finishedShow; }
+    // Shrinks the panel, then removes the popup.
+    void hidePopupGame();
+    // Resumes a running game, then takes the popup off its screen.
+    void removePopup();
+
+    void callbackCreateNewGame();
+    void callbackBackToMenu();
+    void callbackExitGame();
+    void callbackSoundGame();
+    void callbackMusicGame();
+    // Stores and applies the control method (0 pad, 1 joystick) and moves the markers under its button.
+    void callbackSettingControlMethod(int method);
+    void callbackUpdateGame();
+    // Replaces the running scene with the level through a fade.
+    void enterGameScene();
+
+    void onEnter() override;
+    void onExit() override;
+
+    int getKind() const { return kind; }
+    engine::Node* getPopupNode() const { return popupNode; }
+
+    float timeDelay = 2.5f;
+    float timeScale = 0.5f;
+    engine::Node* popupNode = nullptr;
+    engine::RefPtr<engine::TouchOneByOneListener> touchListener;
+    bool finishedShow = false;
+    int touchPriority = -2000;
+    MButton* soundButton = nullptr;
+    MButton* musicButton = nullptr;
+    MButton* dPadButton = nullptr;
+    MButton* joystickButton = nullptr;
+    engine::Sprite* controlSelected = nullptr;
+    engine::Sprite* controlNotSelected = nullptr;
+    engine::Sprite* imageGame = nullptr;
+
+  protected:
+    PopupGame() = default;
+
+  private:
+    bool onTouchBegan(engine::Touch* touch);
+    // The panel: a plain node centred at (x, y), added to the popup.
+    engine::Node* createPanel(float x, float y);
+    void runOpeningZoom(float settleDelay);
+    // The body shared by the two yes/no dialogs.
+    void initConfirmDialog(const char* text, float fontSize, engine::TextHAlignment alignment, float width,
+                           void (PopupGame::*onYes)());
+    // A button at the popup's priority, added to `parent` at (x, y).
+    MButton* addButton(engine::Node* parent, const char* frame, std::function<void()> callback, float idleX,
+                       float idleY, float touchX, float touchY, float x, float y);
+    // A white caption over a dialog button.
+    void addCaption(engine::Node* parent, const char* text, float x, float y);
+    // The sound and music switches at (-x, y) and (x, y) of the panel.
+    void initSoundMusicSwitches(float x, float y, float idle, float touched);
+    void placeControlMarkers(int method);
+    // Switches off the buttons of the dialog (it now lies under the start card).
+    void stopButtons();
+
+    int kind = -1;
+};

@@ -1,0 +1,124 @@
+#include "ui/PopupScene.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "engine/Engine.h"
+#include "engine/actions/Actions.h"
+#include "engine/audio/Audio.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/Stage.h"
+#include "engine/storage/Settings.h"
+#include "game/GameScene.h"
+#include "ui/MenuScene.h"
+
+namespace {
+
+constexpr float kFade = 0.5f;
+constexpr float kGameOverExtraDelay = 2.0f;
+constexpr float kStageIconHeight = 40.0f;
+constexpr float kStageNumberHeight = 70.0f;
+// The game-over and win pictures fit a box of this size, centred on the screen.
+constexpr float kImageBoxWidth = 400.0f;
+constexpr float kImageBoxHeight = 240.0f;
+
+}  // namespace
+
+engine::RefPtr<engine::Scene> PopupScene::scene(int kind) {
+    engine::RefPtr<engine::Scene> scene = engine::Scene::create();
+    engine::RefPtr<PopupScene> card = create(kind);
+    if (card) scene->addChild(card);
+    return scene;
+}
+
+engine::RefPtr<PopupScene> PopupScene::create(int kind) {
+    engine::RefPtr<PopupScene> card(new PopupScene());
+    card->initScene();
+    card->typePopup = kind;
+    switch (kind) {
+        case popupGameOver:
+            card->initPopupGameOver();
+            break;
+        case popupWinGame:
+            card->initPopupWinGame();
+            break;
+        case popupNextLevel:
+            card->initPopupNextLevel();
+            break;
+        default:
+            break;
+    }
+    return card;
+}
+
+void PopupScene::initScene() {
+    engine::RefPtr<engine::Sprite> background = engine::Sprite::create("PopupGameBg.jpg");
+    if (!background) return;
+    background->setAnchorPoint({0, 0});
+    background->setPosition(0, 0);
+    addChild(background);
+}
+
+void PopupScene::initPopupNextLevel() {
+    finishAfter(timeDelay);
+    engine::Engine& eng = engine::Engine::get();
+    eng.audio().playBackgroundMusic("level-start.mp3", false);
+    const int level = eng.settings().getIntegerForKey("game_level");
+
+    engine::RefPtr<engine::Sprite> stage = engine::Sprite::createWithSpriteFrameName("stage.png");
+    if (!stage) return;
+    const float iconHeight = stage->getContentSize().height;
+    if (iconHeight > 0) stage->setScale(kStageIconHeight / iconHeight);
+    stage->setPosition(400 - 40, 240);
+    addChild(stage);
+
+    char text[100];
+    std::snprintf(text, sizeof text, "%i", level);
+    engine::RefPtr<engine::Label> number = engine::Label::createWithBMFont("fonts/font_number.fnt", text);
+    if (!number) return;
+    const float numberHeight = number->getContentSize().height;
+    if (numberHeight > 0) number->setScale(kStageNumberHeight / numberHeight);
+    number->setAnchorPoint({0, 0.5f});
+    number->setPosition(stage->getPositionX() + stage->getBoundingBox().size.width / 2 + 15,
+                        stage->getPositionY() - 18);
+    addChild(number);
+}
+
+void PopupScene::initPopupGameOver() {
+    finishAfter(timeDelay + kGameOverExtraDelay);
+    engine::Engine::get().audio().playBackgroundMusic("game-over.mp3", false);
+    showFittedImage("GameOver.jpg");
+}
+
+void PopupScene::initPopupWinGame() {
+    finishAfter(timeDelay);
+    showFittedImage("congratilations.png");
+}
+
+void PopupScene::finishedActionPopup() {
+    engine::Stage& stage = engine::Engine::get().stage();
+    if (typePopup == popupNextLevel) {
+        GameScene::clearInstance();
+        stage.replaceSceneWithFade(GameScene::createScene(), kFade);
+    } else if (typePopup == popupGameOver) {
+        GameScene::clearInstance();
+        stage.replaceSceneWithFade(MenuScene::scene(), kFade);
+    }
+}
+
+void PopupScene::showFittedImage(const char* file) {
+    engine::RefPtr<engine::Sprite> image = engine::Sprite::create(file);
+    if (!image) return;
+    const engine::Size size = image->getContentSize();
+    if (size.width > 0 && size.height > 0) {
+        image->setScale(std::min(kImageBoxHeight / size.height, kImageBoxWidth / size.width));
+    }
+    image->setPosition(400, 240);
+    addChild(image);
+}
+
+void PopupScene::finishAfter(float seconds) {
+    runAction(engine::Sequence::create(
+        {engine::Delay::create(seconds), engine::CallFunc::create([this] { finishedActionPopup(); })}));
+}

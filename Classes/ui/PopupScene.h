@@ -1,0 +1,37 @@
+#pragma once
+
+#include "engine/scene/Layer.h"
+#include "engine/scene/Scene.h"
+
+// The kinds of interstitial card.
+enum typePopupScene { popupNextLevel = 0, popupGameOver = 1, popupWinGame = 2 };
+
+// A full-screen card between stretches of play: the stage number before a level (re)starts, the game-over
+// card and the congratulations card. It shows its content, waits, and moves on by itself; touches and keys
+// do nothing meanwhile.
+class PopupScene : public engine::Layer {
+public:
+    // An engine scene holding only the card of this kind.
+    static engine::RefPtr<engine::Scene> scene(int kind);
+    // Null when the layer cannot be made.
+    static engine::RefPtr<PopupScene> create(int kind);
+
+    void initScene();
+    void initPopupNextLevel();
+    void initPopupGameOver();
+    void initPopupWinGame();
+    // Runs when the card's time is up.
+    void finishedActionPopup();
+
+    int getTypePopup() const { return typePopup; }
+
+    int typePopup = popupNextLevel;
+    float timeDelay = 2.5f;
+
+protected:
+    PopupScene() = default;
+
+private:
+    void showFittedImage(const char* file);
+    void finishAfter(float seconds);
+};

@@ -1,0 +1,201 @@
+#include "engine/actions/ActionManager.h"
+
+#include <cstdint>
+#include <unordered_map>
+
+#include "engine/actions/Action.h"
+
+namespace engine {
+
+namespace {
+constexpr size_t kReservedEntries = 256;
+constexpr size_t kReservedReleases = 64;
+}  // namespace
+
+struct ActionManager::Impl {
+    struct Entry {
+        RefPtr<Action> action;
+        Node* target = nullptr;
+        uint64_t stamp = 0;  // the pass during which it was added, 0 when added between passes
+        bool paused = false;
+        bool removed = false;
+    };
+
+    std::vector<Entry> entries;
+    std::unordered_map<const Node*, bool> pausedTargets;
+    // References of removed actions, released after the entries are consistent again: releasing an action
+    // may destroy nodes, whose destructors come back here.
+    std::vector<RefPtr<Action>> releases;
+    int locked = 0;
+    uint64_t pass = 0;
+    bool dirty = false;
+
+    Impl() {
+        entries.reserve(kReservedEntries);
+        releases.reserve(kReservedReleases);
+    }
+
+    void markRemoved(Entry& e) {
+        e.removed = true;
+        dirty = true;
+    }
+
+    void compactIfIdle() {
+        if (locked > 0 || !dirty) return;
+        dirty = false;
+        size_t w = 0;
+        for (size_t r = 0; r < entries.size(); ++r) {
+            if (entries[r].removed) {
+                releases.push_back(std::move(entries[r].action));
+            } else {
+                if (w != r) entries[w] = std::move(entries[r]);
+                ++w;
+            }
+        }
+        entries.resize(w);
+        while (!releases.empty()) {
+            RefPtr<Action> last = std::move(releases.back());
+            releases.pop_back();
+        }
+    }
+
+    // Marks the entry removed and lets the action know; the reference outlives its stop().
+    void stopEntry(size_t i) {
+        RefPtr<Action> keep = entries[i].action;
+        markRemoved(entries[i]);
+        keep->stop();
+    }
+};
+
+ActionManager::ActionManager() : impl_(new Impl()) {}
+
+ActionManager::~ActionManager() {
+    std::vector<Impl::Entry> dead;
+    dead.swap(impl_->entries);
+    dead.clear();
+    delete impl_;
+}
+
+void ActionManager::addAction(Action* action, Node* target, bool paused) {
+    if (!action || !target) return;
+    for (const Impl::Entry& e : impl_->entries) {
+        if (e.action.get() == action && !e.removed) return;
+    }
+    auto state = impl_->pausedTargets.emplace(target, paused).first;
+    Impl::Entry e;
+    e.action = action;
+    e.target = target;
+    e.stamp = impl_->locked > 0 ? impl_->pass : 0;
+    e.paused = state->second;
+    impl_->entries.push_back(std::move(e));
+    action->startWithTarget(target);
+}
+
+void ActionManager::removeAction(Action* action) {
+    if (!action) return;
+    for (size_t i = 0; i < impl_->entries.size(); ++i) {
+        if (impl_->entries[i].action.get() == action && !impl_->entries[i].removed) {
+            impl_->stopEntry(i);
+            break;
+        }
+    }
+    impl_->compactIfIdle();
+}
+
+void ActionManager::removeActionByTag(int tag, Node* target) {
+    for (size_t i = 0; i < impl_->entries.size(); ++i) {
+        const Impl::Entry& e = impl_->entries[i];
+        if (e.target == target && !e.removed && e.action->getTag() == tag) {
+            impl_->stopEntry(i);
+            break;
+        }
+    }
+    impl_->compactIfIdle();
+}
+
+void ActionManager::removeAllActionsFromTarget(Node* target) {
+    if (!target || impl_->pausedTargets.find(target) == impl_->pausedTargets.end()) return;
+    ++impl_->locked;  // stop() may run further actions; they must not move the entries under this walk
+    for (size_t i = 0; i < impl_->entries.size(); ++i) {
+        if (impl_->entries[i].target == target && !impl_->entries[i].removed) impl_->stopEntry(i);
+    }
+    --impl_->locked;
+    impl_->compactIfIdle();
+}
+
+void ActionManager::forgetTarget(Node* target) {
+    auto it = impl_->pausedTargets.find(target);
+    if (it == impl_->pausedTargets.end()) return;
+    impl_->pausedTargets.erase(it);
+    for (Impl::Entry& e : impl_->entries) {
+        if (e.target == target && !e.removed) {
+            impl_->markRemoved(e);
+            e.action->target_ = nullptr;
+        }
+    }
+    impl_->compactIfIdle();
+}
+
+Action* ActionManager::getActionByTag(int tag, const Node* target) const {
+    for (const Impl::Entry& e : impl_->entries) {
+        if (e.target == target && !e.removed && e.action->getTag() == tag) return e.action.get();
+    }
+    return nullptr;
+}
+
+size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) const {
+    size_t n = 0;
+    for (const Impl::Entry& e : impl_->entries) {
+        if (e.target == target && !e.removed) ++n;
+    }
+    return n;
+}
+
+size_t ActionManager::getActionCount() const {
+    size_t n = 0;
+    for (const Impl::Entry& e : impl_->entries) {
+        if (!e.removed) ++n;
+    }
+    return n;
+}
+
+void ActionManager::pauseTarget(Node* target) {
+    if (!target) return;
+    impl_->pausedTargets[target] = true;
+    for (Impl::Entry& e : impl_->entries) {
+        if (e.target == target) e.paused = true;
+    }
+}
+
+void ActionManager::resumeTarget(Node* target) {
+    auto it = impl_->pausedTargets.find(target);
+    if (it == impl_->pausedTargets.end() || !it->second) return;
+    it->second = false;
+    for (Impl::Entry& e : impl_->entries) {
+        if (e.target == target) e.paused = false;
+    }
+}
+
+bool ActionManager::isTargetPaused(const Node* target) const {
+    auto it = impl_->pausedTargets.find(target);
+    return it != impl_->pausedTargets.end() && it->second;
+}
+
+void ActionManager::update(float dt) {
+    ++impl_->locked;
+    const uint64_t pass = ++impl_->pass;
+    // Indexed, not iterated: actions run during the pass may grow the vector.
+    for (size_t i = 0; i < impl_->entries.size(); ++i) {
+        {
+            const Impl::Entry& e = impl_->entries[i];
+            if (e.removed || e.paused || e.stamp == pass) continue;
+        }
+        Action* action = impl_->entries[i].action.get();
+        action->step(dt);
+        if (!impl_->entries[i].removed && action->isDone()) impl_->stopEntry(i);
+    }
+    --impl_->locked;
+    impl_->compactIfIdle();
+}
+
+}  // namespace engine

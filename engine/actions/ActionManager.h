@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "engine/core/RefPtr.h"
+
+namespace engine {
+
+class Action;
+class Node;
+
+// Steps every running action once per frame, in the order they were run. Actions added or removed while
+// stepping (including by the actions' own callbacks) take effect safely: an action added during the pass
+// first steps in the next frame (one added before the pass steps in it); a removed one is not stepped again.
+// Pausing is per target: the pause state belongs to the node, so an action run on a paused node waits too.
+class ActionManager {
+public:
+    ActionManager();
+    ~ActionManager();
+    ActionManager(const ActionManager&) = delete;
+    ActionManager& operator=(const ActionManager&) = delete;
+
+    // Starts the action on the target and holds a reference to it until it ends or is removed. `paused`
+    // applies when the target has no pause state yet. An action already running is not added twice.
+    void addAction(Action* action, Node* target, bool paused);
+    // Stops the action (its stop() runs) and drops it.
+    void removeAction(Action* action);
+    // Stops and drops the target's first action with the tag.
+    void removeActionByTag(int tag, Node* target);
+    // Stops and drops every action of the target; its pause state stays.
+    void removeAllActionsFromTarget(Node* target);
+    // Drops the target's actions without stopping them, and its pause state (the node is being destroyed).
+    void forgetTarget(Node* target);
+    Action* getActionByTag(int tag, const Node* target) const;
+    size_t getNumberOfRunningActionsInTarget(const Node* target) const;
+    // Total of actions held (for tests and leak checks).
+    size_t getActionCount() const;
+    void pauseTarget(Node* target);
+    void resumeTarget(Node* target);
+    bool isTargetPaused(const Node* target) const;
+
+    void update(float dt);
+
+private:
+    struct Impl;
+    Impl* impl_;
+};
+
+}  // namespace engine

@@ -1,0 +1,264 @@
+#include "engine/formats/Plist.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <pugixml.hpp>
+#include <sstream>
+
+namespace engine {
+namespace plist {
+
+namespace {
+
+constexpr int kMaxDepth = 64;
+// Level files and the saved game are a few kilobytes; anything near this is not ours.
+constexpr size_t kMaxFileBytes = 16u << 20;
+
+struct Reader {
+    bool tooDeep = false;
+
+    // Reads one value element, a container at nesting level `depth` (the root dict is level 1); false when
+    // the element is not a readable value (the entry is dropped).
+    bool readValue(const pugi::xml_node& node, int depth, Value& out) {
+        const char* name = node.name();
+        const bool container = std::strcmp(name, "dict") == 0 || std::strcmp(name, "array") == 0;
+        if (container && depth > kMaxDepth) {
+            tooDeep = true;
+            return false;
+        }
+        if (std::strcmp(name, "dict") == 0) {
+            ValueMap map;
+            readDict(node, depth, map);
+            out = Value(std::move(map));
+            return !tooDeep;
+        }
+        if (std::strcmp(name, "array") == 0) {
+            ValueVector vec;
+            for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
+                if (child.type() != pugi::node_element) continue;
+                Value v;
+                if (readValue(child, depth + 1, v)) vec.push_back(std::move(v));
+                if (tooDeep) return false;
+            }
+            out = Value(std::move(vec));
+            return true;
+        }
+        if (std::strcmp(name, "string") == 0) {
+            out = Value(std::string(node.text().get()));
+            return true;
+        }
+        if (std::strcmp(name, "integer") == 0) {
+            int64_t i = 0;
+            if (!parseInteger(node.text().get(), i)) return false;
+            out = Value(i);
+            return true;
+        }
+        if (std::strcmp(name, "real") == 0) {
+            double d = 0;
+            if (!parseReal(node.text().get(), d)) return false;
+            out = Value(d);
+            return true;
+        }
+        if (std::strcmp(name, "true") == 0) {
+            out = Value(true);
+            return true;
+        }
+        if (std::strcmp(name, "false") == 0) {
+            out = Value(false);
+            return true;
+        }
+        return false;
+    }
+
+    // A dict is a run of <key> elements each followed by its value element.
+    void readDict(const pugi::xml_node& node, int depth, ValueMap& out) {
+        pugi::xml_node child = node.first_child();
+        while (child) {
+            if (child.type() != pugi::node_element || std::strcmp(child.name(), "key") != 0) {
+                child = child.next_sibling();
+                continue;
+            }
+            std::string key = child.text().get();
+            pugi::xml_node value = child.next_sibling();
+            while (value && value.type() != pugi::node_element) value = value.next_sibling();
+            if (!value) return;
+            if (std::strcmp(value.name(), "key") == 0) {
+                child = value;
+                continue;
+            }
+            Value v;
+            if (readValue(value, depth + 1, v)) out[key] = std::move(v);
+            if (tooDeep) return;
+            child = value.next_sibling();
+        }
+    }
+
+    static bool parseInteger(const char* text, int64_t& out) {
+        while (*text == ' ' || *text == '\t' || *text == '\n' || *text == '\r') ++text;
+        if (*text == '\0') return false;
+        char* end = nullptr;
+        errno = 0;
+        long long v = std::strtoll(text, &end, 10);
+        if (errno == ERANGE || end == text) return false;
+        while (*end == ' ' || *end == '\t' || *end == '\n' || *end == '\r') ++end;
+        if (*end != '\0') return false;
+        out = static_cast<int64_t>(v);
+        return true;
+    }
+
+    static bool parseReal(const char* text, double& out) {
+        while (*text == ' ' || *text == '\t' || *text == '\n' || *text == '\r') ++text;
+        if (*text == '\0') return false;
+        char* end = nullptr;
+        double v = std::strtod(text, &end);
+        if (end == text) return false;
+        while (*end == ' ' || *end == '\t' || *end == '\n' || *end == '\r') ++end;
+        if (*end != '\0') return false;
+        out = v;
+        return true;
+    }
+};
+
+void writeValue(pugi::xml_node parent, const Value& v);
+
+void writeDict(pugi::xml_node parent, const ValueMap& map) {
+    pugi::xml_node dict = parent.append_child("dict");
+    for (const auto& [key, value] : map) {
+        if (value.isNull()) continue;
+        dict.append_child("key").text().set(key.c_str());
+        writeValue(dict, value);
+    }
+}
+
+void writeValue(pugi::xml_node parent, const Value& v) {
+    switch (v.getType()) {
+        case Value::Type::Null:
+            break;
+        case Value::Type::Bool:
+            parent.append_child(v.asBool() ? "true" : "false");
+            break;
+        case Value::Type::Integer:
+            parent.append_child("integer").text().set(std::to_string(v.asInt64()).c_str());
+            break;
+        case Value::Type::Real: {
+            char buf[40];
+            std::snprintf(buf, sizeof buf, "%.17g", v.asDouble());
+            parent.append_child("real").text().set(buf);
+            break;
+        }
+        case Value::Type::String:
+            parent.append_child("string").text().set(v.asString().c_str());
+            break;
+        case Value::Type::Vector: {
+            pugi::xml_node arr = parent.append_child("array");
+            for (const Value& item : v.asVector()) writeValue(arr, item);
+            break;
+        }
+        case Value::Type::Map:
+            writeDict(parent, v.asMap());
+            break;
+    }
+}
+
+bool writeAll(int fd, const std::string& data) {
+    size_t done = 0;
+    while (done < data.size()) {
+        ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+void syncDirectoryOf(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+}  // namespace
+
+ValueMap parse(const std::string& xmlText) {
+    pugi::xml_document doc;
+    pugi::xml_parse_result ok = doc.load_buffer(xmlText.data(), xmlText.size(), pugi::parse_default);
+    if (!ok) return {};
+    pugi::xml_node root = doc.document_element();
+    if (std::strcmp(root.name(), "plist") == 0) {
+        root = root.first_child();
+        while (root && root.type() != pugi::node_element) root = root.next_sibling();
+    }
+    if (!root || std::strcmp(root.name(), "dict") != 0) return {};
+    Reader reader;
+    ValueMap out;
+    reader.readDict(root, 1, out);
+    if (reader.tooDeep) return {};
+    return out;
+}
+
+ValueMap readFile(const std::string& path) {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return {};
+    std::string text;
+    char buf[8192];
+    size_t n;
+    bool tooBig = false;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) {
+        if (text.size() + n > kMaxFileBytes) {
+            tooBig = true;
+            break;
+        }
+        text.append(buf, n);
+    }
+    std::fclose(f);
+    if (tooBig) return {};
+    return parse(text);
+}
+
+std::string serialize(const ValueMap& dict) {
+    pugi::xml_document doc;
+    pugi::xml_node decl = doc.append_child(pugi::node_declaration);
+    decl.append_attribute("version") = "1.0";
+    decl.append_attribute("encoding") = "UTF-8";
+    doc.append_child(pugi::node_doctype)
+        .set_value(
+            "plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+            "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\"");
+    pugi::xml_node root = doc.append_child("plist");
+    root.append_attribute("version") = "1.0";
+    writeDict(root, dict);
+    std::ostringstream os;
+    doc.save(os, "\t", pugi::format_default, pugi::encoding_utf8);
+    return os.str();
+}
+
+bool writeFile(const ValueMap& dict, const std::string& path) {
+    if (path.empty()) return false;
+    const std::string text = serialize(dict);
+    const std::string tmp = path + ".tmp";
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    bool ok = writeAll(fd, text) && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    if (ok) ok = ::rename(tmp.c_str(), path.c_str()) == 0;
+    if (!ok) {
+        ::unlink(tmp.c_str());
+        return false;
+    }
+    syncDirectoryOf(path);
+    return true;
+}
+
+}  // namespace plist
+}  // namespace engine

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace engine {
+
+struct HttpResponse {
+    bool succeeded = false;  // transfer completed with a 2xx status, within the limits
+    long status = 0;         // HTTP status, 0 when none was received
+    std::string body;        // empty unless succeeded
+    std::string error;       // why it failed (for tests; never shown)
+};
+
+struct HttpRequest {
+    std::string url;                      // only http:// and https:// are fetched; anything else fails at once
+    long connectTimeoutMs = 5000;
+    long totalTimeoutMs = 15000;
+    size_t maxBodyBytes = 16u * 1024;     // a larger body (announced or received) fails the request
+    int maxRedirects = 3;                 // redirects are followed only to http and https
+    std::function<void(const HttpResponse&)> onResponse;  // runs on the game thread, in a frame's first phase
+};
+
+// GET requests on a worker thread (libcurl). Answers are queued and handed to the game thread by
+// `deliverResponses()`, which the stage runs at the start of each step. The frame never waits on the network.
+class HttpClient {
+public:
+    HttpClient();
+    ~HttpClient();  // cancels what is in flight and joins the worker; no callback runs after this
+
+    // Queues a request; returns its id (never 0).
+    uint64_t get(HttpRequest request);
+    // Drops a request: its callback will not run.
+    void cancel(uint64_t id);
+    void cancelAll();
+    // Runs the callbacks of finished requests (game thread only).
+    void deliverResponses();
+    // Requests queued or running, not yet delivered.
+    size_t pendingCount() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+#include <unordered_map>
+
+#include "engine/core/RefPtr.h"
+#include "engine/render/Texture.h"
+
+namespace engine {
+
+class Files;
+class Renderer;
+struct Image;
+
+// Loads each picture file once and keeps its texture.
+class TextureCache {
+public:
+    TextureCache(Files& files, Renderer& renderer);
+
+    // The texture of a resource image (PNG or JPEG), loaded on first use; null when missing or undecodable.
+    Texture* addImage(const std::string& name);
+    // A texture for pixels decoded elsewhere (a downloaded picture), kept under `key`.
+    Texture* addImage(const Image& image, const std::string& key);
+    Texture* get(const std::string& key) const;
+    void remove(const std::string& key);
+    void clear();
+
+private:
+    Files& files_;
+    Renderer& renderer_;
+    std::unordered_map<std::string, RefPtr<Texture>> textures_;
+};
+
+}  // namespace engine

@@ -1,0 +1,359 @@
+#include "engine/scene/Node.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/actions/Action.h"
+#include "engine/scene/Stage.h"
+
+namespace engine {
+
+// A snapshot of a node's children, so that a walk (drawing, entering, leaving, cleanup) stays sound while
+// the walked nodes add or remove children. All walks share one stack of references: a walk pushes its
+// snapshot and pops it at its end, so a steady tree walks without allocating once the stack has grown.
+class Node::ChildWalk {
+public:
+    explicit ChildWalk(const Node& node) : base_(stack().size()) {
+        for (const RefPtr<Node>& c : node.children_) stack().push_back(c);
+        end_ = stack().size();
+    }
+    ~ChildWalk() {
+        std::vector<RefPtr<Node>>& s = stack();
+        while (s.size() > base_) {
+            // Released outside the vector's own bookkeeping: a node dying here may start walks of its own.
+            RefPtr<Node> last = std::move(s.back());
+            s.pop_back();
+        }
+    }
+    ChildWalk(const ChildWalk&) = delete;
+    ChildWalk& operator=(const ChildWalk&) = delete;
+
+    size_t size() const { return end_ - base_; }
+    Node* operator[](size_t i) const { return stack()[base_ + i].get(); }
+
+private:
+    static std::vector<RefPtr<Node>>& stack() {
+        static std::vector<RefPtr<Node>> s;
+        return s;
+    }
+    size_t base_;
+    size_t end_;
+};
+
+Node::Node() = default;
+
+RefPtr<Node> Node::create() { return RefPtr<Node>(new Node()); }
+
+Node::~Node() {
+    if (Stage* stage = Stage::current()) {
+        stage->getActionManager().forgetTarget(this);
+        stage->getScheduler().forgetTarget(this);
+        stage->getEventDispatcher().removeEventListenersForTarget(this);
+    }
+    for (RefPtr<Node>& c : children_) c->parent_ = nullptr;
+}
+
+// --- transform and look ---
+
+void Node::setPosition(const Vec2& p) { position_ = p; }
+void Node::setAnchorPoint(const Vec2& a) { anchor_ = a; }
+void Node::setScaleX(float s) { scaleX_ = s; }
+void Node::setScaleY(float s) { scaleY_ = s; }
+void Node::setRotation(float degrees) { rotation_ = degrees; }
+void Node::setContentSize(const Size& s) { contentSize_ = s; }
+
+Affine Node::getNodeToParentTransform() const {
+    Affine t;
+    float c = 1, s = 0;
+    if (rotation_ != 0) {
+        const float rad = rotation_ * 0.017453292519943295f;
+        c = std::cos(rad);
+        s = std::sin(rad);
+    }
+    // Clockwise on screen with y up: (1, 0) turns towards (cos, -sin).
+    t.a = c * scaleX_;
+    t.b = -s * scaleX_;
+    t.c = s * scaleY_;
+    t.d = c * scaleY_;
+    const float ax = anchor_.x * contentSize_.width;
+    const float ay = anchor_.y * contentSize_.height;
+    t.tx = position_.x - (t.a * ax + t.c * ay);
+    t.ty = position_.y - (t.b * ax + t.d * ay);
+    return t;
+}
+
+Affine Node::getNodeToWorldTransform() const {
+    Affine t = getNodeToParentTransform();
+    for (const Node* p = parent_; p; p = p->parent_) t = p->getNodeToParentTransform() * t;
+    return t;
+}
+
+Vec2 Node::convertToNodeSpace(const Vec2& worldPoint) const {
+    return getNodeToWorldTransform().inverted().apply(worldPoint);
+}
+
+Vec2 Node::convertToWorldSpace(const Vec2& nodePoint) const { return getNodeToWorldTransform().apply(nodePoint); }
+
+Rect Node::getBoundingBox() const {
+    const Affine t = getNodeToParentTransform();
+    const Vec2 corners[4] = {t.apply(Vec2(0, 0)), t.apply(Vec2(contentSize_.width, 0)),
+                             t.apply(Vec2(contentSize_.width, contentSize_.height)),
+                             t.apply(Vec2(0, contentSize_.height))};
+    float minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
+    for (const Vec2& p : corners) {
+        minX = std::min(minX, p.x);
+        maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y);
+        maxY = std::max(maxY, p.y);
+    }
+    return Rect(minX, minY, maxX - minX, maxY - minY);
+}
+
+void Node::setLocalZOrder(int z) {
+    if (z == localZ_) return;
+    if (!parent_) {
+        localZ_ = z;
+        return;
+    }
+    Node* parent = parent_;
+    RefPtr<Node> self = parent->takeChild(this);
+    if (self) {
+        parent->insertChild(this, z);
+    } else {
+        localZ_ = z;
+    }
+}
+
+// --- tree ---
+
+void Node::addChild(Node* child) {
+    if (child) addChild(child, child->localZ_, child->tag_);
+}
+
+void Node::addChild(Node* child, int localZ) {
+    if (child) addChild(child, localZ, child->tag_);
+}
+
+void Node::addChild(Node* child, int localZ, int tag) {
+    if (!child || child->parent_) return;
+    for (const Node* p = this; p; p = p->parent_) {
+        if (p == child) return;  // would make a cycle
+    }
+    child->tag_ = tag;
+    insertChild(child, localZ);
+    child->parent_ = this;
+    if (running_ && !child->running_) child->onEnter();
+}
+
+void Node::insertChild(Node* child, int localZ) {
+    child->localZ_ = localZ;
+    auto pos = std::upper_bound(children_.begin(), children_.end(), localZ,
+                                [](int z, const RefPtr<Node>& n) { return z < n->localZ_; });
+    children_.insert(pos, RefPtr<Node>(child));
+}
+
+RefPtr<Node> Node::takeChild(Node* child) {
+    auto it = std::find_if(children_.begin(), children_.end(),
+                           [child](const RefPtr<Node>& n) { return n.get() == child; });
+    if (it == children_.end()) return nullptr;
+    RefPtr<Node> taken = std::move(*it);
+    children_.erase(it);
+    return taken;
+}
+
+void Node::removeChild(Node* child, bool cleanup) {
+    if (!child || child->parent_ != this) return;
+    // Out of the list first, so that a removal started again from the child's own onExit finds nothing.
+    RefPtr<Node> keep = takeChild(child);
+    if (!keep) return;
+    if (child->running_) child->onExit();
+    if (cleanup) child->cleanup();
+    if (child->parent_ == this) child->parent_ = nullptr;
+}
+
+void Node::removeFromParentAndCleanup(bool cleanup) {
+    if (parent_) parent_->removeChild(this, cleanup);
+}
+
+void Node::removeAllChildren() {
+    std::vector<RefPtr<Node>> old;
+    old.swap(children_);
+    for (RefPtr<Node>& c : old) {
+        if (c->running_) c->onExit();
+        c->cleanup();
+        if (c->parent_ == this) c->parent_ = nullptr;
+    }
+}
+
+Node* Node::getChildByTag(int tag) const {
+    for (const RefPtr<Node>& c : children_) {
+        if (c->tag_ == tag) return c.get();
+    }
+    return nullptr;
+}
+
+Node* Node::getChildByName(const std::string& name) const {
+    for (const RefPtr<Node>& c : children_) {
+        if (c->name_ == name) return c.get();
+    }
+    return nullptr;
+}
+
+// --- life cycle ---
+
+void Node::onEnter() {
+    running_ = true;
+    if (Stage* stage = Stage::current()) {
+        stage->getScheduler().resumeTarget(this);
+        stage->getActionManager().resumeTarget(this);
+    }
+    ChildWalk walk(*this);
+    for (size_t i = 0; i < walk.size() && running_; ++i) {
+        Node* c = walk[i];
+        if (c->parent_ == this && !c->running_) c->onEnter();
+    }
+}
+
+void Node::onExit() {
+    {
+        ChildWalk walk(*this);
+        for (size_t i = 0; i < walk.size(); ++i) {
+            Node* c = walk[i];
+            if (c->parent_ == this && c->running_) c->onExit();
+        }
+    }
+    if (Stage* stage = Stage::current()) {
+        stage->getScheduler().pauseTarget(this);
+        stage->getActionManager().pauseTarget(this);
+    }
+    running_ = false;
+}
+
+void Node::cleanup() {
+    stopAllActions();
+    unscheduleAllCallbacks();
+    ChildWalk walk(*this);
+    for (size_t i = 0; i < walk.size(); ++i) {
+        Node* c = walk[i];
+        if (c->parent_ == this) c->cleanup();
+    }
+}
+
+// --- actions ---
+
+Action* Node::runAction(RefPtr<Action> action) {
+    Stage* stage = Stage::current();
+    if (!action || !stage) return nullptr;
+    stage->getActionManager().addAction(action.get(), this, !running_);
+    return action.get();
+}
+
+void Node::stopAllActions() {
+    if (Stage* stage = Stage::current()) stage->getActionManager().removeAllActionsFromTarget(this);
+}
+
+void Node::stopAction(Action* action) {
+    Stage* stage = Stage::current();
+    if (stage && action && action->getTarget() == this) stage->getActionManager().removeAction(action);
+}
+
+void Node::stopActionByTag(int tag) {
+    if (Stage* stage = Stage::current()) stage->getActionManager().removeActionByTag(tag, this);
+}
+
+Action* Node::getActionByTag(int tag) const {
+    Stage* stage = Stage::current();
+    return stage ? stage->getActionManager().getActionByTag(tag, this) : nullptr;
+}
+
+size_t Node::getNumberOfRunningActions() const {
+    Stage* stage = Stage::current();
+    return stage ? stage->getActionManager().getNumberOfRunningActionsInTarget(this) : 0;
+}
+
+void Node::pauseActions() {
+    if (Stage* stage = Stage::current()) stage->getActionManager().pauseTarget(this);
+}
+
+void Node::resumeActions() {
+    if (Stage* stage = Stage::current()) stage->getActionManager().resumeTarget(this);
+}
+
+// --- scheduling ---
+
+void Node::scheduleUpdate() {
+    if (Stage* stage = Stage::current()) stage->getScheduler().scheduleUpdate(this, !running_);
+}
+
+void Node::unscheduleUpdate() {
+    if (Stage* stage = Stage::current()) stage->getScheduler().unscheduleUpdate(this);
+}
+
+void Node::update(float) {}
+
+void Node::scheduleKeyed(const ScheduleKey& key, std::function<void(float)> fn, float interval, unsigned repeat,
+                         float delay) {
+    if (Stage* stage = Stage::current()) {
+        stage->getScheduler().schedule(this, key, std::move(fn), interval, repeat, delay, !running_);
+    }
+}
+
+void Node::unscheduleKeyed(const ScheduleKey& key) {
+    if (Stage* stage = Stage::current()) stage->getScheduler().unschedule(this, key);
+}
+
+bool Node::isScheduledKeyed(const ScheduleKey& key) const {
+    Stage* stage = Stage::current();
+    return stage && stage->getScheduler().isScheduled(this, key);
+}
+
+void Node::unscheduleAllCallbacks() {
+    if (Stage* stage = Stage::current()) stage->getScheduler().unscheduleAllForTarget(this);
+}
+
+void Node::pauseSchedule() {
+    if (Stage* stage = Stage::current()) stage->getScheduler().pauseTarget(this);
+}
+
+void Node::resumeSchedule() {
+    if (Stage* stage = Stage::current()) stage->getScheduler().resumeTarget(this);
+}
+
+void Node::pause() {
+    pauseSchedule();
+    pauseActions();
+}
+
+void Node::resume() {
+    resumeSchedule();
+    resumeActions();
+}
+
+// --- drawing ---
+
+void Node::visit(RenderQueue& queue, const Affine& parentTransform, float parentOpacity) {
+    if (!visible_) return;
+    const Affine world = parentTransform * getNodeToParentTransform();
+    const float opacity = parentOpacity * (static_cast<float>(opacity_) / 255.0f);
+    if (children_.empty()) {
+        draw(queue, world, opacity);
+        return;
+    }
+    ChildWalk walk(*this);
+    const size_t n = walk.size();
+    size_t i = 0;
+    for (; i < n; ++i) {
+        Node* c = walk[i];
+        if (c->localZ_ >= 0) break;
+        if (c->parent_ == this) c->visit(queue, world, opacity);
+    }
+    draw(queue, world, opacity);
+    for (; i < n; ++i) {
+        Node* c = walk[i];
+        if (c->parent_ == this) c->visit(queue, world, opacity);
+    }
+}
+
+void Node::draw(RenderQueue&, const Affine&, float) {}
+
+}  // namespace engine

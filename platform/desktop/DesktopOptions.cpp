@@ -1,0 +1,80 @@
+#include "DesktopOptions.h"
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace {
+
+// A whole decimal number in [min, max]; nothing else.
+bool parseNumber(const std::string& text, long long min, long long max, long long& out) {
+    if (text.empty() || text[0] == '-' || text[0] == '+' || text[0] == ' ') return false;
+    errno = 0;
+    char* end = nullptr;
+    long long v = std::strtoll(text.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0' || v < min || v > max) return false;
+    out = v;
+    return true;
+}
+
+}  // namespace
+
+bool DesktopOptions::parse(const std::vector<std::string>& args, DesktopOptions& out, std::string& error) {
+    out = DesktopOptions{};
+    bool framesGiven = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        auto value = [&](std::string& v) {
+            if (i + 1 >= args.size() || args[i + 1].empty()) {
+                error = arg + " needs a value";
+                return false;
+            }
+            v = args[++i];
+            return true;
+        };
+        std::string v;
+        if (arg == "--help" || arg == "-h") {
+            out.help = true;
+        } else if (arg == "--headless") {
+            out.headless = true;
+        } else if (arg == "--data-dir") {
+            if (!value(out.dataDir)) return false;
+        } else if (arg == "--screenshot") {
+            if (!value(out.screenshot)) return false;
+        } else if (arg == "--frames") {
+            long long n = 0;
+            if (!value(v)) return false;
+            if (!parseNumber(v, 1, 100000000, n)) {
+                error = "--frames needs a whole number of frames from 1, not \"" + v + "\"";
+                return false;
+            }
+            out.frames = static_cast<long>(n);
+            framesGiven = true;
+        } else if (arg == "--seed") {
+            long long n = 0;
+            if (!value(v)) return false;
+            if (!parseNumber(v, 0, 4294967295LL, n)) {
+                error = "--seed needs a whole number from 0 to 4294967295, not \"" + v + "\"";
+                return false;
+            }
+            out.seed = static_cast<unsigned>(n);
+        } else {
+            error = "unknown option \"" + arg + "\"";
+            return false;
+        }
+    }
+    if (out.headless && !framesGiven) out.frames = 1;
+    return true;
+}
+
+std::string DesktopOptions::usage(const std::string& program) {
+    return "Usage: " + program +
+           " [options]\n"
+           "\n"
+           "  --data-dir DIR        keep the settings and the saved game in DIR\n"
+           "                        (default: $XDG_DATA_HOME/torvek, else ~/.local/share/torvek)\n"
+           "  --headless            run without a window or sound (needs no display)\n"
+           "  --frames N            stop after N frames (headless: 1 unless given; one frame is 1/60 s)\n"
+           "  --screenshot FILE     save the last frame drawn as a PNG when the run ends\n"
+           "  --seed N              use a fixed random seed\n"
+           "  --help                show this text\n";
+}

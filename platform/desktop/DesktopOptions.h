@@ -1,0 +1,20 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// The command line of the desktop game.
+struct DesktopOptions {
+    std::string dataDir;          // "" = the user's data directory
+    bool headless = false;        // no window, no sound: draw into a surface
+    long frames = -1;             // stop after this many frames (-1: run until closed; headless default 1)
+    std::string screenshot;       // write the last frame drawn to this PNG when the run ends
+    std::optional<unsigned> seed; // fixed random seed (tests)
+    bool help = false;
+
+    // Parses the arguments after the program name. On a bad argument returns false and says why in `error`.
+    static bool parse(const std::vector<std::string>& args, DesktopOptions& out, std::string& error);
+    // The text `--help` prints.
+    static std::string usage(const std::string& program);
+};

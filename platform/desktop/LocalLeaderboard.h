@@ -1,0 +1,41 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+// The desktop's leaderboard: the best score and the best level ever submitted on this machine, each with
+// the date it was reached, kept in one small file of the data directory.
+class LocalLeaderboard {
+  public:
+    struct Entry {
+        int value = 0;
+        std::string date;  // "YYYY-MM-DD"; "" while nothing was submitted
+    };
+    // Today's date as "YYYY-MM-DD" (tests pass their own).
+    using Clock = std::function<std::string()>;
+
+    // Reads the file; a missing or damaged file reads as an empty leaderboard.
+    explicit LocalLeaderboard(std::string filePath, Clock today = nullptr);
+
+    // Records a score and a level given as decimal text (anything else counts as 0). Each best is replaced
+    // when the new value is higher, or set when none exists yet; the file is rewritten atomically. False
+    // when the file could not be written (the bests in memory are updated all the same).
+    bool submit(const std::string& scoreText, const std::string& levelText);
+
+    const Entry& bestScore() const { return bestScore_; }
+    const Entry& bestLevel() const { return bestLevel_; }
+    // The text the leaderboard dialog shows.
+    std::string describe() const;
+
+    // The file's name in the data directory.
+    static constexpr const char* kFileName = "leaderboard.json";
+
+  private:
+    void load();
+    bool save() const;
+
+    std::string path_;
+    Clock today_;
+    Entry bestScore_;
+    Entry bestLevel_;
+};

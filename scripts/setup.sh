@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Torvek needs to build, test and fuzz, if any is missing.
+set -euo pipefail
+
+packages=(
+    cmake g++ pkg-config
+    libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
+    libpugixml-dev libcurl4-openssl-dev nlohmann-json3-dev
+    libgtest-dev libgmock-dev libbenchmark-dev
+    python3
+    clang libclang-rt-14-dev
+)
+
+missing=()
+for p in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+        missing+=("$p")
+    fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "setup: installing ${missing[*]}"
+if [ "$(id -u)" -eq 0 ]; then
+    run=()
+elif command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; then
+    run=(sudo)
+elif command -v sudo >/dev/null 2>&1 && [ -t 0 ]; then
+    run=(sudo)  # sudo asks for the password
+else
+    echo "setup: these packages are missing: ${missing[*]}" >&2
+    echo "setup: installing them needs root; run as root, or with sudo rights:" >&2
+    echo "    sudo apt-get update && sudo apt-get install -y ${missing[*]}" >&2
+    exit 1
+fi
+export DEBIAN_FRONTEND=noninteractive
+"${run[@]}" apt-get update
+"${run[@]}" apt-get install -y --no-install-recommends "${missing[@]}"

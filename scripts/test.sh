@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Builds and runs the whole test suite twice: a normal build (build/) and one under AddressSanitizer and
+# UndefinedBehaviorSanitizer with leak checking (build-asan/). Exits non-zero if anything fails.
+set -uo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+"$root/scripts/setup.sh" || exit 1
+. "$root/scripts/jobs.sh"
+
+# No display and no sound card are needed; SDL gets its dummy drivers.
+export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+
+status=0
+run_suite() {
+    local name=$1 dir=$2
+    shift 2
+    echo "=== $name: configure and build ($dir) ==="
+    if ! cmake -S "$root" -B "$dir" "$@" >"$dir/configure.log" 2>&1; then
+        cat "$dir/configure.log"
+        echo "=== $name: configure FAILED ==="
+        status=1
+        return
+    fi
+    if ! cmake --build "$dir" -j"$TORVEK_JOBS"; then
+        echo "=== $name: build FAILED ==="
+        status=1
+        return
+    fi
+    echo "=== $name: tests ==="
+    if ! (cd "$dir" && ctest --output-on-failure -j"$TORVEK_JOBS"); then
+        echo "=== $name: tests FAILED ==="
+        status=1
+    fi
+}
+
+mkdir -p "$root/build" "$root/build-asan"
+run_suite "normal" "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+export ASAN_OPTIONS="detect_leaks=1:detect_stack_use_after_return=1"
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
+run_suite "sanitizers" "$root/build-asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTORVEK_SANITIZE=ON \
+    -DTORVEK_BUILD_BENCH=OFF
+
+if [ $status -eq 0 ]; then echo "=== all tests passed (normal and sanitizer builds) ==="; else echo "=== FAILED ==="; fi
+exit $status

@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "TempDir.h"
+#include "engine/formats/Plist.h"
+#include "engine/storage/Settings.h"
+
+using engine::Settings;
+using engine::Value;
+using engine::ValueMap;
+
+TEST(SettingsTest, AbsentKeysReadAsDefaultAndValuesSurviveAFlush) {
+    TempDir dir;
+    const std::string path = dir.path("settings.plist");
+    {
+        Settings s(path);
+        EXPECT_EQ(s.getIntegerForKey("COUNT_PLAY_GAME"), 0);
+        EXPECT_EQ(s.getIntegerForKey("COUNT_PLAY_GAME", 5), 5);
+        EXPECT_FALSE(s.hasKey("COUNT_PLAY_GAME"));
+        s.setIntegerForKey("COUNT_PLAY_GAME", 3);
+        s.setIntegerForKey("level", -2147483647 - 1);
+        s.setIntegerForKey("level", 12);
+        EXPECT_EQ(s.getIntegerForKey("COUNT_PLAY_GAME", 5), 3);
+        EXPECT_TRUE(s.flush());
+        EXPECT_EQ(s.getFlushCount(), 1);
+    }
+    Settings reloaded(path);
+    EXPECT_EQ(reloaded.values(), (std::map<std::string, int>{{"COUNT_PLAY_GAME", 3}, {"level", 12}}));
+}
+
+TEST(SettingsTest, DamagedFileOrWrongTypedValuesAreIgnored) {
+    TempDir dir;
+    const std::string garbage = dir.write("garbage.plist", std::string("\x00\xff<plist><dict><key>", 19));
+    EXPECT_TRUE(Settings(garbage).values().empty());
+    EXPECT_TRUE(Settings(dir.path("absent.plist")).values().empty());
+
+    const std::string mixed = dir.path("mixed.plist");
+    ASSERT_TRUE(engine::plist::writeFile(ValueMap{{"good", Value(4)},
+                                                  {"min", Value(-2147483647 - 1)},
+                                                  {"text", Value("7")},
+                                                  {"real", Value(2.5)},
+                                                  {"flag", Value(true)},
+                                                  {"nested", Value(ValueMap{{"a", Value(1)}})},
+                                                  {"huge", Value(int64_t{1} << 40)}},
+                                         mixed));
+    EXPECT_EQ(Settings(mixed).values(), (std::map<std::string, int>{{"good", 4}, {"min", -2147483647 - 1}}));
+}
+
+TEST(SettingsTest, FlushReplacesTheFileAtomically) {
+    TempDir dir;
+    const std::string path = dir.path("settings.plist");
+    Settings s(path);
+    s.setIntegerForKey("a", 1);
+    ASSERT_TRUE(s.flush());
+    const std::string first = TempDir::read(path);
+
+    // A flush that cannot write its temporary fails and leaves the stored file as it was.
+    std::filesystem::create_directory(path + ".tmp");
+    s.setIntegerForKey("a", 2);
+    EXPECT_FALSE(s.flush());
+    EXPECT_EQ(TempDir::read(path), first);
+    EXPECT_EQ(Settings(path).getIntegerForKey("a"), 1);
+
+    std::filesystem::remove(path + ".tmp");
+    EXPECT_TRUE(s.flush());
+    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+    EXPECT_EQ(Settings(path).getIntegerForKey("a"), 2);
+    EXPECT_EQ(s.getFlushCount(), 3);
+}
+
+TEST(SettingsTest, InMemoryStoreFlushesWithoutAFile) {
+    Settings s;
+    s.setIntegerForKey("x", 9);
+    EXPECT_TRUE(s.flush());
+    EXPECT_EQ(s.getIntegerForKey("x"), 9);
+}

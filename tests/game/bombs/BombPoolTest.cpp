@@ -1,0 +1,99 @@
+#include <vector>
+
+#include "BombSceneFixture.h"
+
+namespace {
+
+int hiddenCount(const std::vector<engine::RefPtr<engine::Node>>& list) {
+    int n = 0;
+    for (const auto& node : list)
+        if (!node->isVisible()) ++n;
+    return n;
+}
+
+}  // namespace
+
+using BombPoolTest = BombSceneTest;
+
+// A level starts with ten idle bombs and 10/10/10/10/10/20/20 hidden segments, all on the board layer.
+TEST_F(BombPoolTest, LevelStartsWithFullPools) {
+    GameUtility& u = utility();
+    EXPECT_EQ(u.bombTotal, 10);
+    ASSERT_EQ(u.bombArr.size(), 10u);
+    for (Bomb* bomb : u.bombArr) {
+        EXPECT_FALSE(bomb->isVisible());
+        EXPECT_EQ(bomb->getParent(), scene->boardLayer);
+        EXPECT_EQ(bomb->getExplodingPriority(), 1000);
+        EXPECT_EQ(bomb->getBombSize(), engine::Size(34, 34));
+        EXPECT_FLOAT_EQ(bomb->getBombSprite()->getBoundingBox().size.width, 34.0f);
+        EXPECT_EQ(bomb->getBombSprite()->getGlobalZOrder(), 2.0f);
+    }
+    ExplosionPool* pool = u.getExplosionPool();
+    ASSERT_NE(pool, nullptr);
+    EXPECT_EQ(pool->getParent(), scene->boardLayer);
+    struct Kind {
+        const std::vector<engine::RefPtr<engine::Node>>& list;
+        int count;
+        int expected;
+    } kinds[] = {
+        {pool->centerNodes, pool->centerNodeCount, 10}, {pool->leftNodes, pool->leftNodeCount, 10},
+        {pool->rightNodes, pool->rightNodeCount, 10},   {pool->upNodes, pool->upNodeCount, 10},
+        {pool->downNodes, pool->downNodeCount, 10},     {pool->horNodes, pool->horNodeCount, 20},
+        {pool->verNodes, pool->verNodeCount, 20},
+    };
+    for (const Kind& k : kinds) {
+        EXPECT_EQ(k.count, k.expected);
+        EXPECT_EQ(static_cast<int>(k.list.size()), k.expected);
+        EXPECT_EQ(hiddenCount(k.list), k.expected);
+    }
+    engine::Node* segment = pool->centerNodes[0].get();
+    for (int tag = 1; tag <= 4; ++tag) {
+        auto* picture = dynamic_cast<engine::Sprite*>(segment->getChildByTag(tag));
+        ASSERT_NE(picture, nullptr);
+        EXPECT_FALSE(picture->isVisible());
+        EXPECT_EQ(picture->getBlendFunc(), engine::BlendFunc::AlphaPremultiplied);
+        EXPECT_FLOAT_EQ(picture->getBoundingBox().size.width, 34.0f);
+        EXPECT_EQ(picture->getGlobalZOrder(), 2.0f);
+    }
+    EXPECT_FALSE(u.isPosBombAlreadyUsedByIndex(5, 5));
+}
+
+// With every bomb in use the pool makes an eleventh; a freed one is handed out first again.
+TEST_F(BombPoolTest, BombPoolGrowsByOneWhenAllAreInUse) {
+    GameUtility& u = utility();
+    for (Bomb* bomb : u.bombArr) bomb->setVisible(true);
+    Bomb* extra = u.getBomb();
+    EXPECT_EQ(u.bombTotal, 11);
+    ASSERT_EQ(u.bombArr.size(), 11u);
+    EXPECT_EQ(u.bombArr.back(), extra);
+    EXPECT_EQ(extra->getParent(), scene->boardLayer);
+    extra->setVisible(true);
+    u.bombArr[3]->setVisible(false);
+    EXPECT_EQ(u.getBomb(), u.bombArr[3]);
+    EXPECT_EQ(u.bombTotal, 11);
+}
+
+// The longest blast from column 12 of row 1 runs 11 cells each way: 22 middle pieces, two more than the pool
+// holds; the pool keeps them, and hands the same ones out again.
+TEST_F(BombPoolTest, SegmentPoolGrowsForALongBlast) {
+    scene->bombExplodingLength = 15;
+    scene->isControlBomb = true;
+    scene->isNonExploding = true;
+    Bomb* bomb = layAt(12, 1);
+    ASSERT_NE(bomb, nullptr);
+    scene->explodingCommand(bomb);
+    ExplosionPool* pool = utility().getExplosionPool();
+    EXPECT_EQ(bomb->getHorExpArr().size(), 22u);
+    EXPECT_EQ(bomb->getHorExpTotal(), 22);
+    EXPECT_EQ(pool->horNodeCount, 22);
+    EXPECT_EQ(pool->horNodes.size(), 22u);
+    EXPECT_EQ(bomb->getHorExpArr().front()->getPosition(), centre(11, 1));
+    run(0.5f);
+    EXPECT_EQ(hiddenCount(pool->horNodes), 22);
+
+    Bomb* again = layAt(12, 1);
+    ASSERT_NE(again, nullptr);
+    scene->explodingCommand(again);
+    EXPECT_EQ(pool->horNodeCount, 22);
+    EXPECT_EQ(again->getHorExpArr().front(), pool->horNodes[0].get());
+}

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "bombs/Bomb.h"
+#include "bombs/ExplosionPool.h"
+#include "bombs/PlayerUtility.h"
+#include "enemies/BaseEnemy.h"
+#include "engine/audio/RecordingAudio.h"
+#include "game/GameScene.h"
+#include "game/GameUtility.h"
+#include "game/Titles.h"
+#include "player/TorvekManPlayer.h"
+#include "support/TestApp.h"
+
+// A level on the headless engine with a known board: the real app starts straight into a game scene, then
+// every brick is cleared and the level's enemies are taken off, so each test lays out only what it needs.
+class BombSceneTest : public ::testing::Test {
+protected:
+    static constexpr float kFrame = torvek::test::TestApp::kFrame;
+
+    explicit BombSceneTest(torvek::test::TestAppOptions options = {}) : testApp(options) {}
+
+    void SetUp() override {
+        testApp.launch([] { return GameScene::createScene(); });
+        frame();
+        scene = GameScene::instance;
+        ASSERT_NE(scene, nullptr);
+        clearLevel();
+    }
+
+    engine::RecordingAudio& audio() { return testApp.audio(); }
+    GameUtility& utility() { return *scene->gameUtility; }
+
+    void frame() { testApp.step(); }
+    // Whole frames for about `seconds`.
+    void run(float seconds) { testApp.step(static_cast<int>(seconds * 60.0f + 0.5f)); }
+
+    // Every brick becomes ground; the enemies, the door and the power-up leave the board.
+    void clearLevel() {
+        for (int i = 0; i < kBoardColumns; ++i)
+            for (int j = 0; j < kBoardRows; ++j)
+                if (scene->board[i][j]->getTitlesType() == titleBrick) scene->board[i][j]->setTitlesType(titleEmpty);
+        for (BaseEnemy* enemy : scene->enemies) enemy->removeFromParent();
+        scene->enemies.clear();
+        if (scene->door) {
+            scene->door->setVisible(false);
+            scene->door->setPosition(kParkedCoord, kParkedCoord);
+            scene->doorRect = scene->door->getBoundingBox();
+        }
+        if (scene->playerUtility) {
+            scene->playerUtility->setVisible(false);
+            scene->playerUtility->setPosition(kParkedCoord, kParkedCoord);
+        }
+        scene->player->setPosition(centre(1, 1));
+    }
+
+    engine::Vec2 centre(int i, int j) const { return scene->gameUtility->getCellCentre(i, j); }
+    Titles* tile(int i, int j) const { return scene->board[i][j]; }
+    void brick(int i, int j) { tile(i, j)->setTitlesType(titleBrick); }
+
+    // Stands the player on the cell and presses the bomb button; the bomb laid there, or null.
+    Bomb* layAt(int i, int j) {
+        scene->player->setPosition(centre(i, j));
+        const size_t before = scene->activeBombs.size();
+        scene->putBombCommand();
+        return scene->activeBombs.size() > before ? scene->activeBombs.back() : nullptr;
+    }
+
+    // Puts the uncovered door on a cell.
+    void openDoorAt(int i, int j) {
+        scene->door->setPosition(centre(i, j));
+        scene->door->setVisible(true);
+        scene->doorRect = scene->door->getBoundingBox();
+    }
+
+    int enemiesOnBoard() const {
+        int n = 0;
+        for (const auto& child : scene->boardLayer->getChildren())
+            if (dynamic_cast<BaseEnemy*>(child.get())) ++n;
+        return n;
+    }
+
+    torvek::test::TestApp testApp;
+    GameScene* scene = nullptr;
+};

@@ -1,0 +1,175 @@
+#include <functional>
+#include <string>
+
+#include "BombSceneFixture.h"
+#include "controls/MButton.h"
+
+namespace {
+
+struct KindCase {
+    const char* name;
+    utilityType kind;
+    std::function<void(GameScene&)> before;
+    std::function<void(GameScene&)> check;
+};
+
+}  // namespace
+
+using PowerUpTest = BombSceneTest;
+
+// Walking onto an uncovered power-up: the kind's effect, the music of the door hunt, 1000 points, and the
+// power-up leaves the board. The two counters stop at 15 and 10.
+TEST_F(PowerUpTest, PickUpAppliesEachKind) {
+    const std::vector<KindCase> cases = {
+        {"blast length grows", utilityBombStretch, [](GameScene&) {},
+         [](GameScene& s) { EXPECT_EQ(s.bombExplodingLength, 2); }},
+        {"blast length reaches 15", utilityBombStretch, [](GameScene& s) { s.bombExplodingLength = 14; },
+         [](GameScene& s) { EXPECT_EQ(s.bombExplodingLength, 15); }},
+        {"blast length stops at 15", utilityBombStretch, [](GameScene& s) { s.bombExplodingLength = 15; },
+         [](GameScene& s) { EXPECT_EQ(s.bombExplodingLength, 15); }},
+        {"one more bomb", utilityAddBomb, [](GameScene&) {},
+         [](GameScene& s) { EXPECT_EQ(s.usableBombNumber, 2); }},
+        {"bombs stop at 10", utilityAddBomb, [](GameScene& s) { s.usableBombNumber = 10; },
+         [](GameScene& s) { EXPECT_EQ(s.usableBombNumber, 10); }},
+        {"remote detonation", utilityRemoteBomb, [](GameScene&) {},
+         [](GameScene& s) {
+             EXPECT_TRUE(s.isControlBomb);
+             EXPECT_TRUE(s.bombControlButton->isVisible());
+         }},
+        {"speed", utilitySpeed, [](GameScene&) {},
+         [](GameScene& s) {
+             EXPECT_TRUE(s.isPlayerSpeedUp);
+             EXPECT_FLOAT_EQ(s.player->getTorvekPlayerSpeed(), 115.0f);
+         }},
+        {"bomb-pass", utilityBombThrough, [](GameScene&) {}, [](GameScene& s) { EXPECT_TRUE(s.isThroughBomb); }},
+        {"wall-pass", utilityWallThrough, [](GameScene&) {}, [](GameScene& s) { EXPECT_TRUE(s.isThroughWall); }},
+        {"question mark", utilityQuestionMark, [](GameScene&) {},
+         [](GameScene& s) {
+             EXPECT_EQ(s.bombExplodingLength, 1);
+             EXPECT_EQ(s.usableBombNumber, 1);
+             EXPECT_FALSE(s.isControlBomb || s.isPlayerSpeedUp || s.isThroughBomb || s.isThroughWall ||
+                          s.isNonExploding);
+         }},
+        {"blast-proof", utilityNonExploded, [](GameScene&) {}, [](GameScene& s) { EXPECT_TRUE(s.isNonExploding); }},
+    };
+    for (const KindCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        clearLevel();
+        scene->resetNewGame();
+        scene->isUtilityEaten = false;
+        scene->bombControlButton->setVisible(false);
+        scene->updatePlayerSpeed();
+        c.before(*scene);
+        engine::RefPtr<PlayerUtility> utilityItem = PlayerUtility::create(c.kind);
+        ASSERT_NE(utilityItem, nullptr);
+        EXPECT_EQ(utilityItem->getUtilityType(), c.kind);
+        EXPECT_FLOAT_EQ(utilityItem->getBoundingBox().size.width, 34.0f);
+        utilityItem->setPosition(centre(3, 1));
+        scene->addElement(utilityItem.get());
+        scene->playerUtility = utilityItem.get();
+        scene->player->setPosition(centre(3, 1));
+        const int score = scene->gameScore;
+
+        frame();  // still under its brick
+        EXPECT_FALSE(scene->isUtilityEaten);
+        utilityItem->setVisible(true);
+        frame();
+        EXPECT_TRUE(scene->isUtilityEaten);
+        EXPECT_EQ(scene->gameScore, score + 1000);
+        EXPECT_EQ(audio().currentMusic(), "stage-main-theme-find-the-door.wav");
+        EXPECT_FALSE(utilityItem->isVisible());
+        EXPECT_EQ(utilityItem->getPosition(), engine::Vec2(kParkedCoord, kParkedCoord));
+        c.check(*scene);
+    }
+}
+
+// It is picked up with the player's centre anywhere on its square, border included, and not while paused.
+TEST_F(PowerUpTest, PickUpNeedsThePlayerOnItAndThePlayRunning) {
+    engine::RefPtr<PlayerUtility> item = PlayerUtility::create(utilityAddBomb);
+    ASSERT_NE(item, nullptr);
+    item->setPosition(centre(3, 1));
+    scene->addElement(item.get());
+    scene->playerUtility = item.get();
+    item->setVisible(true);
+    const engine::Rect box = item->getBoundingBox();
+
+    scene->player->setPosition(box.getMaxX() + 0.5f, 51);
+    scene->eatUtility();
+    EXPECT_FALSE(scene->isUtilityEaten);
+
+    scene->player->setPosition(box.getMaxX(), 51);
+    scene->isPauseGame = true;
+    frame();
+    EXPECT_FALSE(scene->isUtilityEaten);
+    scene->isPauseGame = false;
+    frame();
+    EXPECT_TRUE(scene->isUtilityEaten);
+    EXPECT_EQ(scene->usableBombNumber, 2);
+
+    // Once eaten, nothing more comes of it.
+    item->setVisible(true);
+    item->setPosition(centre(3, 1));
+    frame();
+    EXPECT_EQ(scene->usableBombNumber, 2);
+}
+
+// Where the power-up hides: under a brick other than the door's, at the centre of its cell, below the tiles.
+TEST_F(PowerUpTest, HidesUnderABrickOtherThanTheDoors) {
+    brick(5, 1);
+    brick(9, 3);
+    scene->door->setPosition(centre(5, 1));
+    scene->playerUtility = nullptr;
+    scene->utilityLevelFinished = 0;
+    scene->initUility(utilitySpeed);
+    ASSERT_NE(scene->playerUtility, nullptr);
+    EXPECT_EQ(scene->playerUtility->getPosition(), centre(9, 3));
+    EXPECT_FALSE(scene->playerUtility->isVisible());
+    EXPECT_EQ(scene->playerUtility->getGlobalZOrder(), 1.0f);
+    EXPECT_EQ(scene->playerUtility->getParent(), scene->boardLayer);
+}
+
+TEST_F(PowerUpTest, PlacesNoneWhenItCannot) {
+    struct Case {
+        const char* name;
+        int type;
+        int utilityLevelFinished;
+        bool secondBrick;
+    } cases[] = {
+        {"its power-up was taken before a death", utilitySpeed, 1, true},
+        {"a kind outside the eight", 8, 0, true},
+        {"a negative kind", -1, 0, true},
+        {"only the door's brick", utilitySpeed, 0, false},  // must end, not draw forever
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clearLevel();
+        brick(5, 1);
+        if (c.secondBrick) brick(9, 3);
+        scene->door->setPosition(centre(5, 1));
+        scene->playerUtility = nullptr;
+        scene->gameLevel = 1;
+        scene->utilityLevelFinished = c.utilityLevelFinished;
+        scene->initUility(c.type);
+        EXPECT_EQ(scene->playerUtility, nullptr);
+    }
+}
+
+// A blast that bursts the brick over the power-up uncovers it, and the blast leaves it where it is.
+TEST_F(PowerUpTest, BlastUncoversThePowerUp) {
+    brick(2, 1);
+    engine::RefPtr<PlayerUtility> item = PlayerUtility::create(utilityAddBomb);
+    ASSERT_NE(item, nullptr);
+    item->setPosition(centre(2, 1));
+    item->setVisible(false);
+    scene->addElement(item.get());
+    scene->playerUtility = item.get();
+    scene->isControlBomb = true;
+    Bomb* bomb = layAt(1, 1);
+    ASSERT_NE(bomb, nullptr);
+    scene->player->setPosition(centre(1, 11));
+    scene->explodingCommand(bomb);
+    frame();
+    EXPECT_TRUE(item->isVisible());
+    EXPECT_EQ(item->getPosition(), centre(2, 1));
+    EXPECT_FALSE(scene->isUtilityEaten);
+}

@@ -1,0 +1,149 @@
+#include "AllocationCounter.h"
+#include "EnemyTestWorld.h"
+#include "enemies/Skivo.h"
+#include "enemies/Tazzle.h"
+#include "enemies/Wispen.h"
+#include "player/TorvekManPlayer.h"
+
+namespace {
+
+using EnemySearch = EnemyTestWorld;
+using Path = std::vector<engine::Vec2>;
+
+// Row 1 is a corridor from column 1 to column 23; everything else is rock.
+std::vector<std::string> corridorMap() {
+    std::vector<std::string> rows(kBoardRows, std::string(kBoardColumns, '#'));
+    rows[kBoardRows - 2] = "#" + std::string(kBoardColumns - 2, '.') + "#";
+    return rows;
+}
+
+#define EXPECT_LISTS_EMPTY(enemy)                     \
+    do {                                              \
+        EXPECT_TRUE((enemy)->getOpenStep().empty());   \
+        EXPECT_TRUE((enemy)->getClosedStep().empty()); \
+    } while (0)
+
+}  // namespace
+
+TEST_F(EnemySearch, FailuresGiveAnEmptyPathAndEmptyLists) {
+    layBoard(openMap());
+    setTile(5, 5, titleBrick);
+    setBomb(7, 7, true);
+    // A pocket walled off by rock: the open list runs out before the limit.
+    setTile(20, 9, titleRock);
+    setTile(21, 10, titleRock);
+    setTile(22, 9, titleRock);
+    setTile(21, 8, titleRock);
+    Skivo* enemy = add<Skivo>(centre(3, 3));
+    const struct {
+        const char* name;
+        engine::Vec2 from, to;
+    } cases[] = {
+        {"same cell", cell(3, 3), cell(3, 3)},
+        {"target off the board", cell(3, 3), cell(-1, 3)},
+        {"target beyond the last column", cell(23, 3), cell(25, 3)},
+        {"target a rock", cell(3, 3), cell(0, 3)},
+        {"target a brick", cell(4, 5), cell(5, 5)},
+        {"target holds a bomb", cell(6, 7), cell(7, 7)},
+        {"start walled in", cell(21, 9), cell(21, 6)},
+        {"target too far for the search", cell(1, 1), cell(23, 11)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(enemy->getShortestPath(c.from, c.to, board()).empty());
+        EXPECT_LISTS_EMPTY(enemy);
+    }
+}
+
+TEST_F(EnemySearch, AdjacentCellsGiveTheTwoCellPath) {
+    Skivo* enemy = add<Skivo>(centre(3, 1));
+    EXPECT_EQ(enemy->getShortestPath(cell(3, 1), cell(4, 1), board()), (Path{cell(3, 1), cell(4, 1)}));
+    EXPECT_LISTS_EMPTY(enemy);
+}
+
+TEST_F(EnemySearch, CorridorLimitFindsTwentyCellsAwayButNotTwentyOne) {
+    layBoard(corridorMap());
+    Skivo* enemy = add<Skivo>(centre(1, 1));
+    const Path& found = enemy->getShortestPath(cell(1, 1), cell(21, 1), board());
+    ASSERT_EQ(found.size(), 21u);
+    for (int k = 0; k < 21; ++k) EXPECT_EQ(found[k], cell(1 + k, 1));
+    EXPECT_LISTS_EMPTY(enemy);
+
+    EXPECT_TRUE(enemy->getShortestPath(cell(1, 1), cell(22, 1), board()).empty());
+    EXPECT_LISTS_EMPTY(enemy);
+    EXPECT_EQ(enemy->getShortestPath(cell(22, 1), cell(2, 1), board()).size(), 21u);
+}
+
+TEST_F(EnemySearch, OpenListTakesTheLastOfEqualScoreFirst) {
+    Skivo* enemy = add<Skivo>(centre(1, 1));
+    ShortestPathStep five(cell(1, 1)), laterFive(cell(2, 1)), six(cell(3, 1)), four(cell(4, 1));
+    five.setGScore(2);
+    five.setHScore(3);
+    laterFive.setGScore(5);
+    six.setHScore(6);
+    four.setGScore(4);
+    enemy->insertToOpenStep(&five);
+    enemy->insertToOpenStep(&laterFive);
+    enemy->insertToOpenStep(&six);
+    enemy->insertToOpenStep(&four);
+    EXPECT_EQ(enemy->openStep, (BaseEnemy::StepList{&four, &laterFive, &five, &six}));
+    enemy->openStep.clear();
+}
+
+TEST_F(EnemySearch, NeighboursComeBelowAboveLeftRight) {
+    layBoard(openMap());
+    Skivo* enemy = add<Skivo>(centre(5, 5));
+    auto list = [&](const engine::Vec2& c) {
+        Path cells;
+        for (const engine::Vec2& n : enemy->getNearbyTileCoord(c, board())) cells.push_back(n);
+        return cells;
+    };
+    EXPECT_EQ(list(cell(5, 5)), (Path{cell(5, 4), cell(5, 6), cell(4, 5), cell(6, 5)}));
+    setBomb(5, 6, true);
+    setTile(4, 5, titleBrick);
+    EXPECT_EQ(list(cell(5, 5)), (Path{cell(5, 4), cell(6, 5)}));
+    EXPECT_EQ(list(cell(0, 0)), (Path{}));
+}
+
+// In open ground every shortest way from (5, 5) to (7, 7) ties; the last inserted of equal score (the right
+// neighbour, then the one above) is expanded first, which fixes the path.
+TEST_F(EnemySearch, TiesFollowTheInsertionOrder) {
+    layBoard(openMap());
+    Skivo* enemy = add<Skivo>(centre(5, 5));
+    EXPECT_EQ(enemy->getShortestPath(cell(5, 5), cell(7, 7), board()),
+              (Path{cell(5, 5), cell(6, 5), cell(7, 5), cell(7, 6), cell(7, 7)}));
+    EXPECT_LISTS_EMPTY(enemy);
+}
+
+TEST_F(EnemySearch, WispenCrossesABrickWallThatStopsASkivo) {
+    layBoard(openMap());
+    for (int row = 1; row < kBoardRows - 1; ++row) setTile(10, row, titleBrick);
+    Wispen* wispen = add<Wispen>(centre(9, 5));
+    Skivo* skivo = add<Skivo>(centre(9, 5));
+    EXPECT_EQ(wispen->getShortestPath(cell(9, 5), cell(11, 5), board()),
+              (Path{cell(9, 5), cell(10, 5), cell(11, 5)}));
+    EXPECT_TRUE(skivo->getShortestPath(cell(9, 5), cell(11, 5), board()).empty());
+    EXPECT_LISTS_EMPTY(wispen);
+    EXPECT_LISTS_EMPTY(skivo);
+}
+
+TEST_F(EnemySearch, SearchAndChaseAllocateNothingOnceWarm) {
+    if (!AllocationCounter::works()) GTEST_SKIP() << "operator new is replaced elsewhere in this program";
+    layBoard(openMap());
+    Tazzle* enemy = addRunning<Tazzle>(centre(3, 3), moveRight);
+    engine::RefPtr<TorvekManPlayer> player = TorvekManPlayer::create();
+    ASSERT_TRUE(player);
+    player->setPosition(centre(6, 3));
+    const float dt = 1.0f / 60;
+    enemy->chasePlayer(dt, board(), player);
+    enemy->getShortestPath(cell(1, 1), cell(8, 8), board());
+
+    AllocationCounter counter;
+    for (int k = 0; k < 20; ++k) {
+        enemy->getShortestPath(cell(1, 1), cell(8, 8), board());
+        enemy->getShortestPath(cell(1, 1), cell(23, 11), board());
+        enemy->chasePlayer(dt, board(), player);
+    }
+    EXPECT_EQ(counter.count(), 0u);
+    EXPECT_TRUE(enemy->getChasePlayerActive());
+}

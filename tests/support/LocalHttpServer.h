@@ -1,0 +1,54 @@
+#pragma once
+
+#include <atomic>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace torvek::test {
+
+// A small HTTP/1.1 server on 127.0.0.1 (an ephemeral port) for tests of network code. Each path has a
+// scripted reply; an unknown path gets 404. It serves until destroyed, which closes every connection
+// (including ones it was told to leave hanging) and joins its threads.
+class LocalHttpServer {
+public:
+    struct Reply {
+        int status = 200;
+        std::string body;
+        std::vector<std::pair<std::string, std::string>> headers;
+        bool chunked = false;   // send the body chunked, without a length
+        bool hang = false;      // accept the request and never answer
+    };
+
+    LocalHttpServer();
+    ~LocalHttpServer();
+    LocalHttpServer(const LocalHttpServer&) = delete;
+    LocalHttpServer& operator=(const LocalHttpServer&) = delete;
+
+    // False when no port could be opened.
+    bool isListening() const { return listener_ >= 0; }
+    int port() const { return port_; }
+    // "http://127.0.0.1:<port><path>".
+    std::string url(const std::string& path) const;
+    void route(const std::string& path, Reply reply);
+    // Requests received for a path so far.
+    int requestCount(const std::string& path) const;
+
+private:
+    void acceptLoop();
+    void serve(int fd);
+
+    int listener_ = -1;
+    int port_ = 0;
+    std::atomic<bool> stopping_{false};
+    std::thread acceptor_;
+    mutable std::mutex mutex_;
+    std::map<std::string, Reply> routes_;
+    std::map<std::string, int> counts_;
+    std::vector<std::thread> connections_;
+};
+
+}  // namespace torvek::test
