@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Torvek needs to build, test and fuzz, if any is missing.
+# With arguments, installs those packages instead (the asset generator passes its own).
 set -euo pipefail
 
 packages=(
@@ -10,6 +11,7 @@ packages=(
     python3
     clang libclang-rt-14-dev
 )
+[ $# -gt 0 ] && packages=("$@")
 
 missing=()
 for p in "${packages[@]}"; do

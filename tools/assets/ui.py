@@ -262,7 +262,7 @@ def popup_frames():
     film.fill(film.poly([(15, 12.5), (22, 17), (15, 21.5)]), RED[2])
     c.paste(film, 0, 0)
     img = c.image(3)
-    out["btn_livesRewarded.png"] = caption(img, "Watch  +1 life", 38, dx=28, dy=-2)
+    out["btn_livesRewarded.png"] = caption(img, "Watch  +1 life", 30, dx=24, dy=-2)
     out["btn_removeNotice.png"] = _drawn(26, RED, lambda c, s: cross_x(c, s, 0.1), 8)
     return out
 
