@@ -3,13 +3,13 @@
 // Kinds and directions shared across the game's subsystems.
 
 // The four walking directions and standing still.
-enum moveDirection { moveRight = 0, moveUp = 1, moveLeft = 2, moveDown = 3, moveNone = 4 };
+enum moveDirection : int { moveRight = 0, moveUp = 1, moveLeft = 2, moveDown = 3, moveNone = 4 };
 
 // The kind of a board tile.
-enum TitlesType { titleEmpty = 0, titleBrick = 1, titleRock = 2 };
+enum TitlesType : int { titleEmpty = 0, titleBrick = 1, titleRock = 2 };
 
 // The eight enemy kinds; the value indexes the per-kind constants.
-enum enemyType {
+enum enemyType : int {
     enemyZindle = 0,
     enemySkivo = 1,
     enemyMulpo = 2,
@@ -21,7 +21,7 @@ enum enemyType {
 };
 
 // The eight power-up kinds.
-enum utilityType {
+enum utilityType : int {
     utilityBombStretch = 0,
     utilityAddBomb = 1,
     utilityRemoteBomb = 2,

@@ -69,7 +69,7 @@ TEST(BitmapFontTest, DamagedFontsAreRefused) {
          "common lineHeight=36 base=30 scaleW=64 scaleH=32 pages=2\npage id=0 file=\"a.png\"\n" + glyph},
         {"absurd count", font("chars count=4000000000\n" + glyph)},
         {"only bad glyphs", font("char id=48 x=60 y=0 width=20 height=30 xoffset=0 yoffset=0 xadvance=22\n")},
-        {"binary garbage", std::string("\x7f\x45\x4c\x46\x00\x01common\xff\xfe page", 24)},
+        {"binary garbage", std::string("\x7f\x45\x4c\x46\x00\x01common\xff\xfe page", 19)},
     };
     for (const Case& c : cases) EXPECT_FALSE(BitmapFont::parse(c.text)) << c.what;
 }

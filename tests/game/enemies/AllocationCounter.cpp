@@ -16,20 +16,51 @@ void* allocate(std::size_t size) {
 
 }  // namespace
 
-__attribute__((weak)) void* operator new(std::size_t size) { return allocate(size); }
-__attribute__((weak)) void* operator new[](std::size_t size) { return allocate(size); }
-__attribute__((weak)) void operator delete(void* p) noexcept { std::free(p); }
-__attribute__((weak)) void operator delete[](void* p) noexcept { std::free(p); }
-__attribute__((weak)) void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-__attribute__((weak)) void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+__attribute__((weak)) void* operator new(std::size_t size) {
+    return allocate(size);
+}
+__attribute__((weak)) void* operator new[](std::size_t size) {
+    return allocate(size);
+}
+// The nothrow forms are replaced too, so that every block a replaced delete frees came from malloc.
+__attribute__((weak)) void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    if (activeCounters > 0) ++allocations;
+    return std::malloc(size == 0 ? 1 : size);
+}
+__attribute__((weak)) void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    if (activeCounters > 0) ++allocations;
+    return std::malloc(size == 0 ? 1 : size);
+}
+__attribute__((weak)) void operator delete(void* p, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
+__attribute__((weak)) void operator delete[](void* p, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
+__attribute__((weak)) void operator delete(void* p) noexcept {
+    std::free(p);
+}
+__attribute__((weak)) void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+__attribute__((weak)) void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+__attribute__((weak)) void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 AllocationCounter::AllocationCounter() {
     if (activeCounters++ == 0) allocations = 0;
 }
 
-AllocationCounter::~AllocationCounter() { --activeCounters; }
+AllocationCounter::~AllocationCounter() {
+    --activeCounters;
+}
 
-size_t AllocationCounter::count() const { return allocations; }
+size_t AllocationCounter::count() const {
+    return allocations;
+}
 
 bool AllocationCounter::works() {
     // Called through a volatile pointer so that the compiler cannot leave the allocation out.
