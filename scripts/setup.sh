@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
-# Installs the Debian packages Torvek needs to build, test and fuzz, if any is missing.
-# With arguments, installs those packages instead (the asset generator passes its own).
+# Installs the Debian packages Torvek needs to build, test and benchmark, if any is missing.
+# With arguments, installs those packages instead (the asset generator passes its own; fuzzing needs
+# "clang libclang-rt-14-dev" on Debian 12).
 set -euo pipefail
 
 packages=(
-    cmake g++ pkg-config
+    cmake make g++ pkg-config
     libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
     libpugixml-dev libcurl4-openssl-dev nlohmann-json3-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     python3
-    clang libclang-rt-14-dev
 )
 [ $# -gt 0 ] && packages=("$@")
 

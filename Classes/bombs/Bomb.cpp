@@ -42,9 +42,12 @@ void Bomb::initEntity() {
     bombSize = bombSprite->getContentSize();
 
     fuseAction = engine::Sequence::create({engine::Delay::create(kFuseTime), engine::CallFunc::create([this] {
-                                               if (GameScene* scene = GameScene::instance) scene->explodingCommand(this);
+                                               if (GameScene* scene = GameScene::instance)
+                                                   scene->explodingCommand(this);
                                            })});
-    auto step = [this](void (Bomb::*fn)()) { return engine::CallFunc::create([this, fn] { (this->*fn)(); }); };
+    auto step = [this](void (Bomb::*fn)()) {
+        return engine::CallFunc::create([this, fn] { (this->*fn)(); });
+    };
     blastSequence = engine::Sequence::create({
         step(&Bomb::bombExplodingStep1),
         engine::Delay::create(kBlastStepTime),
@@ -77,16 +80,22 @@ void Bomb::animate() {
     bombSprite->runAction(bombAnimation);
 }
 
-void Bomb::setBombSize(float scale) { setBombSize(scale, scale); }
+void Bomb::setBombSize(float scale) {
+    setBombSize(scale, scale);
+}
 
 void Bomb::setBombSize(float scaleX, float scaleY) {
     bombSize = engine::Size(kPlaySize, kPlaySize);
     bombSprite->setScale(scaleX, scaleY);
 }
 
-engine::Size Bomb::getBombOrigSize() const { return bombSprite->getContentSize(); }
+engine::Size Bomb::getBombOrigSize() const {
+    return bombSprite->getContentSize();
+}
 
-void Bomb::setBombGlobalZOder(int z) { bombSprite->setGlobalZOrder(static_cast<float>(z)); }
+void Bomb::setBombGlobalZOder(int z) {
+    bombSprite->setGlobalZOrder(static_cast<float>(z));
+}
 
 engine::Rect Bomb::getBombRect() const {
     const engine::Vec2& p = getPosition();
@@ -124,7 +133,8 @@ void Bomb::explodePropertySetting(int length, int left, int right, int up, int d
     };
     Arm arms[] = {
         {left, -1, 0, leftEnd, leftExp, &ExplosionPool::getLeftNode, &ExplosionPool::getHorNode, horExpArr},
-        {right, 1, 0, rightEnd, rightExp, &ExplosionPool::getRightNode, &ExplosionPool::getHorNode, horExpArr},
+        {right, 1, 0, rightEnd, rightExp, &ExplosionPool::getRightNode, &ExplosionPool::getHorNode,
+         horExpArr},
         {up, 0, 1, upEnd, upExp, &ExplosionPool::getUpNode, &ExplosionPool::getVerNode, verExpArr},
         {down, 0, -1, downEnd, downExp, &ExplosionPool::getDownNode, &ExplosionPool::getVerNode, verExpArr},
     };
@@ -156,12 +166,12 @@ void Bomb::explodeBomb(int left, int right, int up, int down) {
 void Bomb::setRect2CheckExploding(int left, int right, int up, int down) {
     const float x = getPositionX();
     const float y = getPositionY();
-    leftExplodingCheckRect =
-        engine::Rect(x - kCheckCell * left - kCheckHalf, y - kCheckHalf, kCheckCell * left + kCheckHalf, kCheckWidth);
+    leftExplodingCheckRect = engine::Rect(x - kCheckCell * left - kCheckHalf, y - kCheckHalf,
+                                          kCheckCell * left + kCheckHalf, kCheckWidth);
     rightExplodingCheckRect = engine::Rect(x, y - kCheckHalf, kCheckCell * right + kCheckHalf, kCheckWidth);
     upExplodingCheckRect = engine::Rect(x - kCheckHalf, y, kCheckWidth, kCheckCell * up + kCheckHalf);
-    downExplodingCheckRect =
-        engine::Rect(x - kCheckHalf, y - kCheckCell * down - kCheckHalf, kCheckWidth, kCheckCell * down + kCheckHalf);
+    downExplodingCheckRect = engine::Rect(x - kCheckHalf, y - kCheckCell * down - kCheckHalf, kCheckWidth,
+                                          kCheckCell * down + kCheckHalf);
 }
 
 void Bomb::showFrameOn(engine::Node* segment, int frame) {
@@ -195,11 +205,17 @@ void Bomb::bombExplodingStep1() {
     showSegmentFrame(1);
 }
 
-void Bomb::bombExplodingStep2() { showSegmentFrame(2); }
+void Bomb::bombExplodingStep2() {
+    showSegmentFrame(2);
+}
 
-void Bomb::bombExplodingStep3() { showSegmentFrame(3); }
+void Bomb::bombExplodingStep3() {
+    showSegmentFrame(3);
+}
 
-void Bomb::bombExplodingStep4() { showSegmentFrame(4); }
+void Bomb::bombExplodingStep4() {
+    showSegmentFrame(4);
+}
 
 void Bomb::finishBombExplosion() {
     showSegmentFrame(0);

@@ -15,7 +15,7 @@ class Titles;
 // where it hurts, then gives everything back and returns to idle (hidden, parked). Bombs are pooled and
 // never destroyed during a level. The game scene decides when and how far a bomb explodes.
 class Bomb : public engine::Node {
-public:
+  public:
     // A new idle bomb; its picture is the frame "bomb1.png" (an empty sprite when the frame is missing).
     static engine::RefPtr<Bomb> create();
     ~Bomb() override;
@@ -103,10 +103,10 @@ public:
     bool getDownEnd() const { return downEnd; }
     engine::Sprite* getBombSprite() const { return bombSprite; }
 
-protected:
+  protected:
     Bomb() = default;
 
-private:
+  private:
     // Shows picture `frame` (1 to 4) of every borrowed segment and hides the pictures before it; 0 hides all.
     void showSegmentFrame(int frame);
     void showFrameOn(engine::Node* segment, int frame);

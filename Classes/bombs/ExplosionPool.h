@@ -10,7 +10,7 @@
 // A segment is free while hidden; a getter hands out the first free one of its kind, made visible, and
 // makes one more when all of that kind are lent out. Segments come back by being hidden again.
 class ExplosionPool : public engine::Node {
-public:
+  public:
     static engine::RefPtr<ExplosionPool> create();
 
     // Makes the starting segments: 10 of the centre and of each end cap, 20 of each middle piece.
@@ -47,13 +47,13 @@ public:
     int32_t downNodeCount = 0;
     float expItemSize = 34.0f;
 
-protected:
+  protected:
     ExplosionPool() = default;
 
-private:
+  private:
     // Makes `count` segments from the frames "<frameStem>1.png" .. "<frameStem>4.png".
-    void initSegments(std::vector<engine::RefPtr<engine::Node>>& list, int32_t& listCount, const char* frameStem,
-                      int count);
+    void initSegments(std::vector<engine::RefPtr<engine::Node>>& list, int32_t& listCount,
+                      const char* frameStem, int count);
     engine::Node* takeSegment(std::vector<engine::RefPtr<engine::Node>>& list, int32_t& listCount,
                               const char* frameStem);
 };

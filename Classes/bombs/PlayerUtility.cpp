@@ -5,8 +5,8 @@ namespace {
 constexpr float kUtilityWidth = 34.0f;
 
 constexpr const char* kFrameNames[] = {
-    "bombStretch.png", "addBomb.png",     "remoteBomb.png",    "speed.png",
-    "bombThough.png",  "wallThrough.png", "questionMark.png",  "nonExploded.png",
+    "bombStretch.png", "addBomb.png",     "remoteBomb.png",   "speed.png",
+    "bombThough.png",  "wallThrough.png", "questionMark.png", "nonExploded.png",
 };
 
 }  // namespace

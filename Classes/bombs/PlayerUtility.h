@@ -7,7 +7,7 @@
 
 // The level's hidden power-up: a sprite one cell wide showing its kind's picture.
 class PlayerUtility : public engine::Sprite {
-public:
+  public:
     // A power-up of the given kind; null for a value outside the eight kinds or when its picture is missing.
     static engine::RefPtr<PlayerUtility> create(utilityType type);
     // Takes the kind's frame, scaled to 34 points wide, and remembers the kind. False (and nothing set) for a
@@ -20,6 +20,6 @@ public:
 
     utilityType utilityKind = utilityBombStretch;
 
-protected:
+  protected:
     PlayerUtility() = default;
 };

@@ -23,8 +23,12 @@ constexpr const char* kSharedDyingFrames[] = {"zindleEx2.png", "zindleEx3.png", 
                                               "zindleEx5.png"};
 constexpr int kDyingFrameRepeats = 3;
 
-bool isHorizontal(moveDirection d) { return d == moveRight || d == moveLeft; }
-bool isVertical(moveDirection d) { return d == moveUp || d == moveDown; }
+bool isHorizontal(moveDirection d) {
+    return d == moveRight || d == moveLeft;
+}
+bool isVertical(moveDirection d) {
+    return d == moveUp || d == moveDown;
+}
 
 engine::RefPtr<engine::RepeatForever> makeWalk(const EnemyKindData& data, int dir) {
     std::vector<std::string> names;
@@ -58,7 +62,9 @@ bool BaseEnemy::initKindSprite(enemyType kind) {
     return true;
 }
 
-void BaseEnemy::initEntity() { initEnemyPointAndProperty(); }
+void BaseEnemy::initEntity() {
+    initEnemyPointAndProperty();
+}
 
 void BaseEnemy::initEnemyPointAndProperty() {
     const EnemyKindData* data = EnemyKindData::of(enemyKind);
@@ -84,7 +90,8 @@ void BaseEnemy::initKindAnimation() {
     std::vector<std::string> dying(kDyingFrameRepeats, data->dyingFrame);
     dying.insert(dying.end(), std::begin(kSharedDyingFrames), std::end(kSharedDyingFrames));
     dyingAction = engine::Animate::create(engine::Animation::createWithFrameNames(dying, kDyingFrameDelay));
-    dyingSequence = engine::Sequence::create({dyingAction, engine::CallFunc::create([this] { finishDying(); })});
+    dyingSequence =
+        engine::Sequence::create({dyingAction, engine::CallFunc::create([this] { finishDying(); })});
 }
 
 engine::RepeatForever* BaseEnemy::walkActionOf(moveDirection dir) const {
@@ -140,7 +147,9 @@ void BaseEnemy::enemyMovingByCommand(float dt) {
     setPosition(p);
 }
 
-int BaseEnemy::cellIndex(float coord) { return static_cast<int>(coord / kCellSize); }
+int BaseEnemy::cellIndex(float coord) {
+    return static_cast<int>(coord / kCellSize);
+}
 
 engine::Vec2 BaseEnemy::cellCentre(int column, int row) {
     return {kCellSize * column + kHalfCell, kCellSize * row + kHalfCell};
@@ -208,8 +217,8 @@ engine::Rect BaseEnemy::getSmallEnemyRect() {
 }
 
 bool BaseEnemy::holdsThroughCode(int code) const {
-    return code > 0 && std::find(enableThroughCodes.begin(), enableThroughCodes.end(), code) !=
-                           enableThroughCodes.end();
+    return code > 0 &&
+           std::find(enableThroughCodes.begin(), enableThroughCodes.end(), code) != enableThroughCodes.end();
 }
 
 bool BaseEnemy::isCollideWithSpecifiedTile(Titles* tile) {

@@ -16,7 +16,7 @@ class TorvekManPlayer;
 // lines of the grid, the wall and bomb tests ahead, passability, the wandering and chasing behaviours, the
 // path search, and dying. Positions are in board coordinates with the anchor at the centre.
 class BaseEnemy : public engine::Sprite {
-public:
+  public:
     using Board = Titles* (*)[kBoardRows];
     using StepList = std::vector<ShortestPathStep*>;
     using CellPath = std::vector<engine::Vec2>;
@@ -63,7 +63,8 @@ public:
     float getEnemySpeed() const { return enemySpeed; }
     moveDirection getDirection() const { return direction; }
 
-    // Points, speed, chase radius and pass-through codes of enemyKind; an unknown kind only zeroes the points.
+    // Points, speed, chase radius and pass-through codes of enemyKind; an unknown kind only zeroes the
+    // points.
     void initEnemyPointAndProperty();
     // Moves one frame along dirCommand, first switching the walk animation when the command changed.
     void enemyMovingByCommand(float dt);
@@ -128,7 +129,7 @@ public:
     moveDirection direction = moveNone;
     CellPath shortestPath;
 
-protected:
+  protected:
     BaseEnemy();
 
     // Finishes a kind's factory: the kind's first frame, one cell wide, its constants and animations (through
@@ -160,7 +161,7 @@ protected:
     static bool hasBombAt(int column, int row);
     bool holdsThroughCode(int code) const;
 
-private:
+  private:
     // The wandering step with the given turn decision.
     void wanderStep(float dt, Board board, void (BaseEnemy::*decide)(Board));
     // The open neighbour directions in the order right, up, left, down; returns their number.

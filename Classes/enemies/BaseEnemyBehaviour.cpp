@@ -12,7 +12,8 @@ struct Neighbour {
     int dRow;
 };
 // The order in which open directions are listed; random choices index this order.
-constexpr Neighbour kDecisionOrder[] = {{moveRight, 1, 0}, {moveUp, 0, 1}, {moveLeft, -1, 0}, {moveDown, 0, -1}};
+constexpr Neighbour kDecisionOrder[] = {
+    {moveRight, 1, 0}, {moveUp, 0, 1}, {moveLeft, -1, 0}, {moveDown, 0, -1}};
 
 bool holds(const moveDirection (&open)[4], int count, moveDirection dir) {
     for (int k = 0; k < count; ++k) {
@@ -114,7 +115,8 @@ void BaseEnemy::chasePlayer(float dt, Board board, TorvekManPlayer* player) {
         const engine::Vec2& target = player->getPosition();
         if (chaseRadius >= e.distance(target)) {
             const engine::Vec2 from(static_cast<float>(cellIndex(e.x)), static_cast<float>(cellIndex(e.y)));
-            const engine::Vec2 to(static_cast<float>(cellIndex(target.x)), static_cast<float>(cellIndex(target.y)));
+            const engine::Vec2 to(static_cast<float>(cellIndex(target.x)),
+                                  static_cast<float>(cellIndex(target.y)));
             shortestPath = getShortestPath(from, to, board);
         }
     }

@@ -32,11 +32,13 @@ int BaseEnemy::computeHScore(const engine::Vec2& from, const engine::Vec2& to) c
     return std::abs(static_cast<int>(to.x - from.x)) + std::abs(static_cast<int>(to.y - from.y));
 }
 
-int BaseEnemy::computeCostToMove(ShortestPathStep*, ShortestPathStep*) const { return 1; }
+int BaseEnemy::computeCostToMove(ShortestPathStep*, ShortestPathStep*) const {
+    return 1;
+}
 
 BaseEnemy::NearbyCells BaseEnemy::getNearbyTileCoord(const engine::Vec2& cell, Board board) const {
-    const engine::Vec2 around[] = {{cell.x, cell.y - 1}, {cell.x, cell.y + 1}, {cell.x - 1, cell.y},
-                                   {cell.x + 1, cell.y}};
+    const engine::Vec2 around[] = {
+        {cell.x, cell.y - 1}, {cell.x, cell.y + 1}, {cell.x - 1, cell.y}, {cell.x + 1, cell.y}};
     NearbyCells result;
     for (const engine::Vec2& c : around) {
         if (isValidCoord(c) && canMoveAtCoord(c, board)) result.cells[result.count++] = c;
@@ -50,7 +52,9 @@ BaseEnemy::StepList::iterator BaseEnemy::getIte(StepList& steps, ShortestPathSte
                         [&cell](const ShortestPathStep* s) { return s->getPosition() == cell; });
 }
 
-bool BaseEnemy::contains(StepList& steps, ShortestPathStep* step) { return getIte(steps, step) != steps.end(); }
+bool BaseEnemy::contains(StepList& steps, ShortestPathStep* step) {
+    return getIte(steps, step) != steps.end();
+}
 
 const BaseEnemy::CellPath& BaseEnemy::getShortestPath(const engine::Vec2& from, const engine::Vec2& to,
                                                       Board board) {

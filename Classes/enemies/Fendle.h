@@ -4,7 +4,7 @@
 
 // A chaser that walks through bricks.
 class Fendle : public BaseEnemy {
-public:
+  public:
     // Null when the kind's first frame is not in the frame cache.
     static engine::RefPtr<Fendle> create();
     void initEntity() override;
@@ -12,6 +12,6 @@ public:
     void initAnimation();
     void enemyMove(float dt, Board board, TorvekManPlayer* player) override;
 
-protected:
+  protected:
     Fendle() = default;
 };

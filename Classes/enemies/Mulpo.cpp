@@ -2,14 +2,18 @@
 
 #include <cstdlib>
 
-engine::RefPtr<Mulpo> Mulpo::create() { return initCreated(engine::RefPtr<Mulpo>(new Mulpo()), enemyMulpo); }
+engine::RefPtr<Mulpo> Mulpo::create() {
+    return initCreated(engine::RefPtr<Mulpo>(new Mulpo()), enemyMulpo);
+}
 
 void Mulpo::initEntity() {
     BaseEnemy::initEntity();
     initAnimation();
 }
 
-void Mulpo::initAnimation() { initKindAnimation(); }
+void Mulpo::initAnimation() {
+    initKindAnimation();
+}
 
 void Mulpo::enemyMove(float dt, Board board, TorvekManPlayer*) {
     if (enemyDeadStatus) return;

@@ -4,7 +4,7 @@
 
 // Wanders the corridors; always sets off sideways.
 class Mulpo : public BaseEnemy {
-public:
+  public:
     // Null when the kind's first frame is not in the frame cache.
     static engine::RefPtr<Mulpo> create();
     void initEntity() override;
@@ -14,6 +14,6 @@ public:
     // Starts walking left or right (rand() % 2), never vertically.
     void starting() override;
 
-protected:
+  protected:
     Mulpo() = default;
 };

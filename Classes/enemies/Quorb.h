@@ -4,7 +4,7 @@
 
 // The time-out wave: the fastest chaser, through bricks, with a reach of ten cells.
 class Quorb : public BaseEnemy {
-public:
+  public:
     // Null when the kind's first frame is not in the frame cache.
     static engine::RefPtr<Quorb> create();
     void initEntity() override;
@@ -12,6 +12,6 @@ public:
     void initAnimation();
     void enemyMove(float dt, Board board, TorvekManPlayer* player) override;
 
-protected:
+  protected:
     Quorb() = default;
 };

@@ -1,13 +1,17 @@
 #include "enemies/Ruzzet.h"
 
-engine::RefPtr<Ruzzet> Ruzzet::create() { return initCreated(engine::RefPtr<Ruzzet>(new Ruzzet()), enemyRuzzet); }
+engine::RefPtr<Ruzzet> Ruzzet::create() {
+    return initCreated(engine::RefPtr<Ruzzet>(new Ruzzet()), enemyRuzzet);
+}
 
 void Ruzzet::initEntity() {
     BaseEnemy::initEntity();
     initAnimation();
 }
 
-void Ruzzet::initAnimation() { initKindAnimation(); }
+void Ruzzet::initAnimation() {
+    initKindAnimation();
+}
 
 void Ruzzet::enemyMove(float dt, Board board, TorvekManPlayer* player) {
     if (enemyDeadStatus) return;

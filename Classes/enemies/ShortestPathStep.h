@@ -5,7 +5,7 @@
 // One node of an enemy's path search: a cell, the cost of the best known way to it, the estimate from it to
 // the target, and the step it was reached from. Steps belong to the search that made them.
 class ShortestPathStep {
-public:
+  public:
     ShortestPathStep() = default;
     explicit ShortestPathStep(const engine::Vec2& cell) : position(cell) {}
     // Clears the parent link; the parent is not owned.
@@ -24,7 +24,7 @@ public:
 
     int getFScore() const { return gScore + hScore; }
 
-private:
+  private:
     engine::Vec2 position;
     int gScore = 0;
     int hScore = 0;

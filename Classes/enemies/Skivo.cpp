@@ -6,7 +6,9 @@ constexpr float kTurnDistance = 136;
 
 }  // namespace
 
-engine::RefPtr<Skivo> Skivo::create() { return initCreated(engine::RefPtr<Skivo>(new Skivo()), enemySkivo); }
+engine::RefPtr<Skivo> Skivo::create() {
+    return initCreated(engine::RefPtr<Skivo>(new Skivo()), enemySkivo);
+}
 
 void Skivo::initEntity() {
     BaseEnemy::initEntity();
@@ -14,7 +16,9 @@ void Skivo::initEntity() {
     turnDistance = kTurnDistance;
 }
 
-void Skivo::initAnimation() { initKindAnimation(); }
+void Skivo::initAnimation() {
+    initKindAnimation();
+}
 
 void Skivo::enemyMove(float dt, Board board, TorvekManPlayer* player) {
     if (enemyDeadStatus) return;

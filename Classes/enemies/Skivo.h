@@ -4,7 +4,7 @@
 
 // Chases the player when near; wandering, it goes four cells between decisions.
 class Skivo : public BaseEnemy {
-public:
+  public:
     // Null when the kind's first frame is not in the frame cache.
     static engine::RefPtr<Skivo> create();
     void initEntity() override;
@@ -12,6 +12,6 @@ public:
     void initAnimation();
     void enemyMove(float dt, Board board, TorvekManPlayer* player) override;
 
-protected:
+  protected:
     Skivo() = default;
 };

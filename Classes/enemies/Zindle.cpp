@@ -6,7 +6,9 @@ constexpr float kTurnDistance = 34;
 
 }  // namespace
 
-engine::RefPtr<Zindle> Zindle::create() { return initCreated(engine::RefPtr<Zindle>(new Zindle()), enemyZindle); }
+engine::RefPtr<Zindle> Zindle::create() {
+    return initCreated(engine::RefPtr<Zindle>(new Zindle()), enemyZindle);
+}
 
 void Zindle::initEntity() {
     BaseEnemy::initEntity();
@@ -14,7 +16,9 @@ void Zindle::initEntity() {
     turnDistance = kTurnDistance;
 }
 
-void Zindle::initAnimation() { initKindAnimation(); }
+void Zindle::initAnimation() {
+    initKindAnimation();
+}
 
 void Zindle::enemyMove(float dt, Board board, TorvekManPlayer*) {
     if (enemyDeadStatus) return;

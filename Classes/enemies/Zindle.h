@@ -4,7 +4,7 @@
 
 // The slowest kind: wanders the corridors, deciding at every cell.
 class Zindle : public BaseEnemy {
-public:
+  public:
     // Null when the kind's first frame is not in the frame cache.
     static engine::RefPtr<Zindle> create();
     void initEntity() override;
@@ -12,6 +12,6 @@ public:
     void initAnimation();
     void enemyMove(float dt, Board board, TorvekManPlayer* player) override;
 
-protected:
+  protected:
     Zindle() = default;
 };

@@ -1,5 +1,8 @@
 #include "game/GameScene.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -334,8 +337,8 @@ void GameScene::receiveJoystickCommand(float angle, bool force) {
         setPlayerDirection(angle);
         return;
     }
-    const int change = static_cast<int>(angle - joystickAngle);
-    if (std::abs(change) >= 1) setPlayerDirection(angle);
+    // The change cut toward zero to whole degrees; trunc keeps a non-finite angle from being converted.
+    if (std::fabs(std::trunc(angle - joystickAngle)) >= 1) setPlayerDirection(angle);
 }
 
 void GameScene::setPlayerDirection(float angle) {
@@ -379,7 +382,9 @@ void GameScene::updateScoreLabel() { setNumberText(scoreLabel, gameScore); }
 void GameScene::updateLivesLabel() { setNumberText(livesLabel, countLife); }
 
 void GameScene::updateScore(int points) {
-    gameScore += points;
+    // A score read from a damaged save can sit at the top of the range; it stays there instead of wrapping.
+    const int64_t sum = static_cast<int64_t>(gameScore) + points;
+    gameScore = static_cast<int32_t>(std::clamp<int64_t>(sum, INT32_MIN, INT32_MAX));
     updateScoreLabel();
 }
 

@@ -35,7 +35,8 @@ bool isInsideBoard(int column, int row) {
 }  // namespace
 
 void GameScene::putBombCommand() {
-    if (activeBombCount == usableBombNumber || isPauseGame) return;
+    // A level whose player could not be made (its sprite sheet is missing) lays nothing.
+    if (activeBombCount == usableBombNumber || isPauseGame || !player) return;
     activateBomb(gameUtility->getBomb());
 }
 
@@ -113,9 +114,9 @@ void GameScene::handleBombExploding(Bomb* bomb) {
     const engine::Rect up = bomb->getUpExplodingCheckRect();
     const engine::Rect down = bomb->getDownExplodingCheckRect();
     explodeDoor(left, right, up, down);
-    // A copy: bursting a brick must not be disturbed by a chained bomb measuring its arms into this list.
-    const std::vector<Titles*> tiles = bomb->getExplodedTitles();
-    exlodeTitle(tiles);
+    // Bursting bricks measures no arms, so the bomb's own list can be walked as it stands; the chained bombs
+    // below only refill their own lists.
+    exlodeTitle(bomb->getExplodedTitles());
     explodeOtherBomb(bomb, left, right, up, down);
 }
 
@@ -123,16 +124,21 @@ void GameScene::explodeDoor(const engine::Rect& left, const engine::Rect& right,
                             const engine::Rect& down) {
     if (isPauseGame || !door || !door->isVisible()) return;
     if (!hitsAny(doorRect, left, right, up, down)) return;
-    // Scheduling again while a wave is pending keeps that one wave: blasts of one chain bring three enemies.
-    scheduleOnce(&GameScene::explodeDoorResult, kDoorWaveDelay);
+    // A wave already pending stays the one wave, neither doubled nor postponed: blasts of one chain bring
+    // three enemies.
+    if (!isScheduled(&GameScene::explodeDoorResult))
+        scheduleOnce(&GameScene::explodeDoorResult, kDoorWaveDelay);
 }
 
 void GameScene::exlodeTitle(const std::vector<Titles*>& tiles) {
     for (Titles* tile : tiles) {
-        // A brick hit again while it bursts keeps its first burst, so it turns empty when that one ends.
-        if (tile->getNumberOfRunningActions() == 0) tile->brickExplode();
+        // A brick hit again while it bursts keeps its first burst, so it turns empty when that one ends; one
+        // whose burst has already ended stays empty ground.
+        if (tile->getTitlesType() == titleBrick && tile->getNumberOfRunningActions() == 0)
+            tile->brickExplode();
         if (door && !door->isVisible() && door->getPosition() == tile->getPosition()) door->setVisible(true);
-        if (playerUtility && !playerUtility->isVisible() && playerUtility->getPosition() == tile->getPosition())
+        if (playerUtility && !playerUtility->isVisible() &&
+            playerUtility->getPosition() == tile->getPosition())
             playerUtility->setVisible(true);
     }
 }
@@ -159,8 +165,8 @@ void GameScene::checkExplodeObject(float) {
     }
 }
 
-void GameScene::checkExplodePlayer(const engine::Rect& left, const engine::Rect& right, const engine::Rect& up,
-                                   const engine::Rect& down) {
+void GameScene::checkExplodePlayer(const engine::Rect& left, const engine::Rect& right,
+                                   const engine::Rect& up, const engine::Rect& down) {
     if (isNonExploding || !player) return;
     if (hitsAny(player->getSmallTorvekPlayerRect(), left, right, up, down)) handlePlayerDie();
 }
@@ -168,17 +174,19 @@ void GameScene::checkExplodePlayer(const engine::Rect& left, const engine::Rect&
 void GameScene::checkExplodeEnemy(const engine::Rect& left, const engine::Rect& right, const engine::Rect& up,
                                   const engine::Rect& down) {
     if (enemies.empty()) return;
-    // Stays empty, and so allocates nothing, in the frames where nobody is hit.
-    std::vector<BaseEnemy*> killed;
+    // The list is compacted as it is walked: the enemies killed here leave it in order, the others keep
+    // theirs, and no side list is needed (an enemy appears once in the list).
+    size_t kept = 0;
     for (size_t n = 0; n < enemies.size(); ++n) {
         BaseEnemy* enemy = enemies[n];
-        if (enemy->getEnemyDeadStatus()) continue;
-        if (!hitsAny(enemy->getSmallEnemyRect(), left, right, up, down)) continue;
-        enemy->enemyDying();
-        killed.push_back(enemy);
-        updateScore(enemy->getEnemyPoint());
+        if (!enemy->getEnemyDeadStatus() && hitsAny(enemy->getSmallEnemyRect(), left, right, up, down)) {
+            enemy->enemyDying();
+            updateScore(enemy->getEnemyPoint());
+            continue;
+        }
+        enemies[kept++] = enemy;
     }
-    for (BaseEnemy* enemy : killed) removeAll(enemies, enemy);
+    enemies.resize(kept);
 }
 
 void GameScene::handleBombExploded(Bomb* bomb) {

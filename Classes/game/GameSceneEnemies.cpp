@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdlib>
 
 #include "enemies/BaseEnemy.h"
@@ -26,6 +27,8 @@ constexpr int kStartColumn = 1;
 constexpr int kStartRow = 1;
 // Random draws before the spawn point is taken from a scan of the board.
 constexpr int kMaxSpawnDraws = 1000;
+// Enemies of one kind a level file can ask for; a damaged count must not make building the level unbounded.
+constexpr int kMaxEnemiesPerKind = 64;
 
 engine::Vec2 cellCentre(int column, int row) {
     return {kCellSize * column + kCellSize / 2, kCellSize * row + kCellSize / 2};
@@ -55,7 +58,9 @@ engine::RefPtr<BaseEnemy> createEnemy(enemyType kind) {
 
 }  // namespace
 
-void GameScene::addMoreEnemy(BaseEnemy* enemy) { enemies.push_back(enemy); }
+void GameScene::addMoreEnemy(BaseEnemy* enemy) {
+    enemies.push_back(enemy);
+}
 
 void GameScene::initTotalEnemy() {
     for (int kind = 0; kind < kLevelEnemyKinds; ++kind) {
@@ -65,6 +70,7 @@ void GameScene::initTotalEnemy() {
 
 void GameScene::initSpecifiedEnemy(enemyType kind, int count) {
     if (!boardLayer) return;
+    count = std::min(count, kMaxEnemiesPerKind);
     for (int n = 0; n < count; ++n) {
         engine::RefPtr<BaseEnemy> enemy = createEnemy(kind);
         // A kind without its frames fails every time: the whole kind is left out.
@@ -80,14 +86,17 @@ void GameScene::initSpecifiedEnemy(enemyType kind, int count) {
 
 engine::Vec2 GameScene::getPosForEnemy() {
     const engine::Vec2 start = cellCentre(kStartColumn, kStartRow);
-    auto isGround = [this](int i, int j) { return board[i][j] && board[i][j]->getTitlesType() == titleEmpty; };
+    auto isGround = [this](int i, int j) {
+        return board[i][j] && board[i][j]->getTitlesType() == titleEmpty;
+    };
     for (int attempt = 0; attempt < kMaxSpawnDraws; ++attempt) {
         const int i = rand() % kBoardColumns;
         const int j = rand() % kBoardRows;
         const engine::Vec2 candidate = cellCentre(i, j);
         if (candidate.distance(start) >= kMinSpawnDistance && isGround(i, j)) return candidate;
     }
-    // Unlucky draws or a crowded board: the first far enough ground cell in scan order, else the farthest one.
+    // Unlucky draws or a crowded board: the first far enough ground cell in scan order, else the farthest
+    // one.
     engine::Vec2 farthest = start;
     float farthestDistance = -1;
     for (int i = 0; i < kBoardColumns; ++i) {
@@ -105,7 +114,9 @@ engine::Vec2 GameScene::getPosForEnemy() {
     return farthest;
 }
 
-void GameScene::handleTimeOver() { initSpecifiedEnemy(enemyQuorb, kTimeOverWave); }
+void GameScene::handleTimeOver() {
+    initSpecifiedEnemy(enemyQuorb, kTimeOverWave);
+}
 
 void GameScene::explodeDoorResult(float) {
     if (!door || !boardLayer) return;

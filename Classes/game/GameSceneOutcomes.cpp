@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <cstdint>
+
 #include "engine/Engine.h"
 #include "engine/audio/Audio.h"
 #include "engine/scene/Stage.h"
@@ -15,6 +18,12 @@ constexpr float kWinCardDelay = 2.0f;
 constexpr float kCardFade = 0.5f;
 // The stored value that turns the rating prompt off for good.
 constexpr int kRatingOff = 6;
+
+// Counts read from a damaged save or store can sit at the top of the range; sums stay there instead of
+// wrapping.
+int32_t saturatingSum(int64_t a, int64_t b) {
+    return static_cast<int32_t>(std::clamp<int64_t>(a + b, INT32_MIN, INT32_MAX));
+}
 
 void replaceWithCard(int kind) {
     engine::RefPtr<engine::Scene> card = PopupScene::scene(kind);
@@ -36,7 +45,7 @@ void GameScene::handleCompleteLevel() {
     if (gameLevel < kLastLevel) {
         utilityLevelFinished = gameLevel;
         gameLevel += 1;
-        countLife += 1;
+        countLife = saturatingSum(countLife, 1);
         saveGame();
         saveHighScore();
         audio.stopAllEffects();
@@ -46,7 +55,7 @@ void GameScene::handleCompleteLevel() {
         CallBackNativeAd::getInstance()->loadAdFullScreen();
         return;
     }
-    gameScore += countLife * kBonusPerSpareLife;
+    gameScore = saturatingSum(gameScore, static_cast<int64_t>(countLife) * kBonusPerSpareLife);
     saveHighScore();
     countLife = 0;
     saveGame();
@@ -100,7 +109,7 @@ void GameScene::saveHighScore() {
 void GameScene::handleCountPlayGame() {
     engine::Settings& store = engine::Engine::get().settings();
     if (store.getIntegerForKey("IS_ENABLE_SHOW_RATE_GAME") == kRatingOff) return;
-    store.setIntegerForKey("COUNT_PLAY_GAME", store.getIntegerForKey("COUNT_PLAY_GAME") + 1);
+    store.setIntegerForKey("COUNT_PLAY_GAME", saturatingSum(store.getIntegerForKey("COUNT_PLAY_GAME"), 1));
     store.flush();
 }
 

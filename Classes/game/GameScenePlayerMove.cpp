@@ -10,7 +10,8 @@ namespace {
 // A step of 17 points or more could carry the player's centre into a rock's cell; a long frame is walked
 // in several sub-steps of at most this length.
 constexpr float kMaxStep = 16.0f;
-// Bounds the work of an absurd frame time; far more than any walk across the board needs.
+// Bounds the work of an absurd frame time (over half a minute); far more than any walk across the board
+// needs. Beyond it the rest of the frame's distance is dropped rather than taken in longer steps.
 constexpr int kMaxSubSteps = 256;
 constexpr float kSpeedNormal = 100.0f;
 constexpr float kSpeedFast = 115.0f;
@@ -119,11 +120,16 @@ void GameScene::moveTorvekManPlayer(float dt) {
         return;
     }
     if (!(dt > 0) || !std::isfinite(dt)) return;
-    const float distance = player->getTorvekPlayerSpeed() * dt;
-    int steps = static_cast<int>(std::ceil(distance / kMaxStep));
-    if (steps < 1) steps = 1;
-    if (steps > kMaxSubSteps) steps = kMaxSubSteps;
-    const float stepTime = dt / static_cast<float>(steps);
+    const float speed = player->getTorvekPlayerSpeed();
+    const float distance = speed * dt;
+    int steps = 1;
+    float stepTime = dt;
+    if (distance > kMaxStep) {
+        const float needed = std::ceil(distance / kMaxStep);
+        steps = needed < static_cast<float>(kMaxSubSteps) ? static_cast<int>(needed) : kMaxSubSteps;
+        stepTime = dt / static_cast<float>(steps);
+        if (speed * stepTime > kMaxStep) stepTime = kMaxStep / speed;
+    }
     for (int n = 0; n < steps; ++n) {
         switch (playerDirection) {
             case moveRight:

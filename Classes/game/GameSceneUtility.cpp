@@ -53,7 +53,7 @@ void GameScene::initUility(int type) {
 }
 
 void GameScene::eatUtility() {
-    if (!playerUtility || !playerUtility->isVisible() || isUtilityEaten) return;
+    if (!playerUtility || !playerUtility->isVisible() || isUtilityEaten || !player) return;
     if (!playerUtility->getBoundingBox().containsPoint(player->getPosition())) return;
 
     engine::Audio& audio = engine::Engine::get().audio();

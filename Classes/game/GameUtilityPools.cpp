@@ -46,7 +46,9 @@ void GameUtility::setPosBombAlreadyUsedByIndex(int column, int row, bool used) {
     activeBombIndicator[column][row] = used;
 }
 
-bool GameUtility::isPosBombAlreadyUsedByIndex(int column, int row) const { return activeBombIndicator[column][row]; }
+bool GameUtility::isPosBombAlreadyUsedByIndex(int column, int row) const {
+    return activeBombIndicator[column][row];
+}
 
 void GameUtility::initExplossionPool() {
     engine::RefPtr<ExplosionPool> pool = ExplosionPool::create();

@@ -29,6 +29,8 @@ constexpr int kPanelButtonZ = 12;
 constexpr float kPictureWidth = 175.0f;
 constexpr float kPictureOffset = -88.0f;
 constexpr float kMarkerWidth = 20.0f;
+// Space kept free between a dialog's text and the sides of its frame.
+constexpr float kTextMargin = 24.0f;
 
 const engine::Color3B kRed(255, 0, 0);
 
@@ -48,6 +50,14 @@ engine::Label* addText(engine::Node* parent, const char* text, float fontSize, e
     label->setPosition(x, y);
     parent->addChild(label.get(), z);
     return label.get();
+}
+
+// A text keeps its size unless the font runs wider than its frame; then it shrinks to fit inside it.
+void fitWidth(engine::Label* label, float frameWidth) {
+    if (!label) return;
+    const float room = frameWidth - 2 * kTextMargin;
+    const float width = label->getContentSize().width;
+    if (width > room) label->setScale(room / width);
 }
 
 }  // namespace
@@ -137,7 +147,7 @@ void PopupGame::initConfirmDialog(const char* text, float fontSize, engine::Text
     }
     runOpeningZoom(timeDelay - 2.4f);
 
-    addText(panel, text, fontSize, alignment, engine::Color3B::black(), 0, 50, 1);
+    fitWidth(addText(panel, text, fontSize, alignment, engine::Color3B::black(), 0, 50, 1), width);
 
     addButton(
         panel, "pauseBg.png", [this] { hidePopupGame(); }, 0.5f, 0.7f, 0.6f, 0.9f, -140, -40);
@@ -254,7 +264,8 @@ void PopupGame::initUpdateGame() {
         stretch(background.get(), 400, 180);
         panel->addChild(background.get(), -1);
     }
-    addText(panel, "New version, please update !", 28, engine::TextHAlignment::Left, kRed, 0, 60, 1);
+    fitWidth(addText(panel, "New version, please update !", 28, engine::TextHAlignment::Left, kRed, 0, 60, 1),
+             400);
     MButton* update = addButton(
         panel, "btn_bg.png", [this] { callbackUpdateGame(); }, 0.5f, 0.5f, 0.55f, 0.55f, 0, -15);
     if (update) update->setLocalZOrder(1);

@@ -81,7 +81,7 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     for (const Impl::Entry& e : impl_->entries) {
         if (e.action.get() == action && !e.removed) return;
     }
-    auto state = impl_->pausedTargets.emplace(target, paused).first;
+    auto state = impl_->pausedTargets.try_emplace(target, paused).first;
     Impl::Entry e;
     e.action = action;
     e.target = target;

@@ -66,10 +66,16 @@ void Bridge::registerCallback(const std::string& group, const std::string& name,
 void Bridge::removeGroup(const std::string& group) {
     // Moved out first: releasing a target may destroy nodes whose teardown reaches the bridge again.
     std::vector<Registration> removed;
-    auto keep = std::stable_partition(registrations_.begin(), registrations_.end(),
-                                      [&](const Registration& r) { return r.group != group; });
-    std::move(keep, registrations_.end(), std::back_inserter(removed));
-    registrations_.erase(keep, registrations_.end());
+    size_t kept = 0;
+    for (size_t i = 0; i < registrations_.size(); ++i) {
+        if (registrations_[i].group == group) {
+            removed.push_back(std::move(registrations_[i]));
+        } else {
+            if (kept != i) registrations_[kept] = std::move(registrations_[i]);
+            ++kept;
+        }
+    }
+    registrations_.resize(kept);
 }
 
 bool Bridge::hasRegistration(const std::string& name) const {

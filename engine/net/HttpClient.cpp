@@ -253,7 +253,8 @@ void HttpClient::cancel(uint64_t id) {
 
 void HttpClient::cancelAll() {
     std::lock_guard<std::mutex> lock(impl_->mutex);
-    for (auto& [id, cb] : impl_->callbacks) {
+    for (auto& entry : impl_->callbacks) {
+        const uint64_t id = entry.first;
         bool waiting = std::any_of(impl_->incoming.begin(), impl_->incoming.end(),
                                    [&](const auto& t) { return t->id == id; }) ||
                        std::any_of(impl_->finished.begin(), impl_->finished.end(),

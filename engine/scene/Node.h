@@ -161,8 +161,14 @@ public:
     // pending on this node only sets its interval again (its elapsed time and the rest stay).
     template <class T>
     void schedule(void (T::*fn)(float), float interval, unsigned repeat = kRepeatForever, float delay = 0) {
+        const ScheduleKey key = ScheduleKey::of(fn);
+        // A pending call only takes the new interval; no callable is built for it (that would allocate).
+        if (isScheduledKeyed(key)) {
+            scheduleKeyed(key, nullptr, interval, repeat, delay);
+            return;
+        }
         T* self = static_cast<T*>(this);
-        scheduleKeyed(ScheduleKey::of(fn), [self, fn](float dt) { (self->*fn)(dt); }, interval, repeat, delay);
+        scheduleKeyed(key, [self, fn](float dt) { (self->*fn)(dt); }, interval, repeat, delay);
     }
     template <class T>
     void scheduleOnce(void (T::*fn)(float), float delay) {
@@ -176,7 +182,7 @@ public:
     bool isScheduled(void (T::*fn)(float)) const {
         return isScheduledKeyed(ScheduleKey::of(fn));
     }
-    // Any callable under a caller-chosen key.
+    // Any callable under a caller-chosen key (with a call pending under the key, `fn` may be null).
     void scheduleKeyed(const ScheduleKey& key, std::function<void(float)> fn, float interval, unsigned repeat,
                        float delay);
     void unscheduleKeyed(const ScheduleKey& key);

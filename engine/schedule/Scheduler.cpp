@@ -55,7 +55,13 @@ struct Scheduler::Impl {
 
     uint64_t stampNow() const { return locked > 0 ? pass : 0; }
 
-    bool stateFor(Node* target, bool paused) { return pausedTargets.emplace(target, paused).first->second; }
+    // Looked up before inserting: the map's emplace builds a node even for a key it already holds, and
+    // targets that already have a state are the common case during play.
+    bool stateFor(Node* target, bool paused) {
+        auto it = pausedTargets.find(target);
+        if (it == pausedTargets.end()) it = pausedTargets.emplace(target, paused).first;
+        return it->second;
+    }
 
     Timer* findTimer(const Node* target, const ScheduleKey& key) const {
         for (const auto& t : timers) {
@@ -156,12 +162,13 @@ void Scheduler::unscheduleUpdate(Node* target) {
 
 void Scheduler::schedule(Node* target, const ScheduleKey& key, std::function<void(float)> fn, float interval,
                          unsigned repeat, float delay, bool paused) {
-    if (!target || !fn) return;
+    if (!target) return;
     const double iv = interval > 0 ? interval : 0;
     if (Impl::Timer* pending = impl_->findTimer(target, key)) {
         pending->interval = iv;
         return;
     }
+    if (!fn) return;
     auto t = std::make_unique<Impl::Timer>();
     t->target = target;
     t->key = key;

@@ -1,9 +1,109 @@
 #include "DesktopBridgePeer.h"
 
-void DesktopBridgePeer::onMethod(const std::string& method, const std::string&) {
+#include "ExternalLinks.h"
+#include "LocalLeaderboard.h"
+#include "engine/Engine.h"
+#include "engine/resources/Files.h"
+#include "engine/scene/Stage.h"
+
+#ifndef TORVEK_RATE_URL
+#define TORVEK_RATE_URL ""
+#endif
+
+namespace {
+
+constexpr const char* kLeaderboardTitle = "Leaderboard";
+
+DesktopBridgePeer::Services buildServices() {
+    DesktopBridgePeer::Services services;
+    services.rateUrl = TORVEK_RATE_URL;
+    return services;
+}
+
+}  // namespace
+
+DesktopBridgePeer::DesktopBridgePeer(engine::Bridge& bridge) : DesktopBridgePeer(bridge, buildServices()) {}
+
+DesktopBridgePeer::DesktopBridgePeer(engine::Bridge& bridge, Services services)
+    : bridge_(bridge), services_(std::move(services)), alive_(std::make_shared<bool>(true)) {
+    if (!services_.dialogs) services_.dialogs = DesktopDialogs::forCurrentDisplay();
+    if (!services_.quit) {
+        services_.quit = [] {
+            if (engine::Engine::isInstalled()) engine::Engine::get().stage().end();
+        };
+    }
+    if (engine::Engine::isInstalled()) {
+        std::weak_ptr<bool> alive = alive_;
+        engine::Engine::get().stage().addPreStepHook([this, alive] {
+            if (alive.lock()) runPendingDialogs();
+        });
+    }
+}
+
+DesktopBridgePeer::~DesktopBridgePeer() = default;
+
+void DesktopBridgePeer::onMethod(const std::string& method, const std::string& paramsJson) {
     if (method == "showAdFullScreen") {
         bridge_.call("isCanShowAdFullScreen", engine::Bridge::toJson({{"isCanShow", "false"}}));
     } else if (method == "showRewardedVideoAd") {
         bridge_.call("getRewardFromAd", engine::Bridge::toJson({}));
+    } else if (method == "requestRateGame") {
+        rateAsked_ = true;
+    } else if (method == "rateGame") {
+        openRatePage();
+    } else if (method == "submitHighScoreLeaderboard") {
+        submitHighScore(paramsJson);
+    } else if (method == "moreGame") {
+        openLink(paramsJson);
+    } else if (method == "exitGameNow") {
+        services_.quit();
     }
+}
+
+void DesktopBridgePeer::runPendingDialogs() {
+    if (rateAsked_) {
+        rateAsked_ = false;
+        askRateGame();
+    }
+    if (!leaderboardText_.empty()) {
+        const std::string text = std::move(leaderboardText_);
+        leaderboardText_.clear();
+        services_.dialogs->showMessage(kLeaderboardTitle, text);
+    }
+}
+
+void DesktopBridgePeer::askRateGame() {
+    const DesktopDialogs::RateChoice choice = services_.dialogs->askRateGame();
+    if (choice == DesktopDialogs::RateChoice::Rate) openRatePage();
+    bridge_.call("callBackRequestGame",
+                 engine::Bridge::toJson({{"callbackRate", DesktopDialogs::answerText(choice)}}));
+}
+
+void DesktopBridgePeer::openRatePage() {
+    if (ExternalLinks::isOpenableUrl(services_.rateUrl)) services_.dialogs->openUrl(services_.rateUrl);
+}
+
+void DesktopBridgePeer::submitHighScore(const std::string& paramsJson) {
+    const engine::Bridge::Params params = engine::Bridge::paramsFromJson(paramsJson);
+    auto entry = [&params](const char* key) {
+        const auto it = params.find(key);
+        return it == params.end() ? std::string() : it->second;
+    };
+    LocalLeaderboard board(leaderboardPath());
+    board.submit(entry("key_heighScore"), entry("key_levelGame"));
+    leaderboardText_ = board.describe();
+}
+
+void DesktopBridgePeer::openLink(const std::string& paramsJson) {
+    const engine::Bridge::Params params = engine::Bridge::paramsFromJson(paramsJson);
+    const auto it = params.find("IdMoreGame");
+    if (it != params.end() && ExternalLinks::isOpenableUrl(it->second))
+        services_.dialogs->openUrl(it->second);
+}
+
+std::string DesktopBridgePeer::leaderboardPath() const {
+    if (!services_.leaderboardPath.empty()) return services_.leaderboardPath;
+    std::string dir;
+    if (engine::Engine::isInstalled()) dir = engine::Engine::get().files().getWritablePath();
+    return dir + LocalLeaderboard::kFileName;
 }

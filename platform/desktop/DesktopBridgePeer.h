@@ -1,16 +1,62 @@
 #pragma once
 
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "DesktopDialogs.h"
 #include "engine/bridge/Bridge.h"
 
-// The desktop's stand-in for the phone's host on the message bridge. There is no ad network on the desktop:
-// a full-screen ad request is answered "cannot show" and a rewarded video counts as watched, so the game's
-// flow never waits. Everything else needs no answer.
+// The desktop's stand-in for the phone's host on the message bridge. It answers every request in the game's
+// own vocabulary:
+// - there is no ad network: banners and full-screen loads do nothing, a full-screen show is answered
+//   "isCanShowAdFullScreen" {"isCanShow": "false"} so the game goes on at once, and a rewarded video counts
+//   as watched ("getRewardFromAd");
+// - the rating request asks the player (rate now / remind me later / no thanks) and answers
+//   "callBackRequestGame"; rating, and the rate button, open the game's page in the browser;
+// - a submitted high score goes to the local leaderboard file, which is then shown;
+// - "moreGame" opens its link when it is a plain web address, and ignores anything else;
+// - "exitGameNow" ends the app.
+// Dialogs are shown at the start of the next frame, so the screen that asked is on display behind them.
 class DesktopBridgePeer : public engine::BridgePeer {
-public:
-    explicit DesktopBridgePeer(engine::Bridge& bridge) : bridge_(bridge) {}
+  public:
+    struct Services {
+        // The dialogs; null picks them for the current display (scripted without one).
+        std::unique_ptr<DesktopDialogs> dialogs;
+        // The leaderboard file; "" keeps it in the engine's writable directory.
+        std::string leaderboardPath;
+        // The game's page; only a plain web address is ever opened.
+        std::string rateUrl;
+        // Ends the app; null asks the engine's stage to stop after this frame.
+        std::function<void()> quit;
+    };
+
+    // The build's settings: dialogs for the current display, the data directory's leaderboard, the
+    // configured page of the game, and the stage's end.
+    explicit DesktopBridgePeer(engine::Bridge& bridge);
+    DesktopBridgePeer(engine::Bridge& bridge, Services services);
+    ~DesktopBridgePeer() override;
 
     void onMethod(const std::string& method, const std::string& paramsJson) override;
 
-private:
+    // Shows the dialogs asked for since the last call and sends their answers. The installed engine's stage
+    // calls it at the start of every frame.
+    void runPendingDialogs();
+
+    DesktopDialogs& dialogs() { return *services_.dialogs; }
+
+  private:
+    void submitHighScore(const std::string& paramsJson);
+    void askRateGame();
+    void openRatePage();
+    void openLink(const std::string& paramsJson);
+    std::string leaderboardPath() const;
+
     engine::Bridge& bridge_;
+    Services services_;
+    bool rateAsked_ = false;
+    // The leaderboard text waiting to be shown ("" when none).
+    std::string leaderboardText_;
+    // The frame hook outlives this peer inside the stage; it only acts while this flag is alive.
+    std::shared_ptr<bool> alive_;
 };

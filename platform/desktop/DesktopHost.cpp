@@ -106,10 +106,22 @@ bool DesktopHost::start() {
 
 bool DesktopHost::frameLimitReached() const { return options_.frames >= 0 && framesRun_ >= options_.frames; }
 
+void DesktopHost::playTaps() {
+    for (const DesktopOptions::Tap& tap : options_.taps) {
+        if (tap.frame == framesRun_) input_->tap(engine::Vec2(tap.x, tap.y));
+    }
+}
+
 void DesktopHost::runHeadless() {
     engine::Stage& stage = engine::Engine::get().stage();
     const float dt = static_cast<float>(stage.getAnimationInterval());
     while (!frameLimitReached() && !stage.isEndRequested()) {
+        // Only pushed events and signals arrive here (Ctrl-C is a quit).
+        SDL_Event event;
+        bool quit = false;
+        while (!quit && SDL_PollEvent(&event)) quit = !handleEvent(event);
+        if (quit) break;
+        playTaps();
         stage.step(dt);
         ++framesRun_;
     }
@@ -138,6 +150,7 @@ void DesktopHost::runWindowed() {
         double dt = clockStale ? interval : t - last;
         clockStale = false;
         last = t;
+        playTaps();
         stage.step(static_cast<float>(std::clamp(dt, 0.0, kMaxFrameSeconds)));
         ++framesRun_;
 

@@ -30,17 +30,25 @@ public:
     // process exit code: 0, or 1 when the game could not start or the screenshot could not be written.
     int run();
 
-private:
+    // The parts of run(), for tests that drive the host themselves.
+    // Starts SDL, the window or surface, the engine and the app; false (with the reason on stderr) on failure.
     bool start();
+    // Handles one event; false when the app should quit. Losing focus or being minimised sends the app to
+    // the background, regaining focus or being restored brings it back.
+    bool handleEvent(const SDL_Event& event);
+    // Tears everything down; safe to call more than once.
+    void shutDown();
+    bool isInBackground() const { return inBackground_; }
+
+private:
     void runHeadless();
     void runWindowed();
-    // Handles one event; false when the app should quit.
-    bool handleEvent(const SDL_Event& event);
+    // Plays the scripted taps due before the next frame.
+    void playTaps();
     void enterBackground();
     void enterForeground();
     bool frameLimitReached() const;
     bool saveScreenshot();
-    void shutDown();
 
     DesktopOptions options_;
     TorvekApp app_;

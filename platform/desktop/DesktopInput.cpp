@@ -10,6 +10,8 @@ using engine::Vec2;
 
 namespace {
 constexpr int kMouseTouchId = 0;
+// Above any finger id a touch screen gives in practice.
+constexpr int kScriptedTouchId = 1000;
 }  // namespace
 
 DesktopInput::DesktopInput(engine::Stage& stage)
@@ -73,6 +75,11 @@ bool DesktopInput::handle(const SDL_Event& event) {
         }
         default: return gamepads_.handle(event);
     }
+}
+
+void DesktopInput::tap(const Vec2& design) {
+    touches_.down(kScriptedTouchId, design);
+    touches_.up(kScriptedTouchId, design);
 }
 
 void DesktopInput::releaseAll() {

@@ -20,6 +20,8 @@ public:
 
     // Handles an input event; true when it was one. Window events are the caller's.
     bool handle(const SDL_Event& event);
+    // A touch that goes down and up at a design point at once (scripted taps).
+    void tap(const engine::Vec2& design);
     // Lets go of every touch and gamepad key (the app went to the background).
     void releaseAll();
     void openGamepads() { gamepads_.openAttached(); }

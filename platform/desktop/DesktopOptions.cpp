@@ -16,6 +16,21 @@ bool parseNumber(const std::string& text, long long min, long long max, long lon
     return true;
 }
 
+// "X,Y@FRAME": a design point inside the 800 x 480 area and a frame from 0.
+bool parseTap(const std::string& text, DesktopOptions::Tap& out) {
+    const size_t comma = text.find(',');
+    const size_t at = text.find('@');
+    if (comma == std::string::npos || at == std::string::npos || comma > at) return false;
+    long long x = 0, y = 0, frame = 0;
+    if (!parseNumber(text.substr(0, comma), 0, 800, x) || !parseNumber(text.substr(comma + 1, at - comma - 1), 0, 480, y) ||
+        !parseNumber(text.substr(at + 1), 0, 100000000, frame))
+        return false;
+    out.x = static_cast<float>(x);
+    out.y = static_cast<float>(y);
+    out.frame = static_cast<long>(frame);
+    return true;
+}
+
 }  // namespace
 
 bool DesktopOptions::parse(const std::vector<std::string>& args, DesktopOptions& out, std::string& error) {
@@ -57,6 +72,14 @@ bool DesktopOptions::parse(const std::vector<std::string>& args, DesktopOptions&
                 return false;
             }
             out.seed = static_cast<unsigned>(n);
+        } else if (arg == "--tap") {
+            Tap tap;
+            if (!value(v)) return false;
+            if (!parseTap(v, tap)) {
+                error = "--tap needs X,Y@FRAME (a design point in 800 x 480 and a frame from 0), not \"" + v + "\"";
+                return false;
+            }
+            out.taps.push_back(tap);
         } else {
             error = "unknown option \"" + arg + "\"";
             return false;
@@ -76,5 +99,7 @@ std::string DesktopOptions::usage(const std::string& program) {
            "  --frames N            stop after N frames (headless: 1 unless given; one frame is 1/60 s)\n"
            "  --screenshot FILE     save the last frame drawn as a PNG when the run ends\n"
            "  --seed N              use a fixed random seed\n"
+           "  --tap X,Y@FRAME       tap the design point X,Y (0..800, 0..480, origin bottom left)\n"
+           "                        just before frame FRAME runs (frames count from 0); repeatable\n"
            "  --help                show this text\n";
 }

@@ -41,29 +41,35 @@ void GamepadInput::open(int deviceIndex) {
 void GamepadInput::close(SDL_JoystickID id) {
     Pad* pad = find(id);
     if (!pad) return;
-    std::vector<KeyCode> held = pad->held;
-    for (KeyCode k : held) release(*pad, k);
+    releaseHeld(*pad);
     if (pad->controller) SDL_GameControllerClose(pad->controller);
     pads_.erase(pads_.begin() + (pad - pads_.data()));
 }
 
-void GamepadInput::press(Pad& pad, KeyCode code) {
+void GamepadInput::press(Pad& pad, int source, KeyCode code) {
     if (code == KeyCode::Unknown) return;
-    if (std::find(pad.held.begin(), pad.held.end(), code) != pad.held.end()) return;
-    pad.held.push_back(code);
+    const std::pair<int, KeyCode> hold(source, code);
+    if (std::find(pad.held.begin(), pad.held.end(), hold) != pad.held.end()) return;
+    pad.held.push_back(hold);
     int& count = holdCount_[static_cast<size_t>(code)];
     if (count++ == 0 && sink_) sink_(code, true);
 }
 
-void GamepadInput::release(Pad& pad, KeyCode code) {
-    auto it = std::find(pad.held.begin(), pad.held.end(), code);
+void GamepadInput::release(Pad& pad, int source, KeyCode code) {
+    auto it = std::find(pad.held.begin(), pad.held.end(), std::pair<int, KeyCode>(source, code));
     if (it == pad.held.end()) return;
     pad.held.erase(it);
     int& count = holdCount_[static_cast<size_t>(code)];
     if (count > 0 && --count == 0 && sink_) sink_(code, false);
 }
 
-void GamepadInput::moveStick(Pad& pad, int& state, Sint16 value, KeyCode negative, KeyCode positive) {
+void GamepadInput::releaseHeld(Pad& pad) {
+    const std::vector<std::pair<int, KeyCode>> held = pad.held;
+    for (const auto& [source, code] : held) release(pad, source, code);
+    pad.stickX = pad.stickY = 0;
+}
+
+void GamepadInput::moveStick(Pad& pad, int axis, int& state, Sint16 value, KeyCode negative, KeyCode positive) {
     int next = state;
     if (state == 0) {
         if (value <= -kEngage) next = -1;
@@ -72,9 +78,10 @@ void GamepadInput::moveStick(Pad& pad, int& state, Sint16 value, KeyCode negativ
         next = value >= kEngage ? 1 : (value <= -kEngage ? -1 : 0);
     }
     if (next == state) return;
-    if (state != 0) release(pad, state < 0 ? negative : positive);
+    const int source = kStickSource + axis;
+    if (state != 0) release(pad, source, state < 0 ? negative : positive);
     state = next;
-    if (state != 0) press(pad, state < 0 ? negative : positive);
+    if (state != 0) press(pad, source, state < 0 ? negative : positive);
 }
 
 bool GamepadInput::handle(const SDL_Event& event) {
@@ -82,17 +89,19 @@ bool GamepadInput::handle(const SDL_Event& event) {
         case SDL_CONTROLLERDEVICEADDED: open(event.cdevice.which); return true;
         case SDL_CONTROLLERDEVICEREMOVED: close(event.cdevice.which); return true;
         case SDL_CONTROLLERBUTTONDOWN:
-            press(padFor(event.cbutton.which), KeyMapping::fromControllerButton(event.cbutton.button));
+            press(padFor(event.cbutton.which), event.cbutton.button,
+                  KeyMapping::fromControllerButton(event.cbutton.button));
             return true;
         case SDL_CONTROLLERBUTTONUP:
-            release(padFor(event.cbutton.which), KeyMapping::fromControllerButton(event.cbutton.button));
+            release(padFor(event.cbutton.which), event.cbutton.button,
+                    KeyMapping::fromControllerButton(event.cbutton.button));
             return true;
         case SDL_CONTROLLERAXISMOTION: {
             Pad& pad = padFor(event.caxis.which);
             if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX)
-                moveStick(pad, pad.stickX, event.caxis.value, KeyCode::Left, KeyCode::Right);
+                moveStick(pad, event.caxis.axis, pad.stickX, event.caxis.value, KeyCode::Left, KeyCode::Right);
             else if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY)
-                moveStick(pad, pad.stickY, event.caxis.value, KeyCode::Up, KeyCode::Down);
+                moveStick(pad, event.caxis.axis, pad.stickY, event.caxis.value, KeyCode::Up, KeyCode::Down);
             return true;
         }
         default: return false;
@@ -100,9 +109,5 @@ bool GamepadInput::handle(const SDL_Event& event) {
 }
 
 void GamepadInput::releaseAll() {
-    for (Pad& pad : pads_) {
-        std::vector<KeyCode> held = pad.held;
-        for (KeyCode k : held) release(pad, k);
-        pad.stickX = pad.stickY = 0;
-    }
+    for (Pad& pad : pads_) releaseHeld(pad);
 }

@@ -35,17 +35,21 @@ private:
         SDL_GameController* controller = nullptr;
         int stickX = 0;  // -1 left, 0 centre, 1 right
         int stickY = 0;  // -1 up, 0 centre, 1 down
-        std::vector<engine::KeyCode> held;
+        // What each input of the pad holds: a button, or a stick axis (kStickSource + axis).
+        std::vector<std::pair<int, engine::KeyCode>> held;
     };
+    static constexpr int kStickSource = 1000;
 
     Pad* find(SDL_JoystickID id);
     // A pad seen by its events only (tests), or opened by device index.
     Pad& padFor(SDL_JoystickID id);
     void open(int deviceIndex);
     void close(SDL_JoystickID id);
-    void press(Pad& pad, engine::KeyCode code);
-    void release(Pad& pad, engine::KeyCode code);
-    void moveStick(Pad& pad, int& state, Sint16 value, engine::KeyCode negative, engine::KeyCode positive);
+    void press(Pad& pad, int source, engine::KeyCode code);
+    void release(Pad& pad, int source, engine::KeyCode code);
+    void releaseHeld(Pad& pad);
+    void moveStick(Pad& pad, int axis, int& state, Sint16 value, engine::KeyCode negative,
+                   engine::KeyCode positive);
 
     KeySink sink_;
     std::vector<Pad> pads_;

@@ -22,9 +22,9 @@ const char* const kFont =
     "char id=48 x=0 y=0 width=10 height=20 xoffset=1 yoffset=2 xadvance=12 page=0\n"
     "char id=49 x=10 y=0 width=6 height=20 xoffset=0 yoffset=4 xadvance=8 page=0\n";
 
-// A TTF font from the system, if it has one; the tests that need it are skipped otherwise.
+// A TTF font: the game's own, else one from the system; the tests that need it are skipped without one.
 std::string systemTtf() {
-    for (const char* p : {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+    for (const char* p : {TORVEK_RESOURCE_DIR "/HoboStd.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
                           "/usr/share/fonts/truetype/freefont/FreeSans.ttf",
                           "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf"})
         if (std::filesystem::exists(p)) return p;
@@ -179,4 +179,18 @@ TEST_F(LabelTest, TtfTextWrapsToTheGivenWidth) {
     EXPECT_EQ(tall->getContentSize(), Size(100, 200));
     // The text sits at the top of its box.
     EXPECT_EQ(drawn(*tall)[0].pos[2].y, 200);
+}
+
+TEST_F(LabelTest, TtfTextBreaksLinesAtNewlines) {
+    if (systemTtf().empty()) GTEST_SKIP() << "no TTF font on this system";
+    RefPtr<Label> one = Label::createWithTTF("Level 12 complete", "fonts/text.ttf", 20);
+    RefPtr<Label> two = Label::createWithTTF("Level 12\ncomplete", "fonts/text.ttf", 20, Size(0, 0),
+                                             TextHAlignment::Center);
+    ASSERT_TRUE(one && two);
+    const Size line = one->getContentSize();
+    EXPECT_GE(two->getContentSize().height, 2 * line.height - 2) << "two lines";
+    EXPECT_LT(two->getContentSize().width, 0.8f * line.width) << "as wide as its longer line";
+    const auto& quads = drawn(*two);
+    ASSERT_EQ(quads.size(), 1u);
+    expectRect(quads[0], 0, 0, two->getContentSize().width, two->getContentSize().height);
 }

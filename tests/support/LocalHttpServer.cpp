@@ -26,13 +26,15 @@ const char* reasonOf(int status) {
     }
 }
 
-void sendAll(int fd, const std::string& data) {
+// False once the client has gone.
+bool sendAll(int fd, const std::string& data) {
     size_t done = 0;
     while (done < data.size()) {
         ssize_t n = ::send(fd, data.data() + done, data.size() - done, MSG_NOSIGNAL);
-        if (n <= 0) return;
+        if (n <= 0) return false;
         done += static_cast<size_t>(n);
     }
+    return true;
 }
 
 }  // namespace
@@ -131,7 +133,25 @@ void LocalHttpServer::serve(int fd) {
     }
     std::string head = "HTTP/1.1 " + std::to_string(reply.status) + " " + reasonOf(reply.status) + "\r\n";
     for (const auto& [name, value] : reply.headers) head += name + ": " + value + "\r\n";
+    if (reply.headersForever) {
+        const std::string filler(100, 'x');
+        bool open = sendAll(fd, head);
+        for (long n = 0; open && !stopping_; ++n)
+            open = sendAll(fd, "X-Filler-" + std::to_string(n) + ": " + filler + "\r\n");
+        ::close(fd);
+        return;
+    }
     head += "Connection: close\r\n";
+    if (reply.announcedLength >= 0) {
+        head += "Content-Length: " + std::to_string(reply.announcedLength) + "\r\n\r\n";
+        bool open = sendAll(fd, head + reply.body);
+        const std::string zeros(64 * 1024, '\0');
+        for (long long sent = static_cast<long long>(reply.body.size());
+             open && !stopping_ && sent < reply.announcedLength; sent += static_cast<long long>(zeros.size()))
+            open = sendAll(fd, zeros);
+        ::close(fd);
+        return;
+    }
     if (reply.chunked) {
         head += "Transfer-Encoding: chunked\r\n\r\n";
         sendAll(fd, head);

@@ -21,6 +21,10 @@ public:
         std::vector<std::pair<std::string, std::string>> headers;
         bool chunked = false;   // send the body chunked, without a length
         bool hang = false;      // accept the request and never answer
+        bool headersForever = false;  // after the status line, header lines without end
+        // A Content-Length to announce instead of the body's size; after the body, zeros follow until that
+        // many bytes went out or the client leaves.
+        long long announcedLength = -1;
     };
 
     LocalHttpServer();

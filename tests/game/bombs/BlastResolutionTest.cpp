@@ -81,8 +81,8 @@ TEST_F(BlastResolutionTest, MeasuresArmsAgainstBricksAndRocks) {
     EXPECT_EQ(tile(3, 0)->getTitlesType(), titleRock);
 }
 
-// A blast reaches a bomb two cells away with length 2 (its rectangle ends at x = 134, the bomb's square starts
-// at 102) but not one three cells away (starting at 136).
+// A blast reaches a bomb two cells away with length 2 (its rectangle ends at x = 134, the bomb's square
+// starts at 102) but not one three cells away (starting at 136).
 TEST_F(BlastResolutionTest, ChainsToBombsWithinReachOnly) {
     struct Case {
         int column;
@@ -347,4 +347,28 @@ TEST_F(BlastResolutionTest, KillsAndScoresEveryEnemyHit) {
     EXPECT_TRUE(made[3]->getEnemyDeadStatus());
     EXPECT_EQ(scene->enemies, std::vector<BaseEnemy*>{made[2].get()});
     EXPECT_EQ(scene->gameScore, scoreBefore + 3 * made[0]->getEnemyPoint());
+}
+
+// A fuse that ends while play stands still (the level is over, or the pause menu is up) only marks its bomb;
+// the blast comes the moment play resumes.
+TEST_F(BlastResolutionTest, FuseEndingInAPauseFiresOnResume) {
+    Bomb* bomb = layAt(1, 1);
+    ASSERT_NE(bomb, nullptr);
+    scene->player->setPosition(centre(1, 11));
+    run(3.0f);
+    scene->isPauseGame = true;
+    run(0.5f);
+    EXPECT_TRUE(bomb->getPauseExploding());
+    EXPECT_FALSE(bomb->getAlreadyExploded());
+    EXPECT_TRUE(bomb->isVisible());
+    EXPECT_EQ(scene->activeBombs, std::vector<Bomb*>{bomb});
+
+    scene->handleUnpauseGame();
+    EXPECT_FALSE(bomb->getPauseExploding());
+    EXPECT_TRUE(bomb->getAlreadyExploded());
+    frame();
+    EXPECT_EQ(scene->explodingBombs, std::vector<Bomb*>{bomb});
+    run(0.5f);
+    EXPECT_FALSE(bomb->isVisible());
+    EXPECT_EQ(scene->activeBombCount, 0);
 }

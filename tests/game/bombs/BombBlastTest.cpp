@@ -14,7 +14,7 @@ struct LayoutCase {
     std::vector<std::pair<int, int>> bricks;
     int arms[4];  // left, right, up, down
     int horTotal, verTotal;
-    bool ends[4];  // left, right, up, down
+    bool ends[4];                  // left, right, up, down
     std::vector<Segment> middles;  // horizontal ones first (left arm first), then vertical (up arm first)
     engine::Rect rects[4];         // left, right, up, down
 };
@@ -31,6 +31,7 @@ using BombBlastTest = BombSceneTest;
 
 // The cross of a blast: where its segments go, which arms get an end cap, and the rectangles that hurt.
 TEST_F(BombBlastTest, LaysOutTheCrossAndItsCheckRectangles) {
+    // clang-format off
     const std::vector<LayoutCase> cases = {
         {"length 2 from the corner",
          1, 1, 2, {}, {0, 2, 2, 0}, 1, 1, {false, true, true, false},
@@ -49,6 +50,7 @@ TEST_F(BombBlastTest, LaysOutTheCrossAndItsCheckRectangles) {
          {},
          {{36, 36, 15, 30}, {51, 36, 15, 30}, {36, 51, 30, 15}, {36, 36, 30, 15}}},
     };
+    // clang-format on
     for (const LayoutCase& c : cases) {
         SCOPED_TRACE(c.name);
         clearLevel();
@@ -69,7 +71,8 @@ TEST_F(BombBlastTest, LaysOutTheCrossAndItsCheckRectangles) {
         EXPECT_EQ(bomb->getHorExpTotal(), c.horTotal);
         EXPECT_EQ(bomb->getVerExpTotal(), c.verTotal);
         const bool ends[4] = {bomb->getLeftEnd(), bomb->getRightEnd(), bomb->getUpEnd(), bomb->getDownEnd()};
-        engine::Node* caps[4] = {bomb->getLeftExp(), bomb->getRightExp(), bomb->getUpExp(), bomb->getDownExp()};
+        engine::Node* caps[4] = {bomb->getLeftExp(), bomb->getRightExp(), bomb->getUpExp(),
+                                 bomb->getDownExp()};
         const engine::Vec2 capAt[4] = {{p.x - 34.0f * c.length, p.y},
                                        {p.x + 34.0f * c.length, p.y},
                                        {p.x, p.y + 34.0f * c.length},
@@ -85,7 +88,8 @@ TEST_F(BombBlastTest, LaysOutTheCrossAndItsCheckRectangles) {
         middles.insert(middles.end(), bomb->getVerExpArr().begin(), bomb->getVerExpArr().end());
         ASSERT_EQ(middles.size(), c.middles.size());
         for (size_t k = 0; k < middles.size(); ++k) {
-            EXPECT_EQ(middles[k]->getPosition(), engine::Vec2(c.middles[k].x, c.middles[k].y)) << "middle " << k;
+            EXPECT_EQ(middles[k]->getPosition(), engine::Vec2(c.middles[k].x, c.middles[k].y))
+                << "middle " << k;
             EXPECT_TRUE(middles[k]->isVisible());
         }
         // Nothing shows before the first step.

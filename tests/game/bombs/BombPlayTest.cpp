@@ -75,7 +75,7 @@ TEST_F(BombPlayTest, LaidFromTheKeyboardItBurstsTheBrickBesideIt) {
 }
 
 class BombScreenTest : public BombSceneTest {
-protected:
+  protected:
     BombScreenTest() : BombSceneTest(drawingOptions()) {}
 
     // The screen's lower-left corner of a board cell (the board scrolls sideways only).
@@ -142,5 +142,5 @@ TEST_F(BombScreenTest, BurstBricksUncoverDoorAndPowerUp) {
     EXPECT_TRUE(item->isVisible());
     EXPECT_EQ(tile(3, 1)->getTitlesType(), titleEmpty);
     EXPECT_EQ(tile(1, 3)->getTitlesType(), titleEmpty);
-    ASSERT_TRUE(testApp.screenshot(screenshotPath(testApp.dataDir(), "powerup.png")));
+    ASSERT_TRUE(testApp.screenshot(screenshotPath(testApp.dataDir(), "door.png")));
 }

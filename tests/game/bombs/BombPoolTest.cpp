@@ -1,6 +1,8 @@
 #include <vector>
 
 #include "BombSceneFixture.h"
+#include "enemies/Zindle.h"
+#include "game/enemies/AllocationCounter.h"
 
 namespace {
 
@@ -96,4 +98,37 @@ TEST_F(BombPoolTest, SegmentPoolGrowsForALongBlast) {
     scene->explodingCommand(again);
     EXPECT_EQ(pool->horNodeCount, 22);
     EXPECT_EQ(again->getHorExpArr().front(), pool->horNodes[0].get());
+}
+
+// Once a level has run one bomb through, laying, fusing, a chained blast that bursts a brick and kills an
+// enemy, and freeing the cells again allocate nothing.
+TEST_F(BombPoolTest, BombCycleAllocatesNothingOnceWarm) {
+    if (!AllocationCounter::works()) GTEST_SKIP() << "operator new is replaced elsewhere in this program";
+    scene->bombExplodingLength = 3;
+    scene->usableBombNumber = 2;
+    engine::RefPtr<Zindle> victims[2] = {Zindle::create(), Zindle::create()};
+
+    for (engine::RefPtr<Zindle>& enemy : victims) {
+        ASSERT_NE(enemy, nullptr);
+        enemy->setPosition(centre(11, 11));
+        scene->addElement(enemy.get());
+        scene->addMoreEnemy(enemy.get());
+        enemy->starting();
+        brick(5, 1);
+        ASSERT_NE(layAt(1, 1), nullptr);
+        ASSERT_NE(layAt(3, 1), nullptr);
+        scene->player->setPosition(centre(1, 11));
+        audio().clearCalls();
+        AllocationCounter counter;
+        run(3.1f);
+        enemy->setPosition(centre(1, 2));
+        run(0.8f);
+        if (enemy == victims[1]) {
+            EXPECT_EQ(counter.count(), 0u);  // the first round warms the pools up
+        }
+        EXPECT_TRUE(enemy->getEnemyDeadStatus());
+        EXPECT_EQ(scene->activeBombCount, 0);
+        EXPECT_EQ(tile(5, 1)->getTitlesType(), titleBrick);  // still bursting
+        run(1.0f);
+    }
 }

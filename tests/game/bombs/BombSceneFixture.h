@@ -19,7 +19,7 @@
 // A level on the headless engine with a known board: the real app starts straight into a game scene, then
 // every brick is cleared and the level's enemies are taken off, so each test lays out only what it needs.
 class BombSceneTest : public ::testing::Test {
-protected:
+  protected:
     static constexpr float kFrame = torvek::test::TestApp::kFrame;
 
     explicit BombSceneTest(torvek::test::TestAppOptions options = {}) : testApp(options) {}
@@ -43,7 +43,8 @@ protected:
     void clearLevel() {
         for (int i = 0; i < kBoardColumns; ++i)
             for (int j = 0; j < kBoardRows; ++j)
-                if (scene->board[i][j]->getTitlesType() == titleBrick) scene->board[i][j]->setTitlesType(titleEmpty);
+                if (scene->board[i][j]->getTitlesType() == titleBrick)
+                    scene->board[i][j]->setTitlesType(titleEmpty);
         for (BaseEnemy* enemy : scene->enemies) enemy->removeFromParent();
         scene->enemies.clear();
         if (scene->door) {

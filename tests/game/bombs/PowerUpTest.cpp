@@ -41,8 +41,10 @@ TEST_F(PowerUpTest, PickUpAppliesEachKind) {
              EXPECT_TRUE(s.isPlayerSpeedUp);
              EXPECT_FLOAT_EQ(s.player->getTorvekPlayerSpeed(), 115.0f);
          }},
-        {"bomb-pass", utilityBombThrough, [](GameScene&) {}, [](GameScene& s) { EXPECT_TRUE(s.isThroughBomb); }},
-        {"wall-pass", utilityWallThrough, [](GameScene&) {}, [](GameScene& s) { EXPECT_TRUE(s.isThroughWall); }},
+        {"bomb-pass", utilityBombThrough, [](GameScene&) {},
+         [](GameScene& s) { EXPECT_TRUE(s.isThroughBomb); }},
+        {"wall-pass", utilityWallThrough, [](GameScene&) {},
+         [](GameScene& s) { EXPECT_TRUE(s.isThroughWall); }},
         {"question mark", utilityQuestionMark, [](GameScene&) {},
          [](GameScene& s) {
              EXPECT_EQ(s.bombExplodingLength, 1);
@@ -50,7 +52,8 @@ TEST_F(PowerUpTest, PickUpAppliesEachKind) {
              EXPECT_FALSE(s.isControlBomb || s.isPlayerSpeedUp || s.isThroughBomb || s.isThroughWall ||
                           s.isNonExploding);
          }},
-        {"blast-proof", utilityNonExploded, [](GameScene&) {}, [](GameScene& s) { EXPECT_TRUE(s.isNonExploding); }},
+        {"blast-proof", utilityNonExploded, [](GameScene&) {},
+         [](GameScene& s) { EXPECT_TRUE(s.isNonExploding); }},
     };
     for (const KindCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -65,6 +68,7 @@ TEST_F(PowerUpTest, PickUpAppliesEachKind) {
         EXPECT_EQ(utilityItem->getUtilityType(), c.kind);
         EXPECT_FLOAT_EQ(utilityItem->getBoundingBox().size.width, 34.0f);
         utilityItem->setPosition(centre(3, 1));
+        utilityItem->setVisible(false);
         scene->addElement(utilityItem.get());
         scene->playerUtility = utilityItem.get();
         scene->player->setPosition(centre(3, 1));

@@ -6,7 +6,7 @@
 // The replacement is weak: when another part of the test program replaces operator new as well, the count
 // stays 0 and works() says so.
 class AllocationCounter {
-public:
+  public:
     AllocationCounter();
     ~AllocationCounter();
     size_t count() const;

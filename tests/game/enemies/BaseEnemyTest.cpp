@@ -31,14 +31,20 @@ struct KindCase {
 };
 
 const KindCase kKinds[] = {
-    {"Zindle", [] { return engine::RefPtr<BaseEnemy>(Zindle::create()); }, enemyZindle, 100, 60, 0, false, 34},
+    {"Zindle", [] { return engine::RefPtr<BaseEnemy>(Zindle::create()); }, enemyZindle, 100, 60, 0, false,
+     34},
     {"Skivo", [] { return engine::RefPtr<BaseEnemy>(Skivo::create()); }, enemySkivo, 200, 70, 68, false, 136},
     {"Mulpo", [] { return engine::RefPtr<BaseEnemy>(Mulpo::create()); }, enemyMulpo, 400, 80, 0, false, 34},
-    {"Ruzzet", [] { return engine::RefPtr<BaseEnemy>(Ruzzet::create()); }, enemyRuzzet, 800, 90, 68, false, 34},
-    {"Wispen", [] { return engine::RefPtr<BaseEnemy>(Wispen::create()); }, enemyWispen, 1000, 50, 102, true, 34},
-    {"Fendle", [] { return engine::RefPtr<BaseEnemy>(Fendle::create()); }, enemyFendle, 2000, 75, 102, true, 34},
-    {"Tazzle", [] { return engine::RefPtr<BaseEnemy>(Tazzle::create()); }, enemyTazzle, 4000, 105, 136, false, 34},
-    {"Quorb", [] { return engine::RefPtr<BaseEnemy>(Quorb::create()); }, enemyQuorb, 8000, 120, 340, true, 34},
+    {"Ruzzet", [] { return engine::RefPtr<BaseEnemy>(Ruzzet::create()); }, enemyRuzzet, 800, 90, 68, false,
+     34},
+    {"Wispen", [] { return engine::RefPtr<BaseEnemy>(Wispen::create()); }, enemyWispen, 1000, 50, 102, true,
+     34},
+    {"Fendle", [] { return engine::RefPtr<BaseEnemy>(Fendle::create()); }, enemyFendle, 2000, 75, 102, true,
+     34},
+    {"Tazzle", [] { return engine::RefPtr<BaseEnemy>(Tazzle::create()); }, enemyTazzle, 4000, 105, 136, false,
+     34},
+    {"Quorb", [] { return engine::RefPtr<BaseEnemy>(Quorb::create()); }, enemyQuorb, 8000, 120, 340, true,
+     34},
 };
 
 engine::RecordingAudio& recordingAudio() {
@@ -233,10 +239,10 @@ TEST_F(EnemyBase, DistanceCounterIsRephasedOntoTheNextCellCentre) {
         engine::Vec2 at;
         float expected;
     } cases[] = {
-        {moveRight, {119, 119}, 34},  {moveRight, {124, 119}, 5},  {moveRight, {110, 119}, 25},
-        {moveUp, {119, 124}, 5},      {moveUp, {119, 110}, 25},    {moveLeft, {124, 119}, 29},
-        {moveLeft, {110, 119}, 9},    {moveLeft, {119, 119}, 0},   {moveDown, {119, 124}, 29},
-        {moveDown, {119, 110}, 9},    {moveNone, {124, 110}, 0},
+        {moveRight, {119, 119}, 34}, {moveRight, {124, 119}, 5}, {moveRight, {110, 119}, 25},
+        {moveUp, {119, 124}, 5},     {moveUp, {119, 110}, 25},   {moveLeft, {124, 119}, 29},
+        {moveLeft, {110, 119}, 9},   {moveLeft, {119, 119}, 0},  {moveDown, {119, 124}, 29},
+        {moveDown, {119, 110}, 9},   {moveNone, {124, 110}, 0},
     };
     Zindle* enemy = add<Zindle>({0, 0});
     for (const auto& c : cases) {

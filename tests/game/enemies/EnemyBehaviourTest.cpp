@@ -114,7 +114,8 @@ TEST_F(EnemyBehaviour, SkivoDecidesEveryFourCellsButAtOnceAtAWall) {
         srand(seedGiving(3, 1));
         const float dt = 1 / enemy->getEnemySpeed();
         int frames = 0;
-        while (enemy->dirCommand == moveRight && frames++ < 1000) enemy->randomMovingByTurningAtCrossing(dt, board());
+        while (enemy->dirCommand == moveRight && frames++ < 1000)
+            enemy->randomMovingByTurningAtCrossing(dt, board());
         EXPECT_NEAR(enemy->getPositionX(), c.turnX, 1e-3);
         EXPECT_EQ(enemy->dirCommand, moveUp);
     }
@@ -135,7 +136,7 @@ TEST_F(EnemyBehaviour, UniformVariantHasNoPreferenceForGoingOn) {
 }
 
 class EnemyChase : public EnemyTestWorld {
-protected:
+  protected:
     void SetUp() override {
         EnemyTestWorld::SetUp();
         engine::RefPtr<TorvekManPlayer> made = TorvekManPlayer::create();

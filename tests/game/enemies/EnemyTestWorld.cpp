@@ -6,7 +6,7 @@ namespace {
 
 // The level's utility without its pools: only the cell grid and the bomb occupancy grid are needed here.
 class BombGridOnly : public GameUtility {
-public:
+  public:
     BombGridOnly() { initTorvekPlayerPosArr(); }
 };
 
@@ -79,13 +79,17 @@ void EnemyTestWorld::layBoard(const std::vector<std::string>& rows) {
     }
 }
 
-void EnemyTestWorld::setTile(int column, int row, TitlesType type) { boardTiles[column][row]->setTitlesType(type); }
+void EnemyTestWorld::setTile(int column, int row, TitlesType type) {
+    boardTiles[column][row]->setTitlesType(type);
+}
 
 void EnemyTestWorld::setBomb(int column, int row, bool bomb) {
     utility->setPosBombAlreadyUsedByIndex(column, row, bomb);
 }
 
-void EnemyTestWorld::stepStage(float dt, int frames) { app->step(frames, dt); }
+void EnemyTestWorld::stepStage(float dt, int frames) {
+    app->step(frames, dt);
+}
 
 unsigned EnemyTestWorld::seedGiving(int n, int value) {
     for (unsigned seed = 1;; ++seed) {

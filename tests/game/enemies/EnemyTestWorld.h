@@ -14,11 +14,12 @@
 #include "game/Titles.h"
 #include "support/TestApp.h"
 
-// A headless engine with a running scene, a board of real tiles drawn from a map, a level utility for the bomb grid, and
-// enemies made by their real factories. Map rows are given top row (row 12) first; '#' rock, '+' brick,
+// A headless engine with a running scene, a board of real tiles drawn from a map, a level utility for the
+// bomb grid, and enemies made by their real factories. Map rows are given top row (row 12) first; '#' rock,
+// '+' brick,
 // '.' ground, 'o' ground holding a bomb.
 class EnemyTestWorld : public ::testing::Test {
-protected:
+  protected:
     using Board = BaseEnemy::Board;
 
     void SetUp() override;

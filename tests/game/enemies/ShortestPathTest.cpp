@@ -17,8 +17,8 @@ std::vector<std::string> corridorMap() {
     return rows;
 }
 
-#define EXPECT_LISTS_EMPTY(enemy)                     \
-    do {                                              \
+#define EXPECT_LISTS_EMPTY(enemy)                      \
+    do {                                               \
         EXPECT_TRUE((enemy)->getOpenStep().empty());   \
         EXPECT_TRUE((enemy)->getClosedStep().empty()); \
     } while (0)

@@ -202,6 +202,8 @@ TEST_F(LevelTest, ActionKeysDriveTheButtonsCommands) {
     app.press(KeyCode::Space);
     EXPECT_TRUE(scene->gameUtility->isPosBombAlreadyUsedByIndex(1, 1));
     EXPECT_EQ(scene->activeBombs.size(), 1u);
+    // Out of the blast's reach, so that the detonation leaves the player alive.
+    player->setPosition(centre(3, 1));
 
     // X detonates only while the detonation button shows.
     app.press(KeyCode::X);
@@ -212,6 +214,7 @@ TEST_F(LevelTest, ActionKeysDriveTheButtonsCommands) {
     app.press(KeyCode::X);
     app.step(2);
     EXPECT_TRUE(scene->activeBombs.empty());
+    EXPECT_FALSE(player->getPlayerDeadStatus());
 
     app.press(KeyCode::P);
     app.step();

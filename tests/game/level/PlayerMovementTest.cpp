@@ -1,3 +1,6 @@
+#include "engine/Engine.h"
+#include "engine/resources/FrameCache.h"
+#include "game/enemies/AllocationCounter.h"
 #include "game/level/LevelFixture.h"
 
 namespace {
@@ -57,11 +60,19 @@ TEST_F(LevelTest, WalkingRightAlongRowOneStopsOnTheLastCellWhateverTheFrameTime)
     }
 }
 
-TEST_F(LevelTest, OneLongFrameWalksTheWholeDistance) {
+TEST_F(LevelTest, OneLongFrameWalksTheWholeDistanceInShortSteps) {
     clearBoard();
     walkFrom(centre(1, 1), kRight);
     scene->moveTorvekManPlayer(0.5f);
     EXPECT_NEAR(player->getPositionX(), 101, 1e-3);
+
+    // One step of a whole second would land inside the brick; short steps stop at the cell before it.
+    tile(4, 1)->setTitlesType(titleBrick);
+    for (float dt : {1.0f, 1e6f}) {
+        walkFrom(centre(1, 1), kRight);
+        scene->moveTorvekManPlayer(dt);
+        EXPECT_EQ(player->getPosition(), centre(3, 1)) << "dt " << dt;
+    }
 }
 
 TEST_F(LevelTest, CornerSlidesLandOnTheLaneAndWalkOn) {
@@ -162,6 +173,7 @@ TEST_F(LevelTest, ReleasedWalkFreezesAndResumesOnTheSameFrame) {
     scene->moveTorvekManPlayer(kFrame);
     app.step(7);  // into the walk's second picture
     engine::SpriteFrame* frozen = player->getSpriteFrame();
+    ASSERT_NE(frozen, engine::Engine::get().frames().getSpriteFrameByName("torvekManRight1.png"));
     scene->pausePlayerMove();
     EXPECT_FALSE(player->getPlayerRunningStatus());
     const float x = player->getPositionX();
@@ -172,9 +184,68 @@ TEST_F(LevelTest, ReleasedWalkFreezesAndResumesOnTheSameFrame) {
     scene->receiveJoystickCommand(kRight, true);
     scene->moveTorvekManPlayer(kFrame);
     EXPECT_EQ(player->getSpriteFrame(), frozen);
-    scene->receiveJoystickCommand(kUp, true);
+    // Turning back (the way is free; up would slide off the pillar beside) starts the new walk at its
+    // first picture, and it runs.
+    scene->receiveJoystickCommand(kLeft, true);
     scene->moveTorvekManPlayer(kFrame);
-    app.step(1);
-    EXPECT_EQ(player->getActualDirection(), moveUp);
+    EXPECT_EQ(player->getActualDirection(), moveLeft);
     EXPECT_TRUE(player->getPlayerRunningStatus());
+    EXPECT_EQ(player->getSpriteFrame(), engine::Engine::get().frames().getSpriteFrameByName("torvekManLeft1.png"));
+    app.step(7);
+    EXPECT_NE(player->getSpriteFrame(), engine::Engine::get().frames().getSpriteFrameByName("torvekManLeft1.png"));
+}
+
+// Walking, turning, sliding round corners and bumping into walls allocate nothing in a frame once the level
+// runs (the frame's engine work included; the walking sound is left out, as the test audio records calls).
+TEST_F(LevelTest, WalkingFramesAllocateNothing) {
+    if (!AllocationCounter::works()) GTEST_SKIP() << "operator new is replaced elsewhere in this program";
+    clearBoard();
+    scene->unschedule(&GameScene::scheduleTimerGame);
+    scene->unscheduleUpdate();
+    size_t allocations = 0;
+    auto play = [&](float angle, int frames, bool counted) {
+        scene->receiveJoystickCommand(angle, true);
+        for (int frame = 0; frame < frames; ++frame) {
+            AllocationCounter counter;
+            app.step();
+            scene->moveTorvekManPlayer(kFrame);
+            if (counted) allocations += counter.count();
+        }
+    };
+    play(kUp, 5, false);
+    play(kRight, 5, false);
+    player->setPosition(51, 56);
+    play(kRight, 90, true);  // a slide down, then along row 1
+    play(kUp, 40, true);     // off the lane: a slide onto the nearest column, then up it
+    play(kLeft, 60, true);   // into a pillar or the wall
+    scene->pausePlayerMove();
+    play(kDown, 60, true);
+    EXPECT_EQ(allocations, 0u);
+}
+
+TEST_F(LevelTest, DyingPlayerIgnoresCommandsAndDisappearsAfterItsAnimation) {
+    clearBoard();
+    walkFrom(centre(1, 1), kRight);
+    scene->moveTorvekManPlayer(kFrame);
+    scene->pausePlayerMove();  // a frozen walk must not freeze the death
+    scene->isPauseGame = true;  // as a death leaves the game
+    const int stopsBefore = app.audio().countCalls("stopAllEffects");
+    player->playerDying();
+    EXPECT_GT(app.audio().countCalls("stopAllEffects"), stopsBefore);
+    EXPECT_EQ(app.audio().countPlays("dying.wav"), 1);
+    EXPECT_TRUE(player->getPlayerDeadStatus());
+
+    app.step(6);
+    EXPECT_EQ(player->getSpriteFrame(), engine::Engine::get().frames().getSpriteFrameByName("torvekManEx1.png"));
+    player->runTorvekManPlayer(moveUp);
+    player->pauseTorvekManPlayer();
+    EXPECT_EQ(player->getActualDirection(), moveRight);
+    EXPECT_FALSE(player->getPlayerRunningStatus());
+    app.step(12);  // 0.3 s: the second of six pictures of 0.2 s
+    EXPECT_EQ(player->getSpriteFrame(), engine::Engine::get().frames().getSpriteFrameByName("torvekManEx2.png"));
+
+    app.step(50);  // 1.13 s
+    EXPECT_TRUE(player->isVisible());
+    app.step(6);
+    EXPECT_FALSE(player->isVisible());
 }

@@ -1,0 +1,81 @@
+#!/usr/bin/env python3
+"""Prints the figures of a benchmark run against their budgets; exits 1 when a budget is missed.
+
+Usage: summary.py RESULT.json...  (the --benchmark_out files of the bench programs)
+"""
+import json
+import sys
+
+# (label, start of the benchmark's run name up to its arguments, aggregate or None, value key, unit, budget,
+#  aim)
+FIGURES = [
+    ("frame step, heaviest load, median", "BM_HeavyFrameStep", None,
+     "median_us", "us", 167.0, 16.7),
+    ("heap allocations per frame, heaviest load", "BM_HeavyFrameAllocations", None,
+     "allocs_per_frame", "", 0.0, None),
+    ("path search, found at the limit, median", "BM_ShortestPathWorstCase/walled_in:0", "median",
+     "real_time", "ns", None, None),
+    ("path search, walled-in target, median", "BM_ShortestPathWorstCase/walled_in:1", "median",
+     "real_time", "ns", None, None),
+    ("path search allocations per call", "BM_ShortestPathWorstCase/walled_in:0", "median",
+     "allocs_per_call", "", 0.0, None),
+    ("game frame drawn: engine / plain SDL", "BM_GameFrameDraw", None,
+     "ratio", "x", 1.25, 1.1),
+    ("start-up to the first menu frame, median", "BM_StartupToFirstMenuFrame", None,
+     "median_ms", "ms", 300.0, None),
+    ("peak resident memory, 60 s headless level", "BM_PeakRssOfHeadlessLevel", None,
+     "peak_rss_mb", "MB", 80.0, None),
+    ("200 s of level 100 simulated, median", "BM_WholeLevel/heavy:0", None,
+     "median_s", "s", 1.0, None),
+    ("200 s of the heaviest load simulated, median", "BM_WholeLevel/heavy:1", None,
+     "median_s", "s", 1.0, None),
+]
+
+
+def find(runs, prefix, aggregate):
+    for (name, agg), b in runs.items():
+        if agg == aggregate and (name == prefix or name.startswith(prefix + "/")):
+            return b
+    return None
+
+
+def load(paths):
+    runs = {}
+    for path in paths:
+        try:
+            with open(path) as f:
+                data = json.load(f)
+        except (OSError, ValueError):
+            continue
+        for b in data.get("benchmarks", []):
+            key = (b.get("run_name", b.get("name")), b.get("aggregate_name"))
+            runs[key] = b
+    return runs
+
+
+def main(paths):
+    runs = load(paths)
+    missed = False
+    print(f"{'figure':<48} {'value':>12} {'budget':>10} {'aim':>8}  verdict")
+    for label, name, aggregate, key, unit, budget, aim in FIGURES:
+        b = find(runs, name, aggregate)
+        if b is None or key not in b or b.get("error_occurred"):
+            print(f"{label:<48} {'not run':>12}")
+            missed = True
+            continue
+        value = float(b[key])
+        verdict = ""
+        if budget is not None:
+            ok = value <= budget
+            missed = missed or not ok
+            verdict = "within budget" if ok else "MISSED"
+            if ok and aim is not None:
+                verdict += ", aim met" if value <= aim else ", aim not met"
+        shown = f"{value:.4g} {unit}".strip()
+        print(f"{label:<48} {shown:>12} {'' if budget is None else f'{budget:g}':>10} "
+              f"{'' if aim is None else f'{aim:g}':>8}  {verdict}")
+    return 1 if missed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))

@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets (clang, AddressSanitizer and UndefinedBehaviorSanitizer) and runs each one.
+#
+#   scripts/fuzz.sh smoke [TARGET...]     a few seconds per target over the committed seed corpus
+#   scripts/fuzz.sh SECONDS [TARGET...]   SECONDS per target; inputs that add coverage are kept in the build
+#                                         directory, never in the committed corpus
+#
+# TORVEK_FUZZ_BUILD sets the build directory (default build-fuzz/), TORVEK_FUZZ_PARALLEL how many targets
+# run at once (default 1). A crash, a leak, a timeout or running out of memory is saved under
+# <build>/findings/ and makes the script fail.
+set -uo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+. "$root/scripts/jobs.sh"
+
+mode="${1:-smoke}"
+shift || true
+if [ "$mode" = smoke ]; then
+    seconds=5
+elif [[ "$mode" =~ ^[0-9]+$ ]] && [ "$mode" -gt 0 ]; then
+    seconds=$mode
+else
+    echo "usage: $0 smoke|SECONDS [TARGET...]" >&2
+    exit 2
+fi
+
+all_targets=(fuzz_plist fuzz_bitmap_font fuzz_sprite_sheet fuzz_level_file fuzz_settings_file fuzz_saved_game
+             fuzz_bridge_message)
+targets=("$@")
+[ ${#targets[@]} -eq 0 ] && targets=("${all_targets[@]}")
+
+build="${TORVEK_FUZZ_BUILD:-$root/build-fuzz}"
+parallel="${TORVEK_FUZZ_PARALLEL:-1}"
+mkdir -p "$build"
+if ! cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+        -DTORVEK_SANITIZE=ON -DTORVEK_BUILD_FUZZ=ON -DTORVEK_BUILD_TESTS=OFF -DTORVEK_BUILD_BENCH=OFF \
+        >"$build/configure.log" 2>&1; then
+    cat "$build/configure.log"
+    echo "=== fuzz: configure FAILED ===" >&2
+    exit 1
+fi
+if ! cmake --build "$build" -j"$TORVEK_JOBS" --target "${targets[@]}"; then
+    echo "=== fuzz: build FAILED ===" >&2
+    exit 1
+fi
+
+export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+export ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=1"
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
+
+dict_for() {
+    case "$1" in
+        fuzz_bitmap_font) echo "$root/fuzz/font.dict" ;;
+        fuzz_bridge_message) echo "$root/fuzz/json.dict" ;;
+        *) echo "$root/fuzz/plist.dict" ;;
+    esac
+}
+
+run_target() {
+    local target=$1 log="$build/logs/$1.log"
+    local seeds="$root/fuzz/corpus/$target" work="$build/corpus/$target"
+    mkdir -p "$work" "$build/findings" "$build/logs"
+    "$build/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
+        -print_final_stats=1 -dict="$(dict_for "$target")" \
+        -artifact_prefix="$build/findings/$target-" "$work" "$seeds" >"$log" 2>&1
+    local rc=$?
+    local runs
+    runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' | tail -1)
+    if [ $rc -eq 0 ]; then
+        echo "fuzz: $target ok, ${runs:-?} runs in ${seconds}s"
+    else
+        echo "fuzz: $target FAILED (exit $rc), ${runs:-?} runs; log: $log"
+        grep -E 'ERROR|SUMMARY|broken promise|Test unit written' "$log" | head -20
+    fi
+    return $rc
+}
+
+status=0
+mkdir -p "$build/logs"
+pids=()
+for target in "${targets[@]}"; do
+    run_target "$target" >"$build/logs/$target.result" 2>&1 &
+    pids+=($!)
+    if [ ${#pids[@]} -ge "$parallel" ]; then
+        wait "${pids[0]}" || status=1
+        pids=("${pids[@]:1}")
+    fi
+done
+for pid in "${pids[@]}"; do wait "$pid" || status=1; done
+for target in "${targets[@]}"; do cat "$build/logs/$target.result"; done
+
+if [ $status -eq 0 ]; then echo "=== fuzz: all targets clean ==="; else echo "=== fuzz: FAILED ==="; fi
+exit $status

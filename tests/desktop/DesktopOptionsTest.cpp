@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include "platform/desktop/DataDirectory.h"
+#include "platform/desktop/DesktopOptions.h"
+#include "platform/desktop/KeyMapping.h"
+
+namespace {
+
+using Args = std::vector<std::string>;
+
+TEST(DesktopOptionsTest, ReadsEveryOptionAndRefusesAnythingElse) {
+    DesktopOptions o;
+    std::string error;
+    ASSERT_TRUE(DesktopOptions::parse({}, o, error));
+    EXPECT_FALSE(o.headless);
+    EXPECT_EQ(o.frames, -1) << "windowed: runs until closed";
+
+    ASSERT_TRUE(DesktopOptions::parse({"--headless"}, o, error));
+    EXPECT_EQ(o.frames, 1) << "headless without --frames draws one frame";
+
+    ASSERT_TRUE(DesktopOptions::parse({"--headless", "--frames", "30", "--screenshot", "s.png", "--data-dir", "/tmp/d",
+                                       "--seed", "7", "--tap", "400,275@5", "--tap", "0,0@0"},
+                                      o, error))
+        << error;
+    EXPECT_TRUE(o.headless);
+    EXPECT_EQ(o.frames, 30);
+    EXPECT_EQ(o.screenshot, "s.png");
+    EXPECT_EQ(o.dataDir, "/tmp/d");
+    ASSERT_TRUE(o.seed);
+    EXPECT_EQ(*o.seed, 7u);
+    ASSERT_EQ(o.taps.size(), 2u);
+    EXPECT_EQ(o.taps[0].x, 400);
+    EXPECT_EQ(o.taps[0].y, 275);
+    EXPECT_EQ(o.taps[0].frame, 5);
+
+    ASSERT_TRUE(DesktopOptions::parse({"--help"}, o, error));
+    EXPECT_TRUE(o.help);
+
+    const Args bad[] = {
+        {"--frames", "0"},      {"--frames", "-3"},    {"--frames", "12x"},   {"--frames"},
+        {"--data-dir"},         {"--screenshot", ""},  {"--seed", "-1"},      {"--tap", "400,275"},
+        {"--tap", "900,10@1"},  {"--tap", "1,500@1"},  {"--tap", "a,b@c"},    {"--tap", "1@2,3"},
+        {"--window"},           {"headless"},
+    };
+    for (const Args& args : bad) {
+        error.clear();
+        EXPECT_FALSE(DesktopOptions::parse(args, o, error)) << args[0] << (args.size() > 1 ? " " + args[1] : "");
+        EXPECT_FALSE(error.empty()) << "says why";
+    }
+    EXPECT_NE(DesktopOptions::usage("torvek").find("--headless"), std::string::npos);
+}
+
+TEST(DataDirectoryTest, OverrideThenXdgThenHome) {
+    struct Case {
+        std::string override;
+        const char* xdg;
+        const char* home;
+        std::string expected;
+    } cases[] = {
+        {"/data/here", "/xdg", "/home/u", "/data/here"},
+        {"", "/xdg", "/home/u", "/xdg/torvek"},
+        {"", "relative/xdg", "/home/u", "/home/u/.local/share/torvek"},
+        {"", nullptr, "/home/u", "/home/u/.local/share/torvek"},
+        {"", nullptr, nullptr, "./torvek-data"},
+    };
+    for (const Case& c : cases) {
+        auto env = [&c](const char* name) -> const char* {
+            return std::string(name) == "XDG_DATA_HOME" ? c.xdg : std::string(name) == "HOME" ? c.home : nullptr;
+        };
+        EXPECT_EQ(DataDirectory::resolve(c.override, env), c.expected);
+    }
+}
+
+TEST(KeyMappingTest, DesktopKeysAndPadButtonsBecomeTheGamesKeys) {
+    using engine::KeyCode;
+    struct Case {
+        SDL_Keycode key;
+        KeyCode code;
+    } keys[] = {{SDLK_ESCAPE, KeyCode::Back}, {SDLK_BACKSPACE, KeyCode::Back}, {SDLK_LEFT, KeyCode::Left},
+                {SDLK_w, KeyCode::W},         {SDLK_SPACE, KeyCode::Space},    {SDLK_x, KeyCode::X},
+                {SDLK_RETURN, KeyCode::Enter}, {SDLK_KP_ENTER, KeyCode::Enter}, {SDLK_p, KeyCode::P},
+                {SDLK_q, KeyCode::Unknown}};
+    for (const Case& c : keys) EXPECT_EQ(KeyMapping::fromKeyboard(c.key), c.code) << SDL_GetKeyName(c.key);
+
+    EXPECT_EQ(KeyMapping::fromControllerButton(SDL_CONTROLLER_BUTTON_A), KeyCode::Space);
+    EXPECT_EQ(KeyMapping::fromControllerButton(SDL_CONTROLLER_BUTTON_B), KeyCode::X);
+    EXPECT_EQ(KeyMapping::fromControllerButton(SDL_CONTROLLER_BUTTON_DPAD_UP), KeyCode::Up);
+    EXPECT_EQ(KeyMapping::fromControllerButton(SDL_CONTROLLER_BUTTON_BACK), KeyCode::Back);
+    EXPECT_EQ(KeyMapping::fromControllerButton(SDL_CONTROLLER_BUTTON_Y), KeyCode::Unknown);
+}
+
+}  // namespace

@@ -1,0 +1,78 @@
+#include "controls/Joystick.h"
+#include "controls/MButton.h"
+#include "game/level/LevelFixture.h"
+
+namespace {
+
+const engine::Vec2 kHome(105, 110);
+const engine::Vec2 kStart(300, 220);
+
+// The game scene's own joystick, switched on.
+class JoystickTest : public LevelTest {
+protected:
+    void SetUp() override {
+        LevelTest::SetUp();
+        scene->setControlMethod(1);
+        stick = scene->joystick;
+    }
+    engine::Vec2 knobOffset() const { return stick->knob->getPosition() - stick->base->getPosition(); }
+
+    Joystick* stick = nullptr;
+};
+
+}  // namespace
+
+TEST_F(JoystickTest, StickJumpsUnderTheFingerAndTheKnobStaysWithin43Points) {
+    app.touchDown(kStart);
+    EXPECT_EQ(stick->base->getPosition(), kStart);
+    EXPECT_EQ(scene->playerDirection, moveNone);  // a touch that begins reports nothing
+    EXPECT_FALSE(player->getPlayerRunningStatus());
+
+    struct Case {
+        engine::Vec2 offset;
+        float angle;
+        moveDirection dir;
+        engine::Vec2 knob;
+    };
+    // The scene's last angle starts at 0, so an unforced first move right would be ignored: go down first.
+    for (Case c : {Case{{0, -100}, -90, moveDown, {0, -43}}, Case{{100, 0}, 0, moveRight, {43, 0}},
+                   Case{{-20, 0}, 180, moveLeft, {-20, 0}}, Case{{0, 0}, 0, moveRight, {0, 0}},
+                   Case{{30, 40}, 53.130102f, moveUp, {25.8f, 34.4f}}}) {
+        app.touchMove(kStart + c.offset);
+        EXPECT_NEAR(stick->angle, c.angle, 1e-4) << c.offset.x << "," << c.offset.y;
+        EXPECT_EQ(scene->playerDirection, c.dir) << c.offset.x << "," << c.offset.y;
+        EXPECT_NEAR(knobOffset().x, c.knob.x, 1e-3) << c.offset.x << "," << c.offset.y;
+        EXPECT_NEAR(knobOffset().y, c.knob.y, 1e-3) << c.offset.x << "," << c.offset.y;
+    }
+    EXPECT_TRUE(player->getPlayerRunningStatus());
+
+    app.touchUp(kStart);
+    EXPECT_FALSE(player->getPlayerRunningStatus());
+    EXPECT_EQ(stick->base->getPosition(), kHome);
+    EXPECT_EQ(stick->knob->getPosition(), kHome);
+}
+
+TEST_F(JoystickTest, TouchOnAButtonNeverReachesTheStick) {
+    clearBoard();
+    const engine::Vec2 bombButton = scene->bombButton->getPosition();
+    app.touchDown(bombButton);
+    app.touchMove(bombButton + engine::Vec2(-100, 0));
+    app.touchUp(bombButton + engine::Vec2(-100, 0));
+    EXPECT_EQ(stick->base->getPosition(), kHome);
+    EXPECT_EQ(scene->playerDirection, moveNone);
+
+    app.tap(bombButton);
+    EXPECT_EQ(scene->activeBombs.size(), 1u);
+    EXPECT_EQ(stick->base->getPosition(), kHome);
+}
+
+TEST_F(JoystickTest, DisabledStickNeitherMovesNorStopsThePlayer) {
+    scene->setControlMethod(0);
+    scene->receiveJoystickCommand(90, true);
+    app.touchDown(kStart);
+    app.touchMove(kStart + engine::Vec2(0, -80));
+    app.touchUp(kStart + engine::Vec2(0, -80));
+    EXPECT_EQ(stick->base->getPosition(), kHome);
+    EXPECT_EQ(scene->playerDirection, moveUp);
+    EXPECT_TRUE(player->getPlayerRunningStatus());
+}

@@ -1,0 +1,176 @@
+#include <gtest/gtest.h>
+
+#include "OutcomeFixture.h"
+
+using outcomes::kFrame;
+using outcomes::OutcomeTest;
+
+namespace {
+
+const engine::Vec2 kVideoButton(400, 225);
+constexpr float kTolerance = 3 * kFrame;
+
+struct GateCase {
+    const char* name;
+    const char* answer;  // the "isCanShowAdFullScreen" value, or null for no answer
+    float closeAt;       // when the host sends "adFullCloseHandle" (seconds after the death), < 0 never
+    float wantCardAt;    // < 0: no card comes
+};
+
+class AdGateTest : public OutcomeTest, public ::testing::WithParamInterface<GateCase> {};
+
+TEST_P(AdGateTest, OpensOnANoOrOnTheAdsClose) {
+    const GateCase& c = GetParam();
+    if (c.answer) app.bridgePeer().answer("showAdFullScreen", "isCanShowAdFullScreen", c.answer);
+    openLevel();
+    scene->handlePlayerDie();
+
+    float t = 0;
+    float cardAt = -1;
+    bool closed = false;
+    while (t < 5 && cardAt < 0) {
+        if (!closed && c.closeAt >= 0 && t >= c.closeAt) {
+            app.bridgePeer().call("adFullCloseHandle");
+            closed = true;
+        }
+        app.step();
+        t += kFrame;
+        if (runningCard()) cardAt = t;
+    }
+    if (c.wantCardAt < 0) {
+        EXPECT_LT(cardAt, 0) << "the finished level stays";
+        EXPECT_EQ(runningGame(), scene);
+        return;
+    }
+    EXPECT_NEAR(cardAt, c.wantCardAt, kTolerance);
+    ASSERT_NE(runningCard(), nullptr);
+    EXPECT_EQ(runningCard()->getTypePopup(), popupNextLevel);
+
+    const float levelAt = secondsUntil([&] { return runningGame() != nullptr; }, 4);
+    EXPECT_NEAR(levelAt, 2.5f, kTolerance);
+    GameScene* replay = runningGame();
+    ASSERT_NE(replay, nullptr);
+    EXPECT_NE(replay, scene);
+    EXPECT_EQ(replay->gameLevel, 1);
+    EXPECT_EQ(replay->countLife, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, AdGateTest,
+    ::testing::Values(GateCase{"NoAdToShow", R"({"isCanShow":"false"})", -1, 1.5f},
+                      GateCase{"AdShownThenClosed", R"({"isCanShow":"true"})", 1.0f, 2.5f},
+                      GateCase{"AdShownNeverClosed", R"({"isCanShow":"true"})", -1, -1},
+                      GateCase{"NoParametersWaitsLikeAnAd", "{}", 1.0f, 2.5f},
+                      GateCase{"NonMapValueWaitsLikeAnAd", R"("false")", 1.0f, 2.5f},
+                      GateCase{"StrayCloseWithoutAnAnswer", nullptr, 0.5f, -1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(OutcomeTest, SecondCloseDoesNothing) {
+    app.bridgePeer().answer("showAdFullScreen", "isCanShowAdFullScreen", R"({"isCanShow":"true"})");
+    openLevel();
+    scene->handlePlayerDie();
+    app.step(5);
+    app.bridgePeer().call("adFullCloseHandle");
+    app.step();
+    app.bridgePeer().call("adFullCloseHandle");
+    app.step();
+    EXPECT_FALSE(scene->isWaitingAdClose);
+    EXPECT_EQ(scene->getNumberOfRunningActions(), 1u) << "one wait for the stage card, not two";
+}
+
+TEST_F(OutcomeTest, ThreeDeathsOfAFreshGameBringTheOffer) {
+    app.bridgePeer().answer("showAdFullScreen", "isCanShowAdFullScreen", R"({"isCanShow":"false"})");
+    openLevel();
+    for (int death = 1; death <= 2; ++death) {
+        SCOPED_TRACE(death);
+        scene->handlePlayerDie();
+        EXPECT_EQ(scene->countLife, 2 - death);
+        EXPECT_FALSE(offerShown());
+        ASSERT_GT(secondsUntil([&] { return runningCard() != nullptr; }, 3), 0);
+        ASSERT_GT(secondsUntil([&] { return runningGame() != nullptr; }, 4), 0);
+        adoptRunningGame();
+        EXPECT_EQ(scene->livesLabel->getString(), std::to_string(2 - death));
+    }
+    app.bridgePeer().clearSent();
+    scene->handlePlayerDie();
+    EXPECT_EQ(scene->countLife, -1);
+    EXPECT_TRUE(offerShown());
+    EXPECT_FALSE(app.bridgePeer().wasSent("showAdFullScreen"));
+}
+
+TEST_F(OutcomeTest, OfferZoomsInAfterAFifthOfASecond) {
+    Save save;
+    save.lives = 0;
+    storeSave(save);
+    openLevel();
+    scene->handlePlayerDie();
+    engine::Label* text = outcomes::findLabel(scene, "Out of Lives");
+    ASSERT_NE(text, nullptr);
+    engine::Node* panel = text->getParent();
+    EXPECT_FLOAT_EQ(panel->getScale(), 0.1f);
+    EXPECT_EQ(panel->getPosition(), engine::Vec2(400, 240));
+    app.stepSeconds(0.2f - kFrame);
+    EXPECT_FLOAT_EQ(panel->getScale(), 0.1f);
+    app.stepSeconds(0.5f + 2 * kFrame);
+    EXPECT_FLOAT_EQ(panel->getScale(), 1.0f);
+}
+
+// A level whose power-up was taken before the player died does not offer it again, whether the level is
+// replayed after the ad gate or after the reward.
+struct ReplayCase {
+    const char* name;
+    int lives;
+};
+
+class ReplayTest : public OutcomeTest, public ::testing::WithParamInterface<ReplayCase> {};
+
+TEST_P(ReplayTest, RestartsTheSameLevelWithoutTheTakenPowerUp) {
+    const ReplayCase& c = GetParam();
+    app.bridgePeer().answer("showAdFullScreen", "isCanShowAdFullScreen", R"({"isCanShow":"false"})");
+    Save save;
+    save.level = 4;
+    save.utilityFinished = 3;
+    save.lives = c.lives;
+    storeSave(save);
+    openLevel();
+    ASSERT_NE(scene->playerUtility, nullptr) << "level 4 hides a power-up";
+    scene->playerUtility->setPosition(scene->player->getPosition());
+    scene->playerUtility->setVisible(true);
+    app.step();
+    ASSERT_TRUE(scene->isUtilityEaten);
+
+    scene->handlePlayerDie();
+    if (c.lives == 0) {
+        ASSERT_TRUE(offerShown());
+        app.stepSeconds(0.8f);
+        app.bridgePeer().clearSent();
+        app.tap(kVideoButton);
+        app.step();
+        app.tap(kVideoButton);
+        app.step();
+        EXPECT_EQ(app.bridgePeer().count("showRewardedVideoAd"), 2) << "each press asks again";
+        EXPECT_EQ(runningGame(), scene) << "no reward yet: the offer stays";
+        app.bridgePeer().call("getRewardFromAd");
+        const float cardAt = secondsUntil([&] { return runningCard() != nullptr; }, 2);
+        EXPECT_NEAR(cardAt, 0.2f + kFrame, kTolerance);
+        EXPECT_FALSE(app.bridgePeer().wasSent("showAdFullScreen")) << "the reward skips the ad gate";
+    } else {
+        ASSERT_GT(secondsUntil([&] { return runningCard() != nullptr; }, 3), 0);
+    }
+    EXPECT_EQ(stored("game_level"), 4);
+    EXPECT_EQ(stored("utility_level_finished"), 4);
+    EXPECT_EQ(fileValue("count_life"), c.lives == 0 ? 0 : c.lives - 1);
+
+    ASSERT_GT(secondsUntil([&] { return runningGame() != nullptr; }, 4), 0);
+    GameScene* replay = runningGame();
+    EXPECT_EQ(replay->gameLevel, 4);
+    EXPECT_EQ(replay->countLife, c.lives == 0 ? 0 : c.lives - 1);
+    EXPECT_EQ(replay->playerUtility, nullptr);
+    EXPECT_FALSE(replay->isPauseGame);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, ReplayTest,
+                         ::testing::Values(ReplayCase{"AfterTheAdGate", 1}, ReplayCase{"AfterTheReward", 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -1,0 +1,197 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "bombs/PlayerUtility.h"
+#include "enemies/BaseEnemy.h"
+#include "engine/formats/Plist.h"
+#include "engine/resources/Files.h"
+#include "engine/scene/Stage.h"
+#include "engine/storage/Settings.h"
+#include "game/GameScene.h"
+#include "game/GameUtility.h"
+#include "game/Titles.h"
+#include "player/TorvekManPlayer.h"
+#include "support/TestApp.h"
+#include "ui/MenuScene.h"
+#include "ui/PopupGame.h"
+#include "ui/PopupScene.h"
+
+namespace outcomes {
+
+constexpr float kFrame = torvek::test::TestApp::kFrame;
+
+// The first node under `root` (depth first) of type T, or null.
+template <class T>
+T* findNode(engine::Node* root) {
+    if (!root) return nullptr;
+    if (T* hit = dynamic_cast<T*>(root)) return hit;
+    for (const auto& child : root->getChildren())
+        if (T* hit = findNode<T>(child.get())) return hit;
+    return nullptr;
+}
+
+// A label under `root` whose text contains `text`, or null.
+inline engine::Label* findLabel(engine::Node* root, const std::string& text) {
+    if (!root) return nullptr;
+    if (auto* label = dynamic_cast<engine::Label*>(root))
+        if (label->getString().find(text) != std::string::npos) return label;
+    for (const auto& child : root->getChildren())
+        if (engine::Label* hit = findLabel(child.get(), text)) return hit;
+    return nullptr;
+}
+
+// The headless app with helpers to lay down a saved game before a level opens, to play through the game's
+// screens and to read back what the level's end stored.
+class OutcomeWorld {
+public:
+    explicit OutcomeWorld(torvek::test::TestAppOptions options = {}) : app(options) {}
+
+    engine::Settings& store() { return app.engine().settings(); }
+    int stored(const char* key) { return store().getIntegerForKey(key); }
+    void setStored(const char* key, int value) {
+        store().setIntegerForKey(key, value);
+        store().flush();
+    }
+
+    std::string saveFilePath() { return app.engine().files().getWritablePath() + "game_data.plist"; }
+    engine::ValueMap savedFile() { return engine::plist::readFile(saveFilePath()); }
+    // An entry of the saved-game file as an integer; -999 when it is missing.
+    int fileValue(const char* key) {
+        engine::ValueMap file = savedFile();
+        auto it = file.find(key);
+        return it == file.end() ? -999 : it->second.asInt();
+    }
+
+    // What a previous attempt leaves behind: the store's three keys and the file's nine entries.
+    struct Save {
+        int level = 1;
+        int utilityFinished = 0;
+        int score = 0;
+        int lives = 2;
+        int bombs = 1;
+        int length = 1;
+        int speed = 0, wall = 0, throughBomb = 0, control = 0, proof = 0;
+    };
+    void storeSave(const Save& s) {
+        engine::ValueMap file;
+        file["game_score"] = engine::Value(s.score);
+        file["count_life"] = engine::Value(s.lives);
+        file["usable_bomb_number"] = engine::Value(s.bombs);
+        file["bomb_expolding_length"] = engine::Value(s.length);
+        file["is_player_speed_up"] = engine::Value(s.speed);
+        file["is_though_wall"] = engine::Value(s.wall);
+        file["is_though_bomb"] = engine::Value(s.throughBomb);
+        file["is_control_bomb"] = engine::Value(s.control);
+        file["is_non_exploding"] = engine::Value(s.proof);
+        ASSERT_TRUE(engine::plist::writeFile(file, saveFilePath()));
+        setStored("is_save_game", 1);
+        setStored("game_level", s.level);
+        setStored("utility_level_finished", s.utilityFinished);
+    }
+
+    // Opens the app straight into the stored level and clears its board.
+    void openLevel() {
+        app.launch([] { return GameScene::createScene(); });
+        app.step();
+        adoptRunningGame();
+    }
+
+    // Takes the game scene on stage as the one the helpers work on and clears its board: no bricks, no
+    // enemies, the door and the power-up hidden off the board, the player on cell (1, 1).
+    void adoptRunningGame() {
+        scene = runningGame();
+        ASSERT_NE(scene, nullptr);
+        keepScene = scene;
+        for (int i = 0; i < kBoardColumns; ++i)
+            for (int j = 0; j < kBoardRows; ++j)
+                if (scene->board[i][j]->getTitlesType() == titleBrick) scene->board[i][j]->setTitlesType(titleEmpty);
+        clearEnemies();
+        scene->door->setVisible(false);
+        scene->door->setPosition(kParkedCoord, kParkedCoord);
+        scene->doorRect = scene->door->getBoundingBox();
+        if (scene->playerUtility) {
+            scene->playerUtility->setVisible(false);
+            scene->playerUtility->setPosition(kParkedCoord, kParkedCoord);
+        }
+        scene->player->setPosition(centre(1, 1));
+    }
+
+    // Takes the level's enemies off the board (without the points a blast would give).
+    void clearEnemies() {
+        for (BaseEnemy* enemy : scene->enemies) enemy->removeFromParent();
+        scene->enemies.clear();
+    }
+
+    engine::Vec2 centre(int i, int j) const { return scene->gameUtility->getCellCentre(i, j); }
+
+    // Uncovers the door on cell (3, 1) and stands the player on it; the next frame completes the level.
+    void standOnOpenDoor() {
+        scene->door->setPosition(centre(3, 1));
+        scene->door->setVisible(true);
+        scene->doorRect = scene->door->getBoundingBox();
+        scene->player->setPosition(centre(3, 1));
+    }
+
+    GameScene* runningGame() { return findNode<GameScene>(app.runningScene()); }
+    PopupScene* runningCard() { return findNode<PopupScene>(app.runningScene()); }
+    MenuScene* runningMenu() { return findNode<MenuScene>(app.runningScene()); }
+    bool offerShown() { return findLabel(scene, "Out of Lives") != nullptr; }
+
+    // Steps frames until `done` holds; the seconds of game time that took, or -1 after `limit` seconds.
+    template <class Pred>
+    float secondsUntil(Pred done, float limit) {
+        int frames = 0;
+        while (!done()) {
+            if (frames * kFrame > limit) return -1;
+            app.step();
+            ++frames;
+        }
+        return frames * kFrame;
+    }
+
+    // Taps a menu button and follows the start card into the level it opens; the card's number.
+    std::string startFromMenu(const engine::Vec2& button) {
+        if (!runningMenu()) return "no menu";
+        // Touches are ignored while the menu fades in.
+        secondsUntil([&] { return !app.stage().isInTransition(); }, 1);
+        app.tap(button);
+        app.step();
+        MenuScene* menu = runningMenu();
+        engine::Label* number = findNode<engine::Label>(menu ? menu->getChildByTag(kPopupTag) : nullptr);
+        const std::string shown = number ? number->getString() : "no start card";
+        if (secondsUntil([&] { return runningGame() != nullptr; }, 4) < 0) return "no level";
+        adoptRunningGame();
+        return shown;
+    }
+
+    // Waits for the stage card and then the level it opens; the card's number.
+    std::string nextStage() {
+        if (secondsUntil([&] { return runningCard() != nullptr; }, 4) < 0) return "no card";
+        engine::Label* number = findNode<engine::Label>(runningCard());
+        const std::string shown = number ? number->getString() : "no number";
+        if (secondsUntil([&] { return runningGame() != nullptr; }, 4) < 0) return "no level";
+        adoptRunningGame();
+        return shown;
+    }
+
+    // Completes the running level on its door in the next frame.
+    void completeLevel() {
+        standOnOpenDoor();
+        app.step();
+    }
+
+    torvek::test::TestApp app;
+    GameScene* scene = nullptr;
+    // Keeps the scene readable after the level's own flow has replaced it.
+    engine::RefPtr<GameScene> keepScene;
+};
+
+class OutcomeTest : public ::testing::Test, public OutcomeWorld {
+protected:
+    explicit OutcomeTest(torvek::test::TestAppOptions options = {}) : OutcomeWorld(std::move(options)) {}
+};
+
+}  // namespace outcomes

@@ -1,0 +1,197 @@
+#include "HeavyLevel.h"
+
+#include <cmath>
+#include <iterator>
+#include <string>
+
+#include "bombs/Bomb.h"
+#include "bombs/PlayerUtility.h"
+#include "enemies/BaseEnemy.h"
+#include "engine/formats/Plist.h"
+#include "engine/resources/Files.h"
+#include "engine/storage/Settings.h"
+#include "game/GameScene.h"
+#include "game/GameUtility.h"
+#include "game/Titles.h"
+#include "player/TorvekManPlayer.h"
+
+namespace torvek::test {
+
+namespace {
+
+struct Cell {
+    int column;
+    int row;
+};
+
+// Bombs on the even columns of the bottom and the top corridor: pillars above and below them keep every arm
+// in its row. The first of each row is set off; its long arm covers the other four.
+constexpr Cell kBombCells[HeavyLevel::kBombs] = {{2, 1},   {4, 1},   {6, 1},   {8, 1},   {10, 1},
+                                                 {22, 11}, {20, 11}, {18, 11}, {16, 11}, {14, 11}};
+constexpr int kChainStarts[] = {0, 5};
+constexpr int kEnemyKinds = enemyQuorb + 1;
+
+// Cells for each kind, all in rows 4 to 8 (no enemy walks from there into a blast within one cycle) and
+// within the kind's chase radius of the player's cell (12, 7): 68 points for Skivo and Ruzzet, 102 for
+// Wispen and Fendle, 136 for Tazzle, 340 for Quorb. Zindle and Mulpo only wander.
+constexpr Cell kNearCells[] = {{11, 6}, {13, 6}, {11, 8}, {13, 8}, {12, 5}};
+constexpr Cell kMiddleCells[] = {{10, 7}, {14, 7}, {11, 5}, {13, 5}, {11, 6}};
+constexpr Cell kWideCells[] = {{9, 7}, {15, 7}, {11, 4}, {13, 4}, {10, 5}};
+constexpr Cell kFarCells[] = {{7, 7}, {17, 7}, {9, 5}, {15, 5}, {5, 5}, {19, 5}};
+constexpr Cell kWanderCells[] = {{3, 5}, {21, 5}, {5, 7}, {19, 7}};
+
+template <size_t N>
+Cell pick(const Cell (&cells)[N], int n) {
+    return cells[static_cast<size_t>(n) % N];
+}
+
+Cell placeFor(enemyType kind, int n) {
+    switch (kind) {
+        case enemySkivo:
+        case enemyRuzzet:
+            return pick(kNearCells, n);
+        case enemyWispen:
+        case enemyFendle:
+            return pick(kMiddleCells, n);
+        case enemyTazzle:
+            return pick(kWideCells, n);
+        case enemyQuorb:
+            return pick(kFarCells, n);
+        default:
+            return pick(kWanderCells, n);
+    }
+}
+
+}  // namespace
+
+void HeavyLevel::storeSavedGame(engine::Settings& store, const std::string& writablePath, int level,
+                                int bombs, int blastLength) {
+    store.setIntegerForKey("is_save_game", 1);
+    store.setIntegerForKey("game_level", level);
+    // The level's power-up counts as found, so none is hidden on the board.
+    store.setIntegerForKey("utility_level_finished", level);
+    store.flush();
+    engine::ValueMap save;
+    save["game_score"] = engine::Value(0);
+    save["count_life"] = engine::Value(2);
+    save["usable_bomb_number"] = engine::Value(bombs);
+    save["bomb_expolding_length"] = engine::Value(blastLength);
+    for (const char* flag :
+         {"is_player_speed_up", "is_though_wall", "is_though_bomb", "is_control_bomb", "is_non_exploding"})
+        save[flag] = engine::Value(0);
+    engine::plist::writeFile(save, writablePath + "game_data.plist");
+}
+
+HeavyLevel::HeavyLevel(TestApp& app) : app_(app) {
+    engine::Engine& e = app_.engine();
+    storeSavedGame(e.settings(), e.files().getWritablePath(), kLevel, kBombs, kBlastLength);
+    app_.launch([] { return GameScene::createScene(); });
+    app_.step();
+    scene_ = GameScene::instance;
+    if (!scene_ || !scene_->player || !scene_->gameUtility) {
+        why_ = "the game scene did not start";
+        return;
+    }
+    keepScene_ = scene_;
+    if (scene_->gameLevel != kLevel || scene_->usableBombNumber != kBombs ||
+        scene_->bombExplodingLength != kBlastLength) {
+        why_ = "the saved game was not loaded";
+        return;
+    }
+    for (int n : scene_->enemyQuantity) expectedEnemies_ += n;
+    expectedEnemies_ += kTimeOutEnemies;
+    buildBoard();
+    if (!waitForTimeOutWave()) {
+        why_ = "the time-out wave did not come";
+        return;
+    }
+    if (static_cast<int>(scene_->enemies.size()) != expectedEnemies_) {
+        why_ = "enemies are missing";
+        return;
+    }
+    placeEnemies();
+}
+
+engine::Vec2 HeavyLevel::centre(int column, int row) const {
+    return scene_->gameUtility->getCellCentre(column, row);
+}
+
+void HeavyLevel::buildBoard() {
+    for (int i = 0; i < kBoardColumns; ++i)
+        for (int j = 0; j < kBoardRows; ++j)
+            if (scene_->board[i][j]->getTitlesType() == titleBrick)
+                scene_->board[i][j]->setTitlesType(titleEmpty);
+    // Door and power-up off the board: no blast reaches them and the level cannot end.
+    if (scene_->door) {
+        scene_->door->setVisible(false);
+        scene_->door->setPosition(kParkedCoord, kParkedCoord);
+        scene_->doorRect = scene_->door->getBoundingBox();
+    }
+    if (scene_->playerUtility) {
+        scene_->playerUtility->setVisible(false);
+        scene_->playerUtility->setPosition(kParkedCoord, kParkedCoord);
+    }
+    // Pillars above and below the player's cell; rocks left and right close it.
+    scene_->board[kPlayerColumn - 1][kPlayerRow]->setTitlesType(titleRock);
+    scene_->board[kPlayerColumn + 1][kPlayerRow]->setTitlesType(titleRock);
+    scene_->player->setPosition(centre(kPlayerColumn, kPlayerRow));
+}
+
+bool HeavyLevel::waitForTimeOutWave() {
+    scene_->timeGame = 0;
+    const size_t before = scene_->enemies.size();
+    return app_.stepUntil([&] { return scene_->enemies.size() >= before + kTimeOutEnemies; }, 3 * 60);
+}
+
+void HeavyLevel::placeEnemies() {
+    int perKind[kEnemyKinds] = {};
+    for (BaseEnemy* enemy : scene_->enemies) {
+        const int kind = enemy->getEnemyType();
+        const int n = kind >= 0 && kind < kEnemyKinds ? perKind[kind]++ : 0;
+        const Cell c = placeFor(enemy->getEnemyType(), n);
+        enemy->setPosition(centre(c.column, c.row));
+    }
+}
+
+void HeavyLevel::layAndTrigger() {
+    TorvekManPlayer* player = scene_->player;
+    const engine::Vec2 home = player->getPosition();
+    for (const Cell& c : kBombCells) {
+        player->setPosition(centre(c.column, c.row));
+        scene_->putBombCommand();
+    }
+    player->setPosition(home);
+    if (scene_->activeBombs.size() != static_cast<size_t>(kBombs)) return;
+    Bomb* starts[std::size(kChainStarts)];
+    for (size_t k = 0; k < std::size(kChainStarts); ++k) starts[k] = scene_->activeBombs[kChainStarts[k]];
+    for (Bomb* bomb : starts) scene_->explodingCommand(bomb);
+}
+
+bool HeavyLevel::bombsBusy() const {
+    return scene_->activeBombCount > 0;
+}
+
+int HeavyLevel::blastsShowing() const {
+    int n = 0;
+    for (Bomb* bomb : scene_->explodingBombs) n += bomb->isVisible() && bomb->getAlreadyExploded() ? 1 : 0;
+    return n;
+}
+
+int HeavyLevel::enemiesInChaseRange() const {
+    const engine::Vec2 p = scene_->player->getPosition();
+    int n = 0;
+    for (BaseEnemy* enemy : scene_->enemies) {
+        const float radius = enemy->getChaseRadius();
+        const engine::Vec2 e = enemy->getPosition();
+        if (radius > 0 && std::hypot(e.x - p.x, e.y - p.y) <= radius) ++n;
+    }
+    return n;
+}
+
+int HeavyLevel::chasingEnemies() const {
+    int n = 0;
+    for (BaseEnemy* enemy : scene_->enemies) n += enemy->getChaseRadius() > 0 ? 1 : 0;
+    return n;
+}
+
+}  // namespace torvek::test

@@ -1,0 +1,226 @@
+// A seeded player with random inputs plays level after level (the store sends it to random levels between
+// attempts, so every enemy kind and power-up comes up) while the game's invariants are checked after every
+// frame. At the end the live heap is where it was once the run had warmed up, and nothing is left behind.
+//
+// The suite plays a few minutes of game time; TORVEK_SOAK_SECONDS sets a longer run (scripts/soak.sh).
+#include <gtest/gtest.h>
+#include <malloc.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+
+#include "bombs/Bomb.h"
+#include "enemies/BaseEnemy.h"
+#include "engine/scene/Stage.h"
+#include "engine/storage/Settings.h"
+#include "game/GameScene.h"
+#include "game/GameUtility.h"
+#include "player/TorvekManPlayer.h"
+#include "support/TestApp.h"
+#include "ui/MenuScene.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define TORVEK_SOAK_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TORVEK_SOAK_ASAN 1
+#endif
+#endif
+#ifdef TORVEK_SOAK_ASAN
+#include <sanitizer/allocator_interface.h>
+#endif
+
+namespace {
+
+constexpr float kDefaultSeconds = 180;
+
+// Bytes the program holds on the heap right now (freed blocks waiting in the sanitizer's quarantine are
+// not counted).
+size_t liveHeapBytes() {
+#ifdef TORVEK_SOAK_ASAN
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    return mallinfo2().uordblks;
+#endif
+}
+
+float soakSeconds() {
+    const char* text = std::getenv("TORVEK_SOAK_SECONDS");
+    const float seconds = text ? std::strtof(text, nullptr) : 0;
+    return seconds > 0 ? seconds : kDefaultSeconds;
+}
+
+// Describes the first broken invariant of a level, or returns "".
+std::string brokenInvariant(const GameScene& game) {
+    const int count = game.activeBombCount;
+    if (count < 0 || count > game.usableBombNumber)
+        return "activeBombCount " + std::to_string(count) + " with " + std::to_string(game.usableBombNumber) +
+               " usable bombs";
+    if (static_cast<size_t>(count) != game.activeBombs.size() + game.explodingBombs.size())
+        return "activeBombCount does not count the laid and exploding bombs";
+
+    bool seen[64] = {};
+    bool marked[kBoardColumns][kBoardRows] = {};
+    for (const auto* list : {&game.activeBombs, &game.explodingBombs}) {
+        for (const Bomb* bomb : *list) {
+            const int priority = bomb->getExplodingPriority();
+            if (priority < 1 || priority > count || seen[priority])
+                return "bomb priorities are not 1.." + std::to_string(count) + " (" + std::to_string(priority) + ")";
+            seen[priority] = true;
+            const engine::Vec2 cell = bomb->getIndexPos();
+            const int i = static_cast<int>(cell.x), j = static_cast<int>(cell.y);
+            if (i < 0 || i >= kBoardColumns || j < 0 || j >= kBoardRows) return "a laid bomb outside the board";
+            marked[i][j] = true;
+        }
+    }
+    for (int i = 0; i < kBoardColumns; ++i)
+        for (int j = 0; j < kBoardRows; ++j)
+            if (game.gameUtility->isPosBombAlreadyUsedByIndex(i, j) != marked[i][j])
+                return "the occupancy grid and the laid bombs differ at (" + std::to_string(i) + ", " +
+                       std::to_string(j) + ")";
+
+    for (const BaseEnemy* enemy : game.enemies)
+        if (enemy->getEnemyDeadStatus()) return "a dying enemy is still in the enemy list";
+
+    if (game.player) {
+        const engine::Vec2 at = game.player->getPosition();
+        const int i = static_cast<int>(at.x / kCellSize), j = static_cast<int>(at.y / kCellSize);
+        if (i < 1 || i > kBoardColumns - 2 || j < 1 || j > kBoardRows - 2)
+            return "the player stands in cell (" + std::to_string(i) + ", " + std::to_string(j) + ")";
+    }
+    return "";
+}
+
+// Plays with random keys: a direction held for a random while, bombs laid and set off at random.
+class RandomPlayer {
+public:
+    RandomPlayer(torvek::test::TestApp& app, unsigned seed) : app_(app), random_(seed) {}
+
+    // A scene the player has not met yet (scenes are freed between attempts, so addresses come back).
+    static bool isNew(engine::Node& node) {
+        if (node.getTag() == kSeenTag) return false;
+        node.setTag(kSeenTag);
+        return true;
+    }
+
+    void playFrame(GameScene& game) {
+        if (game.isPauseGame) {
+            answerOffer(game);
+            return;
+        }
+        if (--framesLeft_ <= 0) {
+            if (held_ != engine::KeyCode::Unknown) app_.release(held_);
+            static constexpr engine::KeyCode kDirections[] = {engine::KeyCode::Left, engine::KeyCode::Right,
+                                                              engine::KeyCode::Up, engine::KeyCode::Down,
+                                                              engine::KeyCode::Unknown};
+            held_ = kDirections[random_() % 5];
+            if (held_ != engine::KeyCode::Unknown) app_.press(held_);
+            framesLeft_ = 5 + static_cast<int>(random_() % 60);
+        }
+        if (random_() % 40 == 0) app_.key(engine::KeyCode::Space);
+        if (random_() % 90 == 0) app_.key(engine::KeyCode::X);
+        // Once the level is cleared, walk through the open door.
+        if (game.door && game.door->isVisible() && game.enemies.empty() && game.player && random_() % 120 == 0)
+            game.player->setPosition(game.door->getPosition());
+    }
+
+    void onCard(engine::Settings& store) {
+        // Between attempts: the next attempt is on a random level.
+        if (cardSeen_ || store.getIntegerForKey("is_save_game") != 1) return;
+        cardSeen_ = true;
+        store.setIntegerForKey("game_level", 1 + static_cast<int>(random_() % 100));
+    }
+    void onLevel() {
+        cardSeen_ = false;
+        offerAnswered_ = false;
+        held_ = engine::KeyCode::Unknown;
+        framesLeft_ = 0;
+    }
+
+    void onMenu(MenuScene& menu) {
+        if (isNew(menu)) menu.createNewGame();
+    }
+
+    int levelsStarted = 0;
+
+private:
+    // Out of lives: mostly watch the video for a life, sometimes give up.
+    void answerOffer(GameScene& game) {
+        if (offerAnswered_ || game.countLife >= 0) return;
+        offerAnswered_ = true;
+        if (random_() % 4 == 0)
+            game.activeGameOver();
+        else
+            game.showRewardVideos();
+    }
+
+    static constexpr int kSeenTag = 0x50a7;
+
+    torvek::test::TestApp& app_;
+    std::mt19937 random_;
+    bool offerAnswered_ = false;
+    bool cardSeen_ = false;
+    engine::KeyCode held_ = engine::KeyCode::Unknown;
+    int framesLeft_ = 0;
+};
+
+MenuScene* runningMenu(engine::Scene* scene) {
+    if (!scene) return nullptr;
+    for (const auto& child : scene->getChildren())
+        if (auto* menu = dynamic_cast<MenuScene*>(child.get())) return menu;
+    return nullptr;
+}
+
+TEST(SoakTest, RandomPlayKeepsTheInvariantsAndTheHeapFlat) {
+    const float seconds = soakSeconds();
+    const int frames = static_cast<int>(seconds * 60);
+    const size_t heapBeforeApp = liveHeapBytes();
+    size_t heapWarm = 0, heapEnd = 0, heapMost = 0;
+    int levels = 0;
+    {
+        torvek::test::TestAppOptions options;
+        options.seed = 20261223;
+        torvek::test::TestApp app(options);
+        app.bridgePeer().answer("showAdFullScreen", "isCanShowAdFullScreen", R"({"isCanShow":"false"})");
+        app.bridgePeer().answer("showRewardedVideoAd", "getRewardFromAd");
+        app.launch([] { return GameScene::createScene(); });
+        RandomPlayer player(app, options.seed);
+        const int warmFrame = frames / 4;
+
+        for (int frame = 0; frame < frames; ++frame) {
+            app.step();
+            engine::Scene* running = app.runningScene();
+            GameScene* game = GameScene::instance;
+            const bool onStage = game && running && game->getParent() == running;
+            if (onStage) {
+                const std::string broken = brokenInvariant(*game);
+                ASSERT_EQ(broken, "") << "after " << frame << " frames, level " << game->gameLevel;
+                const bool isNewLevel = RandomPlayer::isNew(*game);
+                if (isNewLevel) {
+                    ++levels;
+                    player.onLevel();
+                }
+                if (!app.stage().isInTransition()) player.playFrame(*game);
+            } else if (MenuScene* menu = runningMenu(running)) {
+                if (!app.stage().isInTransition()) player.onMenu(*menu);
+            } else {
+                player.onCard(app.engine().settings());
+            }
+            if (frame == warmFrame) heapWarm = liveHeapBytes();
+            if (frame > warmFrame) heapMost = std::max(heapMost, liveHeapBytes());
+        }
+        heapEnd = liveHeapBytes();
+    }
+    const size_t heapAfterApp = liveHeapBytes();
+    std::printf("soak: %.0f s of game time, %d levels started, heap %.1f MB warm, %.1f MB at the end (%.1f MB most), "
+                "%.1f MB before the app and %.1f MB after it\n",
+                seconds, levels, heapWarm / 1048576.0, heapEnd / 1048576.0, heapMost / 1048576.0,
+                heapBeforeApp / 1048576.0, heapAfterApp / 1048576.0);
+    EXPECT_GT(levels, 1) << "the player never got past its first level";
+    EXPECT_LT(heapEnd, heapWarm + (size_t{2} << 20)) << "the heap grew while playing";
+    EXPECT_LT(heapAfterApp, heapBeforeApp + (size_t{1} << 20)) << "the app left memory behind";
+}
+
+}  // namespace

@@ -1,0 +1,297 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <thread>
+
+#include "engine/net/HttpClient.h"
+#include "engine/scene/Stage.h"
+#include "game/GameScene.h"
+#include "services/CallBackNativeAd.h"
+#include "services/DownloadLinkImageGame.h"
+#include "support/LocalHttpServer.h"
+#include "support/TestApp.h"
+#include "ui/MenuScene.h"
+#include "ui/PopupGame.h"
+
+using torvek::test::LocalHttpServer;
+using Reply = LocalHttpServer::Reply;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+const char* const kLink = "/LinkGame.txt";
+const char* const kUpdate = "/checkUpdateGame.txt";
+const char* const kEnable = "/EnableDownload.txt";
+const char* const kImage = "/Image_Game.jpg";
+
+std::string fileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+Reply body(const std::string& text, int status = 200) {
+    Reply r;
+    r.status = status;
+    r.body = text;
+    return r;
+}
+
+Reply validPicture() { return body(fileBytes(std::string(TORVEK_RESOURCE_DIR) + "/GameOver.jpg")); }
+
+// The remote files served by a local server; every test starts from a process without the downloader
+// and leaves none behind, with the build's addresses back in place.
+class RemoteCheckTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(server.isListening());
+        DownloadLinkImageGame::clearInstance();
+        DownloadLinkImageGame::setAddresses(
+            {server.url(kLink), server.url(kUpdate), server.url(kEnable), server.url(kImage)});
+    }
+    void TearDown() override {
+        DownloadLinkImageGame::clearInstance();
+        DownloadLinkImageGame::setAddresses(DownloadLinkImageGame::buildAddresses());
+    }
+
+    DownloadLinkImageGame* downloads() { return DownloadLinkImageGame::getInstance(); }
+    MenuScene* runningMenu() {
+        for (const auto& child : app.runningScene()->getChildren())
+            if (auto* menu = dynamic_cast<MenuScene*>(child.get())) return menu;
+        return nullptr;
+    }
+
+    // Steps frames while real time passes, until `done` holds or `seconds` of wall time are over. Records
+    // the longest single frame.
+    bool pumpUntil(const std::function<bool()>& done, double seconds = 10) {
+        const auto end = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+        while (!done()) {
+            if (Clock::now() > end) return false;
+            const Clock::time_point before = Clock::now();
+            app.step();
+            longestFrame = std::max(longestFrame, std::chrono::duration<double>(Clock::now() - before).count());
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+    bool allAnswered() { return app.engine().http().pendingCount() == 0; }
+
+    // Opens a level and its pause menu; the pause popup.
+    PopupGame* openPauseMenu() {
+        if (!GameScene::instance) {
+            app.runScene(GameScene::createScene().get());
+            app.step();
+        }
+        GameScene::instance->pauseCommand();
+        app.step();
+        return dynamic_cast<PopupGame*>(GameScene::instance->getChildByTag(kPopupTag));
+    }
+
+    LocalHttpServer server;
+    torvek::test::TestApp app;
+    double longestFrame = 0;
+};
+
+struct SwitchCase {
+    const char* name;
+    Reply reply;
+    bool wantUpdateScreen;
+};
+
+class UpdateSwitchTest : public RemoteCheckTest, public ::testing::WithParamInterface<SwitchCase> {};
+
+TEST_P(UpdateSwitchTest, OnlyTheExactBodyShowsTheUpdateScreen) {
+    server.route(kUpdate, GetParam().reply);
+    app.launch();
+    ASSERT_TRUE(pumpUntil([&] { return server.requestCount(kUpdate) == 1 && allAnswered(); }));
+    app.step();
+
+    MenuScene* menu = runningMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->getIsUpdateScene(), GetParam().wantUpdateScreen);
+    EXPECT_FALSE(app.stage().isInTransition()) << "replaced at once, without a fade";
+}
+
+INSTANTIATE_TEST_SUITE_P(Bodies, UpdateSwitchTest,
+                         ::testing::Values(SwitchCase{"True", body("true"), true},
+                                           SwitchCase{"TrueWithLineBreak", body("true\n"), false},
+                                           SwitchCase{"False", body("false"), false},
+                                           SwitchCase{"OtherCase", body("TRUE"), false},
+                                           SwitchCase{"ServerError", body("true", 500), false},
+                                           SwitchCase{"Missing", body("true", 404), false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RemoteCheckTest, UpdateButtonSendsAnEmptyLinkWhenTheLinkIsMissing) {
+    server.route(kUpdate, body("true"));
+    app.launch();
+    ASSERT_TRUE(pumpUntil([&] { return server.requestCount(kLink) == 1 && allAnswered(); }));
+    app.step();
+    ASSERT_TRUE(runningMenu() && runningMenu()->getIsUpdateScene());
+    app.stepSeconds(1);
+
+    app.tap(engine::Vec2(400, 225));
+    const auto* sent = app.bridgePeer().last("moreGame");
+    ASSERT_NE(sent, nullptr);
+    ASSERT_EQ(sent->params.count("IdMoreGame"), 1u);
+    EXPECT_EQ(sent->params.at("IdMoreGame"), "");
+}
+
+TEST_F(RemoteCheckTest, UpdateAnswerDuringPlayReplacesTheLevelAtOnce) {
+    server.route(kUpdate, body("true"));
+    app.launch([] { return GameScene::createScene(); });
+    app.step();
+    ASSERT_TRUE(GameScene::isGamePlaying());
+    downloads();
+    ASSERT_TRUE(pumpUntil([&] { return server.requestCount(kUpdate) == 1 && allAnswered(); }));
+    app.step();
+    ASSERT_NE(runningMenu(), nullptr);
+    EXPECT_TRUE(runningMenu()->getIsUpdateScene());
+    EXPECT_EQ(GameScene::instance, nullptr);
+    EXPECT_FALSE(GameScene::isGamePlaying());
+}
+
+TEST_F(RemoteCheckTest, AnswersAfterTheDownloaderIsGoneTouchNothing) {
+    server.route(kLink, body("https://games.example/"));
+    server.route(kUpdate, body("true"));
+    server.route(kEnable, body("true"));
+    server.route(kImage, validPicture());
+    app.launch();
+    DownloadLinkImageGame::clearInstance();
+    // Long enough for the local server to answer everything that went out.
+    pumpUntil([] { return false; }, 0.5);
+    ASSERT_NE(runningMenu(), nullptr);
+    EXPECT_FALSE(runningMenu()->getIsUpdateScene());
+    EXPECT_EQ(server.requestCount(kImage), 0);
+}
+
+struct PictureCase {
+    const char* name;
+    Reply enable;
+    Reply picture;
+    bool wantPicture;
+    int wantPictureRequests;
+};
+
+class PictureTest : public RemoteCheckTest, public ::testing::WithParamInterface<PictureCase> {};
+
+TEST_P(PictureTest, PauseMenuShowsThePictureAboveALowerPanel) {
+    const PictureCase& c = GetParam();
+    server.route(kLink, body("https://games.example/torvek?from=pause\n"));
+    server.route(kEnable, c.enable);
+    server.route(kImage, c.picture);
+    app.launch();
+    ASSERT_TRUE(pumpUntil([&] { return server.requestCount(kEnable) == 1 && allAnswered(); }));
+    EXPECT_EQ(server.requestCount(kImage), c.wantPictureRequests);
+    EXPECT_EQ(downloads()->getLinkGame(), "https://games.example/torvek?from=pause\n") << "the body, unchanged";
+
+    PopupGame* pause = openPauseMenu();
+    ASSERT_NE(pause, nullptr);
+    ASSERT_NE(pause->getPopupNode(), nullptr);
+    if (!c.wantPicture) {
+        EXPECT_EQ(downloads()->getImageGame(), nullptr);
+        EXPECT_EQ(pause->imageGame, nullptr);
+        EXPECT_EQ(pause->getPopupNode()->getPosition(), engine::Vec2(400, 240));
+        return;
+    }
+    engine::Sprite* picture = downloads()->getImageGame();
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(pause->imageGame, picture);
+    EXPECT_EQ(picture->getParent(), pause);
+    EXPECT_NEAR(picture->getBoundingBox().size.width, 175, 0.01);
+    EXPECT_EQ(picture->getPosition(), engine::Vec2(400, 390));
+    EXPECT_EQ(pause->getPopupNode()->getPosition(), engine::Vec2(400, 152));
+
+    app.tap(engine::Vec2(400, 390));
+    const auto* sent = app.bridgePeer().last("moreGame");
+    ASSERT_NE(sent, nullptr);
+    EXPECT_EQ(sent->params.at("IdMoreGame"), "https://games.example/torvek?from=pause\n");
+
+    // Every pause menu shows the same picture, moved over from the previous one.
+    pause->removePopup();
+    app.step();
+    PopupGame* again = openPauseMenu();
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->imageGame, picture);
+    EXPECT_EQ(picture->getParent(), again);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, PictureTest,
+    ::testing::Values(PictureCase{"Valid", body("true"), validPicture(), true, 1},
+                      PictureCase{"DoesNotDecode", body("true"), body("this is not a picture"), false, 1},
+                      PictureCase{"Missing", body("true"), body("", 404), false, 1},
+                      PictureCase{"SwitchOff", body("true\n"), validPicture(), false, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RemoteCheckTest, ASecondMenuSendsNoNewRequests) {
+    server.route(kLink, body("https://games.example/"));
+    server.route(kEnable, body("true"));
+    server.route(kImage, validPicture());
+    app.launch();
+    ASSERT_TRUE(pumpUntil([&] { return server.requestCount(kImage) == 1 && allAnswered(); }));
+
+    app.runScene(MenuScene::scene().get());
+    app.runScene(MenuScene::scene().get());
+    app.step(10);
+    EXPECT_TRUE(allAnswered());
+    for (const char* path : {kLink, kUpdate, kEnable, kImage}) EXPECT_EQ(server.requestCount(path), 1) << path;
+}
+
+// A remote side that never answers, or sends far more than a switch file or a picture can be: the game's
+// frames keep their pace and nothing is taken from it.
+struct StallCase {
+    const char* name;
+    bool hang;
+};
+
+class StallTest : public RemoteCheckTest, public ::testing::WithParamInterface<StallCase> {};
+
+TEST_P(StallTest, FramesKeepTheirPaceAndNothingIsStored) {
+    Reply bad;
+    if (GetParam().hang) {
+        bad.hang = true;
+    } else {
+        bad.chunked = true;
+        bad.body.assign(8u * 1024 * 1024, 't');
+    }
+    server.route(kLink, bad);
+    server.route(kUpdate, bad);
+    if (GetParam().hang) {
+        server.route(kEnable, bad);
+    } else {
+        server.route(kEnable, body("true"));
+        server.route(kImage, bad);
+    }
+    app.launch();
+
+    int frames = 0;
+    const bool settled = pumpUntil(
+        [&] {
+            ++frames;
+            return !GetParam().hang && server.requestCount(kImage) == 1 && allAnswered();
+        },
+        GetParam().hang ? 1.0 : 10.0);
+    EXPECT_EQ(settled, !GetParam().hang);
+    if (GetParam().hang) {
+        EXPECT_GT(server.requestCount(kUpdate), 0) << "the requests are out";
+        EXPECT_FALSE(allAnswered());
+        EXPECT_GT(frames, 100) << "a second of frames";
+    }
+    EXPECT_LT(longestFrame, 0.5) << "no frame waits for the network";
+    EXPECT_EQ(downloads()->getLinkGame(), "");
+    EXPECT_EQ(downloads()->getImageGame(), nullptr);
+    ASSERT_NE(runningMenu(), nullptr);
+    EXPECT_FALSE(runningMenu()->getIsUpdateScene());
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, StallTest,
+                         ::testing::Values(StallCase{"AcceptsAndNeverAnswers", true},
+                                           StallCase{"EndlessBody", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
