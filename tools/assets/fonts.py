@@ -79,7 +79,9 @@ BLOCK = 8  # pixels per glyph pixel
 EDGE = 4  # outline thickness
 DROP = 4  # shadow offset
 GLYPH_H = 7 * BLOCK + 2 * EDGE + DROP
-LINE_HEIGHT = GLYPH_H + 4
+# The line is taller than the glyphs, which sit at its top: the head-up display centres its labels 28 points
+# below the screen's top edge, so only the upper three quarters of a line clear the board's top wall.
+LINE_HEIGHT = GLYPH_H + 28
 BASE = 7 * BLOCK + EDGE
 SPACE_ADVANCE = 3 * BLOCK + EDGE
 
