@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "BenchStats.h"
 #include "engine/render/RenderQueue.h"
@@ -159,6 +160,7 @@ void BM_GameFrameDraw(benchmark::State& state) {
     sdl->readPixels(viaEngine);
     drawPlain(target, sprites, recorder.clear);
     sdl->readPixels(viaSdl);
+    if (const char* path = std::getenv("TORVEK_BENCH_SCREENSHOT")) viaEngine.savePng(path);
 
     std::vector<double> engineTimes, sdlTimes;
     for (auto _ : state) {

@@ -92,7 +92,9 @@ void installEngine(const std::string& resourceRoot) {
     step(1);
 }
 
-void show(engine::Scene* scene) { engine::Engine::get().stage().replaceScene(scene); }
+void show(engine::Scene* scene) {
+    engine::Engine::get().stage().replaceScene(scene);
+}
 
 void step(int frames, float dt) {
     engine::Stage& stage = engine::Engine::get().stage();

@@ -7,7 +7,8 @@
 #include "engine/scene/Scene.h"
 
 // What the fuzz targets share: temporary folders that are removed when the process ends, and one headless
-// engine for the whole run (no drawing, recorded audio, a fixed seed), so each input only pays for its own work.
+// engine for the whole run (no drawing, recorded audio, a fixed seed), so each input only pays for its own
+// work.
 namespace torvek::fuzz {
 
 // A fresh folder, removed at exit.

@@ -32,7 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     store.setIntegerForKey("is_save_game", 1);
     require(store.flush(), "the store could not be written");
     const engine::Settings reloaded(storePath);
-    require(plainEntries(reloaded) == plainEntries(store), "the store read back differs from what was written");
+    require(plainEntries(reloaded) == plainEntries(store),
+            "the store read back differs from what was written");
     require(reloaded.getIntegerForKey("is_save_game") == 1, "a written entry was lost");
     return 0;
 }

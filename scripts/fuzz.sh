@@ -56,12 +56,21 @@ dict_for() {
     esac
 }
 
+# The targets that build whole scenes keep caches and pools between inputs, so libFuzzer would run a full
+# leak scan after nearly every input (most of their time); their leaks are found by the check at exit.
+leak_flag_for() {
+    case "$1" in
+        fuzz_level_file | fuzz_saved_game | fuzz_bridge_message) echo "-detect_leaks=0" ;;
+        *) echo "-detect_leaks=1" ;;
+    esac
+}
+
 run_target() {
     local target=$1 log="$build/logs/$1.log"
     local seeds="$root/fuzz/corpus/$target" work="$build/corpus/$target"
     mkdir -p "$work" "$build/findings" "$build/logs"
     "$build/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
-        -print_final_stats=1 -dict="$(dict_for "$target")" \
+        -print_final_stats=1 -dict="$(dict_for "$target")" "$(leak_flag_for "$target")" \
         -artifact_prefix="$build/findings/$target-" "$work" "$seeds" >"$log" 2>&1
     local rc=$?
     local runs

@@ -42,7 +42,9 @@ engine::RefPtr<KeyboardControl> KeyboardControl::create(GameScene* scene) {
 KeyboardControl::~KeyboardControl() { removeKeyListener(); }
 
 void KeyboardControl::onKeyPressed(engine::KeyCode code) {
-    if (!scene) return;
+    // While the game stands still (a popup is open, or the level is ending) the keys are as dead as the
+    // on-screen controls under the popup.
+    if (!scene || scene->isPauseGame) return;
     float angle = 0;
     if (angleOfKey(code, angle)) {
         // A repeated press (key repeat) moves the key to the latest place instead of holding it twice.

@@ -113,8 +113,14 @@ void GameScene::handleCountPlayGame() {
     store.flush();
 }
 
-void GameScene::moveNextLevel() { replaceWithCard(popupNextLevel); }
+void GameScene::moveNextLevel() {
+    replaceWithCard(popupNextLevel);
+}
 
-void GameScene::gameOver() { replaceWithCard(popupGameOver); }
+void GameScene::gameOver() {
+    replaceWithCard(popupGameOver);
+}
 
-void GameScene::winGame() { replaceWithCard(popupWinGame); }
+void GameScene::winGame() {
+    replaceWithCard(popupWinGame);
+}

@@ -24,7 +24,9 @@ void GameScene::showAdAndReplay() {
     CallBackNativeAd::getInstance()->loadAdFullScreen();
 }
 
-void GameScene::showAdFullScreen() { engine::Engine::get().bridge().send("showAdFullScreen"); }
+void GameScene::showAdFullScreen() {
+    engine::Engine::get().bridge().send("showAdFullScreen");
+}
 
 void GameScene::isCanShowAdFullScreen(engine::Node*, const engine::Value& value) {
     GameScene* scene = GameScene::getInstance();
@@ -76,8 +78,8 @@ void GameScene::initLifeRewardRequest() {
     }
 
     engine::RefPtr<engine::Label> text =
-        engine::Label::createWithTTF("Out of Lives \n see videos to get free life and Replay!", "HoboStd.ttf", 18,
-                                     engine::Size(0, 0), engine::TextHAlignment::Center);
+        engine::Label::createWithTTF("Out of Lives \n see videos to get free life and Replay!", "HoboStd.ttf",
+                                     18, engine::Size(0, 0), engine::TextHAlignment::Center);
     if (text) {
         text->setTextColor(engine::Color3B(255, 0, 0));
         text->setPosition(0, 60);
@@ -95,8 +97,8 @@ void GameScene::initLifeRewardRequest() {
     }
 
     engine::RefPtr<MButton> giveUp = MButton::createButtonWithFrameName(
-        "btn_removeNotice.png", "btn_removeNotice.png", [this](engine::Ref*) { activeGameOver(); }, 0.2f, 0.25f,
-        kOfferButtonPriority);
+        "btn_removeNotice.png", "btn_removeNotice.png", [this](engine::Ref*) { activeGameOver(); }, 0.2f,
+        0.25f, kOfferButtonPriority);
     if (giveUp) {
         giveUp->setPosition(200, 90);
         giveUp->setButtonGlobalZOder(kOfferZ);
@@ -104,7 +106,9 @@ void GameScene::initLifeRewardRequest() {
     }
 }
 
-void GameScene::showRewardVideos() { CallBackNativeAd::getInstance()->showRewardedVideoAd(); }
+void GameScene::showRewardVideos() {
+    CallBackNativeAd::getInstance()->showRewardedVideoAd();
+}
 
 void GameScene::getRewardFromAd(engine::Node*, const engine::Value&) {
     if (isUtilityEaten) utilityLevelFinished = gameLevel;

@@ -15,7 +15,9 @@ constexpr int kLastLevel = 100;
 constexpr int kMaxUsableBombs = 10;
 constexpr int kMaxBlastLength = 15;
 
-std::string saveFilePath() { return engine::Engine::get().files().getWritablePath() + kSaveFileName; }
+std::string saveFilePath() {
+    return engine::Engine::get().files().getWritablePath() + kSaveFileName;
+}
 
 // A stored number, or `fallback` when the entry is missing or is not a number.
 int readStoredInt(const engine::ValueMap& dict, const char* key, int fallback) {

@@ -13,8 +13,8 @@ constexpr float kDesignWidth = 800;
 constexpr float kDesignHeight = 480;
 constexpr double kFrameInterval = 1.0 / 60.0;
 
-constexpr const char* kSheets[] = {"MainGame.plist",          "BombExplossion.plist", "GameMenu.plist",
-                                   "GameFont.plist",          "FourButtonControl.plist", "newBtn.plist"};
+constexpr const char* kSheets[] = {"MainGame.plist", "BombExplossion.plist",    "GameMenu.plist",
+                                   "GameFont.plist", "FourButtonControl.plist", "newBtn.plist"};
 constexpr const char* kPreloadedEffects[] = {"boom.wav", "dying.wav", "left-right.wav", "put-bomb.wav"};
 
 }  // namespace
@@ -27,7 +27,9 @@ TorvekApp::SceneFactory TorvekApp::defaultFirstScene() {
     return [] { return MenuScene::scene(); };
 }
 
-TorvekApp::ContextAttributes TorvekApp::contextAttributes() const { return ContextAttributes{}; }
+TorvekApp::ContextAttributes TorvekApp::contextAttributes() const {
+    return ContextAttributes{};
+}
 
 bool TorvekApp::launch() {
     if (launched_) return true;

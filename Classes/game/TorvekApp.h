@@ -9,7 +9,7 @@
 // sheets, preloads the short effects, fixes the frame rate and shows the first screen; it stops and restarts
 // the frame loop when the app leaves and regains the foreground. It holds no game state of its own.
 class TorvekApp {
-public:
+  public:
     // The surface the platform should create.
     struct ContextAttributes {
         int red = 8, green = 8, blue = 8, alpha = 8, depth = 24, stencil = 8;
@@ -33,7 +33,7 @@ public:
 
     bool isLaunched() const { return launched_; }
 
-private:
+  private:
     SceneFactory firstScene_;
     bool launched_ = false;
 };

@@ -27,7 +27,9 @@ constexpr size_t kMaxPictureBytes = 4 * 1024 * 1024;
 // A promotional picture larger than this is refused before it is decoded.
 constexpr size_t kMaxPicturePixels = 2048 * 2048;
 
-bool isTrue(const engine::HttpResponse& response) { return response.succeeded && response.body == "true"; }
+bool isTrue(const engine::HttpResponse& response) {
+    return response.succeeded && response.body == "true";
+}
 
 }  // namespace
 
@@ -38,7 +40,9 @@ DownloadLinkImageGame::Addresses DownloadLinkImageGame::buildAddresses() {
     return {TORVEK_URL_LINK_GAME, TORVEK_URL_CHECK_UPDATE, TORVEK_URL_ENABLE_DOWNLOAD, TORVEK_URL_IMAGE_GAME};
 }
 
-void DownloadLinkImageGame::setAddresses(const Addresses& a) { addresses = a; }
+void DownloadLinkImageGame::setAddresses(const Addresses& a) {
+    addresses = a;
+}
 
 DownloadLinkImageGame* DownloadLinkImageGame::getInstance() {
     if (!instance) {
@@ -93,7 +97,9 @@ void DownloadLinkImageGame::request(const std::string& url, size_t maxBodyBytes,
     req.url = url;
     req.maxBodyBytes = maxBodyBytes;
     // The answer is delivered on the game thread; this object outlives it or cancels it on destruction.
-    req.onResponse = [this, handler, client = &http](const engine::HttpResponse& r) { (this->*handler)(client, r); };
+    req.onResponse = [this, handler, client = &http](const engine::HttpResponse& r) {
+        (this->*handler)(client, r);
+    };
     requestIds_[requestCount_++] = http.get(std::move(req));
 }
 

@@ -11,7 +11,7 @@
 // switch and, when that says so, a promotional picture. Holds the picture and the link for the pause menu
 // and the "moreGame" request. Never shown on screen.
 class DownloadLinkImageGame : public engine::Node {
-public:
+  public:
     // Where the four remote files live; an empty address sends no request.
     struct Addresses {
         std::string linkGameUrl;
@@ -49,10 +49,10 @@ public:
     engine::RefPtr<engine::Sprite> imageGame;
     std::string linkGame;
 
-protected:
+  protected:
     DownloadLinkImageGame() = default;
 
-private:
+  private:
     using Handler = void (DownloadLinkImageGame::*)(engine::HttpClient*, const engine::HttpResponse&);
     void request(const std::string& url, size_t maxBodyBytes, Handler handler);
 

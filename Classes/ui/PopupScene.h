@@ -10,7 +10,7 @@ enum typePopupScene { popupNextLevel = 0, popupGameOver = 1, popupWinGame = 2 };
 // card and the congratulations card. It shows its content, waits, and moves on by itself; touches and keys
 // do nothing meanwhile.
 class PopupScene : public engine::Layer {
-public:
+  public:
     // An engine scene holding only the card of this kind.
     static engine::RefPtr<engine::Scene> scene(int kind);
     // Null when the layer cannot be made.
@@ -28,10 +28,10 @@ public:
     int typePopup = popupNextLevel;
     float timeDelay = 2.5f;
 
-protected:
+  protected:
     PopupScene() = default;
 
-private:
+  private:
     void showFittedImage(const char* file);
     void finishAfter(float seconds);
 };

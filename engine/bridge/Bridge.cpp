@@ -1,8 +1,7 @@
 #include "engine/bridge/Bridge.h"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 #include "engine/actions/Actions.h"
 #include "engine/scene/Node.h"
@@ -19,14 +18,18 @@ constexpr int kMaxDepth = 64;
 Value toValue(const Json& j, int depth) {
     if (depth > kMaxDepth) return Value();
     switch (j.type()) {
-        case Json::value_t::boolean: return Value(j.get<bool>());
-        case Json::value_t::number_integer: return Value(static_cast<int64_t>(j.get<int64_t>()));
+        case Json::value_t::boolean:
+            return Value(j.get<bool>());
+        case Json::value_t::number_integer:
+            return Value(static_cast<int64_t>(j.get<int64_t>()));
         case Json::value_t::number_unsigned: {
             uint64_t u = j.get<uint64_t>();
             return Value(static_cast<int64_t>(std::min<uint64_t>(u, INT64_MAX)));
         }
-        case Json::value_t::number_float: return Value(j.get<double>());
-        case Json::value_t::string: return Value(j.get<std::string>());
+        case Json::value_t::number_float:
+            return Value(j.get<double>());
+        case Json::value_t::string:
+            return Value(j.get<std::string>());
         case Json::value_t::array: {
             ValueVector v;
             v.reserve(j.size());
@@ -35,20 +38,26 @@ Value toValue(const Json& j, int depth) {
         }
         case Json::value_t::object: {
             ValueMap m;
-            for (auto it = j.begin(); it != j.end(); ++it) m.emplace(it.key(), toValue(it.value(), depth + 1));
+            for (auto it = j.begin(); it != j.end(); ++it)
+                m.emplace(it.key(), toValue(it.value(), depth + 1));
             return Value(std::move(m));
         }
-        default: return Value();
+        default:
+            return Value();
     }
 }
 
-Json parseOrDiscard(const std::string& text) { return Json::parse(text, nullptr, false); }
+Json parseOrDiscard(const std::string& text) {
+    return Json::parse(text, nullptr, false);
+}
 
 }  // namespace
 
 Bridge::Bridge() = default;
 
-Bridge::~Bridge() { clear(); }
+Bridge::~Bridge() {
+    clear();
+}
 
 void Bridge::send(const std::string& method, const Params& params) {
     if (peer_) peer_->onMethod(method, toJson(params));
@@ -83,7 +92,9 @@ bool Bridge::hasRegistration(const std::string& name) const {
                        [&](const Registration& r) { return r.name == name; });
 }
 
-void Bridge::call(const std::string& name, const std::string& valueJson) { call(name, parseJson(valueJson)); }
+void Bridge::call(const std::string& name, const std::string& valueJson) {
+    call(name, parseJson(valueJson));
+}
 
 void Bridge::call(const std::string& name, const Value& value) {
     std::lock_guard<std::mutex> lock(mutex_);

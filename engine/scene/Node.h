@@ -37,7 +37,7 @@ constexpr unsigned kRepeatForever = 0xFFFFFFFEu;
 // A node of the scene graph. A parent owns its children; a node is "running" while its scene is on the stage.
 // Position is the anchor point's place in the parent; the anchor is a fraction of the content size.
 class Node : public Ref {
-public:
+  public:
     static RefPtr<Node> create();
     ~Node() override;
 
@@ -168,7 +168,8 @@ public:
             return;
         }
         T* self = static_cast<T*>(this);
-        scheduleKeyed(key, [self, fn](float dt) { (self->*fn)(dt); }, interval, repeat, delay);
+        scheduleKeyed(
+            key, [self, fn](float dt) { (self->*fn)(dt); }, interval, repeat, delay);
     }
     template <class T>
     void scheduleOnce(void (T::*fn)(float), float delay) {
@@ -204,10 +205,10 @@ public:
     // fraction 0..1 (its own times its ancestors'). The base node draws nothing.
     virtual void draw(RenderQueue& queue, const Affine& worldTransform, float opacity);
 
-protected:
+  protected:
     Node();
 
-private:
+  private:
     class ChildWalk;
     void insertChild(Node* child, int localZ);
     // Takes the child out of children_; returns the reference the list held (null when not a child).

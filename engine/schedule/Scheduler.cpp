@@ -122,7 +122,8 @@ struct Scheduler::Impl {
             return;
         }
         // Catch up on a long frame; stop when the callback removes, pauses or makes the timer per-frame.
-        while (!t.removed && !t.paused && t.interval > kTimeEpsilon && t.elapsed + kTimeEpsilon >= t.interval) {
+        while (!t.removed && !t.paused && t.interval > kTimeEpsilon &&
+               t.elapsed + kTimeEpsilon >= t.interval) {
             t.elapsed -= t.interval;
             fire(t, t.interval);
         }

@@ -14,6 +14,16 @@ namespace {
 
 constexpr const char* kLeaderboardTitle = "Leaderboard";
 
+uint64_t frameCount() {
+    return engine::Engine::isInstalled() ? engine::Engine::get().stage().getFrameCount() : 0;
+}
+
+// The stage counts a frame before its start hooks run and draws at its end: a request made while the count
+// was N is due at the start of frame N + 2, so at least one frame was drawn after it.
+bool isDue(uint64_t askedAt) {
+    return frameCount() >= askedAt + 2;
+}
+
 DesktopBridgePeer::Services buildServices() {
     DesktopBridgePeer::Services services;
     services.rateUrl = TORVEK_RATE_URL;
@@ -49,6 +59,7 @@ void DesktopBridgePeer::onMethod(const std::string& method, const std::string& p
         bridge_.call("getRewardFromAd", engine::Bridge::toJson({}));
     } else if (method == "requestRateGame") {
         rateAsked_ = true;
+        rateAskedAt_ = frameCount();
     } else if (method == "rateGame") {
         openRatePage();
     } else if (method == "submitHighScoreLeaderboard") {
@@ -61,11 +72,11 @@ void DesktopBridgePeer::onMethod(const std::string& method, const std::string& p
 }
 
 void DesktopBridgePeer::runPendingDialogs() {
-    if (rateAsked_) {
+    if (rateAsked_ && isDue(rateAskedAt_)) {
         rateAsked_ = false;
         askRateGame();
     }
-    if (!leaderboardText_.empty()) {
+    if (!leaderboardText_.empty() && isDue(leaderboardAskedAt_)) {
         const std::string text = std::move(leaderboardText_);
         leaderboardText_.clear();
         services_.dialogs->showMessage(kLeaderboardTitle, text);
@@ -92,6 +103,7 @@ void DesktopBridgePeer::submitHighScore(const std::string& paramsJson) {
     LocalLeaderboard board(leaderboardPath());
     board.submit(entry("key_heighScore"), entry("key_levelGame"));
     leaderboardText_ = board.describe();
+    leaderboardAskedAt_ = frameCount();
 }
 
 void DesktopBridgePeer::openLink(const std::string& paramsJson) {

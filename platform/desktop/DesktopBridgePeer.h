@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -17,7 +18,7 @@
 // - a submitted high score goes to the local leaderboard file, which is then shown;
 // - "moreGame" opens its link when it is a plain web address, and ignores anything else;
 // - "exitGameNow" ends the app.
-// Dialogs are shown at the start of the next frame, so the screen that asked is on display behind them.
+// Dialogs wait until a frame has been drawn after the request, so the screen that asked shows behind them.
 class DesktopBridgePeer : public engine::BridgePeer {
   public:
     struct Services {
@@ -39,8 +40,9 @@ class DesktopBridgePeer : public engine::BridgePeer {
 
     void onMethod(const std::string& method, const std::string& paramsJson) override;
 
-    // Shows the dialogs asked for since the last call and sends their answers. The installed engine's stage
-    // calls it at the start of every frame.
+    // Shows the dialogs that are due and sends their answers: a dialog asked for before frame N is due at
+    // the start of frame N + 1, after frame N has been drawn. The installed engine's stage calls it at the
+    // start of every frame.
     void runPendingDialogs();
 
     DesktopDialogs& dialogs() { return *services_.dialogs; }
@@ -54,9 +56,12 @@ class DesktopBridgePeer : public engine::BridgePeer {
 
     engine::Bridge& bridge_;
     Services services_;
+    // The stage's frame count when the rating question was asked.
+    uint64_t rateAskedAt_ = 0;
     bool rateAsked_ = false;
-    // The leaderboard text waiting to be shown ("" when none).
+    // The leaderboard text waiting to be shown ("" when none), and the frame count when it was asked for.
     std::string leaderboardText_;
+    uint64_t leaderboardAskedAt_ = 0;
     // The frame hook outlives this peer inside the stage; it only acts while this flag is alive.
     std::shared_ptr<bool> alive_;
 };

@@ -19,7 +19,9 @@ namespace {
 constexpr const char* kWindowTitle = "MyGame";
 constexpr int kBackgroundWaitMs = 100;
 
-void fail(const char* what) { std::fprintf(stderr, "torvek: %s: %s\n", what, SDL_GetError()); }
+void fail(const char* what) {
+    std::fprintf(stderr, "torvek: %s: %s\n", what, SDL_GetError());
+}
 
 void requestContext(const TorvekApp::ContextAttributes& a) {
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, a.red);
@@ -35,7 +37,9 @@ void requestContext(const TorvekApp::ContextAttributes& a) {
 DesktopHost::DesktopHost(DesktopOptions options, TorvekApp::SceneFactory firstScene)
     : options_(std::move(options)), app_(std::move(firstScene)) {}
 
-DesktopHost::~DesktopHost() { shutDown(); }
+DesktopHost::~DesktopHost() {
+    shutDown();
+}
 
 int DesktopHost::run() {
     if (!start()) {
@@ -56,7 +60,8 @@ bool DesktopHost::start() {
         // Needs no display: SDL's dummy video driver, drawing into a surface of our own.
         SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
     }
-    Uint32 flags = options_.headless ? SDL_INIT_VIDEO : SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS;
+    Uint32 flags =
+        options_.headless ? SDL_INIT_VIDEO : SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS;
     if (SDL_Init(flags) != 0) {
         fail("cannot start SDL");
         return false;
@@ -104,7 +109,9 @@ bool DesktopHost::start() {
     return true;
 }
 
-bool DesktopHost::frameLimitReached() const { return options_.frames >= 0 && framesRun_ >= options_.frames; }
+bool DesktopHost::frameLimitReached() const {
+    return options_.frames >= 0 && framesRun_ >= options_.frames;
+}
 
 void DesktopHost::playTaps() {
     for (const DesktopOptions::Tap& tap : options_.taps) {
@@ -164,20 +171,31 @@ void DesktopHost::runWindowed() {
 bool DesktopHost::handleEvent(const SDL_Event& event) {
     engine::Stage& stage = engine::Engine::get().stage();
     switch (event.type) {
-        case SDL_QUIT: return false;
-        case SDL_APP_WILLENTERBACKGROUND: enterBackground(); return true;
-        case SDL_APP_DIDENTERFOREGROUND: enterForeground(); return true;
+        case SDL_QUIT:
+            return false;
+        case SDL_APP_WILLENTERBACKGROUND:
+            enterBackground();
+            return true;
+        case SDL_APP_DIDENTERFOREGROUND:
+            enterForeground();
+            return true;
         case SDL_WINDOWEVENT:
             switch (event.window.event) {
                 case SDL_WINDOWEVENT_FOCUS_LOST:
-                case SDL_WINDOWEVENT_MINIMIZED: enterBackground(); break;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                    enterBackground();
+                    break;
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
-                case SDL_WINDOWEVENT_RESTORED: enterForeground(); break;
+                case SDL_WINDOWEVENT_RESTORED:
+                    enterForeground();
+                    break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                     if (window_) stage.setFrameSize(window_->size());
                     break;
-                case SDL_WINDOWEVENT_CLOSE: return false;
-                default: break;
+                case SDL_WINDOWEVENT_CLOSE:
+                    return false;
+                default:
+                    break;
             }
             return true;
         case SDL_KEYDOWN:
@@ -186,7 +204,8 @@ bool DesktopHost::handleEvent(const SDL_Event& event) {
                 stage.setFrameSize(window_->size());
             }
             break;
-        default: break;
+        default:
+            break;
     }
     input_->handle(event);
     return true;

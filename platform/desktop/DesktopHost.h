@@ -14,7 +14,7 @@ class DesktopWindow;
 // Runs the game on the desktop: SDL, the window (or a drawing surface when headless), sound, the engine,
 // the application object and the frame loop, then an orderly teardown.
 class DesktopHost {
-public:
+  public:
     // Longest time one frame may advance the game, however long the frame really took.
     static constexpr double kMaxFrameSeconds = 0.25;
     // The headless drawing surface, in pixels.
@@ -31,7 +31,8 @@ public:
     int run();
 
     // The parts of run(), for tests that drive the host themselves.
-    // Starts SDL, the window or surface, the engine and the app; false (with the reason on stderr) on failure.
+    // Starts SDL, the window or surface, the engine and the app; false (with the reason on stderr) on
+    // failure.
     bool start();
     // Handles one event; false when the app should quit. Losing focus or being minimised sends the app to
     // the background, regaining focus or being restored brings it back.
@@ -40,7 +41,7 @@ public:
     void shutDown();
     bool isInBackground() const { return inBackground_; }
 
-private:
+  private:
     void runHeadless();
     void runWindowed();
     // Plays the scripted taps due before the next frame.

@@ -15,9 +15,9 @@ constexpr int kScriptedTouchId = 1000;
 }  // namespace
 
 DesktopInput::DesktopInput(engine::Stage& stage)
-    : stage_(stage),
-      touches_(stage.getEventDispatcher()),
-      gamepads_([this](KeyCode code, bool pressed) { stage_.getEventDispatcher().dispatchKey(code, pressed); }) {}
+    : stage_(stage), touches_(stage.getEventDispatcher()), gamepads_([this](KeyCode code, bool pressed) {
+          stage_.getEventDispatcher().dispatchKey(code, pressed);
+      }) {}
 
 Vec2 DesktopInput::designPoint(float pixelX, float pixelY) const {
     return stage_.convertToDesign(Vec2(pixelX, pixelY));
@@ -28,7 +28,8 @@ int DesktopInput::touchIdFor(SDL_FingerID finger, bool create) {
     if (it != fingerIds_.end()) return it->second;
     if (!create) return -1;
     int id = 1;
-    while (std::any_of(fingerIds_.begin(), fingerIds_.end(), [&](const auto& f) { return f.second == id; })) ++id;
+    while (std::any_of(fingerIds_.begin(), fingerIds_.end(), [&](const auto& f) { return f.second == id; }))
+        ++id;
     fingerIds_.emplace(finger, id);
     return id;
 }
@@ -38,7 +39,8 @@ bool DesktopInput::handle(const SDL_Event& event) {
     switch (event.type) {
         case SDL_MOUSEBUTTONDOWN:
             // Touch screens also produce mouse events; the finger events already cover them.
-            if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) return true;
+            if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT)
+                return true;
             touches_.down(kMouseTouchId, designPoint(event.button.x, event.button.y));
             return true;
         case SDL_MOUSEMOTION:
@@ -46,7 +48,8 @@ bool DesktopInput::handle(const SDL_Event& event) {
             touches_.move(kMouseTouchId, designPoint(event.motion.x, event.motion.y));
             return true;
         case SDL_MOUSEBUTTONUP:
-            if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) return true;
+            if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT)
+                return true;
             touches_.up(kMouseTouchId, designPoint(event.button.x, event.button.y));
             return true;
         case SDL_FINGERDOWN:
@@ -70,10 +73,12 @@ bool DesktopInput::handle(const SDL_Event& event) {
         case SDL_KEYUP: {
             if (event.key.repeat) return true;
             KeyCode code = KeyMapping::fromKeyboard(event.key.keysym.sym);
-            if (code != KeyCode::Unknown) stage_.getEventDispatcher().dispatchKey(code, event.type == SDL_KEYDOWN);
+            if (code != KeyCode::Unknown)
+                stage_.getEventDispatcher().dispatchKey(code, event.type == SDL_KEYDOWN);
             return true;
         }
-        default: return gamepads_.handle(event);
+        default:
+            return gamepads_.handle(event);
     }
 }
 

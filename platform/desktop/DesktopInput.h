@@ -15,7 +15,7 @@ class Stage;
 // are touches in design coordinates, keys and gamepad buttons are key codes (pressed and released; key
 // repeats are dropped).
 class DesktopInput {
-public:
+  public:
     explicit DesktopInput(engine::Stage& stage);
 
     // Handles an input event; true when it was one. Window events are the caller's.
@@ -26,7 +26,7 @@ public:
     void releaseAll();
     void openGamepads() { gamepads_.openAttached(); }
 
-private:
+  private:
     engine::Vec2 designPoint(float pixelX, float pixelY) const;
     int touchIdFor(SDL_FingerID finger, bool create);
 

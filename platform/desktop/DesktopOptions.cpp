@@ -22,7 +22,8 @@ bool parseTap(const std::string& text, DesktopOptions::Tap& out) {
     const size_t at = text.find('@');
     if (comma == std::string::npos || at == std::string::npos || comma > at) return false;
     long long x = 0, y = 0, frame = 0;
-    if (!parseNumber(text.substr(0, comma), 0, 800, x) || !parseNumber(text.substr(comma + 1, at - comma - 1), 0, 480, y) ||
+    if (!parseNumber(text.substr(0, comma), 0, 800, x) ||
+        !parseNumber(text.substr(comma + 1, at - comma - 1), 0, 480, y) ||
         !parseNumber(text.substr(at + 1), 0, 100000000, frame))
         return false;
     out.x = static_cast<float>(x);
@@ -76,7 +77,8 @@ bool DesktopOptions::parse(const std::vector<std::string>& args, DesktopOptions&
             Tap tap;
             if (!value(v)) return false;
             if (!parseTap(v, tap)) {
-                error = "--tap needs X,Y@FRAME (a design point in 800 x 480 and a frame from 0), not \"" + v + "\"";
+                error = "--tap needs X,Y@FRAME (a design point in 800 x 480 and a frame from 0), not \"" + v +
+                        "\"";
                 return false;
             }
             out.taps.push_back(tap);

@@ -34,7 +34,12 @@ void GamepadInput::open(int deviceIndex) {
     if (!c) return;
     SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c));
     Pad& pad = padFor(id);
-    if (pad.controller && pad.controller != c) SDL_GameControllerClose(pad.controller);
+    if (pad.controller == c) {
+        // Already open (SDL also announces the controllers attached at start): drop the extra reference.
+        SDL_GameControllerClose(c);
+        return;
+    }
+    if (pad.controller) SDL_GameControllerClose(pad.controller);
     pad.controller = c;
 }
 
@@ -69,7 +74,8 @@ void GamepadInput::releaseHeld(Pad& pad) {
     pad.stickX = pad.stickY = 0;
 }
 
-void GamepadInput::moveStick(Pad& pad, int axis, int& state, Sint16 value, KeyCode negative, KeyCode positive) {
+void GamepadInput::moveStick(Pad& pad, int axis, int& state, Sint16 value, KeyCode negative,
+                             KeyCode positive) {
     int next = state;
     if (state == 0) {
         if (value <= -kEngage) next = -1;
@@ -86,8 +92,12 @@ void GamepadInput::moveStick(Pad& pad, int axis, int& state, Sint16 value, KeyCo
 
 bool GamepadInput::handle(const SDL_Event& event) {
     switch (event.type) {
-        case SDL_CONTROLLERDEVICEADDED: open(event.cdevice.which); return true;
-        case SDL_CONTROLLERDEVICEREMOVED: close(event.cdevice.which); return true;
+        case SDL_CONTROLLERDEVICEADDED:
+            open(event.cdevice.which);
+            return true;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            close(event.cdevice.which);
+            return true;
         case SDL_CONTROLLERBUTTONDOWN:
             press(padFor(event.cbutton.which), event.cbutton.button,
                   KeyMapping::fromControllerButton(event.cbutton.button));
@@ -99,12 +109,14 @@ bool GamepadInput::handle(const SDL_Event& event) {
         case SDL_CONTROLLERAXISMOTION: {
             Pad& pad = padFor(event.caxis.which);
             if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX)
-                moveStick(pad, event.caxis.axis, pad.stickX, event.caxis.value, KeyCode::Left, KeyCode::Right);
+                moveStick(pad, event.caxis.axis, pad.stickX, event.caxis.value, KeyCode::Left,
+                          KeyCode::Right);
             else if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY)
                 moveStick(pad, event.caxis.axis, pad.stickY, event.caxis.value, KeyCode::Up, KeyCode::Down);
             return true;
         }
-        default: return false;
+        default:
+            return false;
     }
 }
 

@@ -12,7 +12,7 @@
 // B detonates (X), Start pauses (P), Back is the back key. The stick has hysteresis so it does not chatter
 // around its threshold. A key held by several inputs is pressed once and released when the last lets go.
 class GamepadInput {
-public:
+  public:
     using KeySink = std::function<void(engine::KeyCode code, bool pressed)>;
 
     // Stick positions (of 32767) at which a direction engages and lets go again.
@@ -29,7 +29,7 @@ public:
     // Releases every key held (focus lost).
     void releaseAll();
 
-private:
+  private:
     struct Pad {
         SDL_JoystickID id = -1;
         SDL_GameController* controller = nullptr;

@@ -46,7 +46,8 @@ TEST(DesktopHostTest, HeadlessRunWritesAScreenshotOfTheFirstScene) {
     EXPECT_EQ(image.height, 480);
     std::set<uint32_t> colours;
     for (size_t i = 0; i + 3 < image.rgba.size(); i += 4 * 97) {
-        colours.insert(static_cast<uint32_t>(image.rgba[i]) << 16 | image.rgba[i + 1] << 8 | image.rgba[i + 2]);
+        colours.insert(static_cast<uint32_t>(image.rgba[i]) << 16 | image.rgba[i + 1] << 8 |
+                       image.rgba[i + 2]);
     }
     EXPECT_GT(colours.size(), 20u) << "the menu is drawn, not a blank frame";
 
@@ -64,7 +65,8 @@ TEST(DesktopHostTest, ScriptedTapsReachTheGameBeforeTheirFrame) {
             taps.emplace_back(engine::Engine::get().stage().getFrameCount(), t->getLocation());
             return true;
         };
-        engine::Engine::get().stage().getEventDispatcher().addEventListenerWithFixedPriority(listener.get(), -1);
+        engine::Engine::get().stage().getEventDispatcher().addEventListenerWithFixedPriority(listener.get(),
+                                                                                             -1);
         return engine::Scene::create();
     };
     DesktopOptions o = headless(dir, 10);

@@ -24,15 +24,20 @@ class DesktopInputTest : public ::testing::Test {
         touches->onTouchCancelled = [this](engine::Touch* t) { log.push_back("cancelled " + where(*t)); };
         stage.getEventDispatcher().addEventListenerWithFixedPriority(touches.get(), -1000);
         keys = engine::KeyListener::create();
-        keys->onKeyPressed = [this](KeyCode c) { log.push_back("press " + std::to_string(static_cast<int>(c))); };
-        keys->onKeyReleased = [this](KeyCode c) { log.push_back("release " + std::to_string(static_cast<int>(c))); };
+        keys->onKeyPressed = [this](KeyCode c) {
+            log.push_back("press " + std::to_string(static_cast<int>(c)));
+        };
+        keys->onKeyReleased = [this](KeyCode c) {
+            log.push_back("release " + std::to_string(static_cast<int>(c)));
+        };
         stage.getEventDispatcher().addEventListenerWithFixedPriority(keys.get(), -20);
     }
     static std::string where(const engine::Touch& t) {
         return std::to_string(t.id) + "@" + std::to_string(static_cast<int>(t.location.x + 0.5f)) + "," +
                std::to_string(static_cast<int>(t.location.y + 0.5f));
     }
-    static SDL_Event mouseButton(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT, Uint32 which = 0) {
+    static SDL_Event mouseButton(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT,
+                                 Uint32 which = 0) {
         SDL_Event e{};
         e.type = type;
         e.button.x = x;
@@ -159,8 +164,12 @@ TEST(GamepadInputTest, ButtonsAndStickHoldTheGamesKeysOnceEach) {
     stick(SDL_CONTROLLER_AXIS_LEFTX, -20000);
     stick(SDL_CONTROLLER_AXIS_LEFTX, 20000);
     stick(SDL_CONTROLLER_AXIS_LEFTY, 30000);
-    EXPECT_EQ(got, (Got{{KeyCode::Left, true}, {KeyCode::Left, false}, {KeyCode::Left, true},
-                        {KeyCode::Left, false}, {KeyCode::Right, true}, {KeyCode::Down, true}}));
+    EXPECT_EQ(got, (Got{{KeyCode::Left, true},
+                        {KeyCode::Left, false},
+                        {KeyCode::Left, true},
+                        {KeyCode::Left, false},
+                        {KeyCode::Right, true},
+                        {KeyCode::Down, true}}));
     got.clear();
 
     pads.releaseAll();

@@ -18,8 +18,8 @@ TEST(DesktopOptionsTest, ReadsEveryOptionAndRefusesAnythingElse) {
     ASSERT_TRUE(DesktopOptions::parse({"--headless"}, o, error));
     EXPECT_EQ(o.frames, 1) << "headless without --frames draws one frame";
 
-    ASSERT_TRUE(DesktopOptions::parse({"--headless", "--frames", "30", "--screenshot", "s.png", "--data-dir", "/tmp/d",
-                                       "--seed", "7", "--tap", "400,275@5", "--tap", "0,0@0"},
+    ASSERT_TRUE(DesktopOptions::parse({"--headless", "--frames", "30", "--screenshot", "s.png", "--data-dir",
+                                       "/tmp/d", "--seed", "7", "--tap", "400,275@5", "--tap", "0,0@0"},
                                       o, error))
         << error;
     EXPECT_TRUE(o.headless);
@@ -37,14 +37,15 @@ TEST(DesktopOptionsTest, ReadsEveryOptionAndRefusesAnythingElse) {
     EXPECT_TRUE(o.help);
 
     const Args bad[] = {
-        {"--frames", "0"},      {"--frames", "-3"},    {"--frames", "12x"},   {"--frames"},
-        {"--data-dir"},         {"--screenshot", ""},  {"--seed", "-1"},      {"--tap", "400,275"},
-        {"--tap", "900,10@1"},  {"--tap", "1,500@1"},  {"--tap", "a,b@c"},    {"--tap", "1@2,3"},
-        {"--window"},           {"headless"},
+        {"--frames", "0"},     {"--frames", "-3"},   {"--frames", "12x"}, {"--frames"},
+        {"--data-dir"},        {"--screenshot", ""}, {"--seed", "-1"},    {"--tap", "400,275"},
+        {"--tap", "900,10@1"}, {"--tap", "1,500@1"}, {"--tap", "a,b@c"},  {"--tap", "1@2,3"},
+        {"--window"},          {"headless"},
     };
     for (const Args& args : bad) {
         error.clear();
-        EXPECT_FALSE(DesktopOptions::parse(args, o, error)) << args[0] << (args.size() > 1 ? " " + args[1] : "");
+        EXPECT_FALSE(DesktopOptions::parse(args, o, error))
+            << args[0] << (args.size() > 1 ? " " + args[1] : "");
         EXPECT_FALSE(error.empty()) << "says why";
     }
     EXPECT_NE(DesktopOptions::usage("torvek").find("--headless"), std::string::npos);
@@ -65,7 +66,9 @@ TEST(DataDirectoryTest, OverrideThenXdgThenHome) {
     };
     for (const Case& c : cases) {
         auto env = [&c](const char* name) -> const char* {
-            return std::string(name) == "XDG_DATA_HOME" ? c.xdg : std::string(name) == "HOME" ? c.home : nullptr;
+            return std::string(name) == "XDG_DATA_HOME" ? c.xdg
+                   : std::string(name) == "HOME"        ? c.home
+                                                        : nullptr;
         };
         EXPECT_EQ(DataDirectory::resolve(c.override, env), c.expected);
     }
@@ -76,8 +79,8 @@ TEST(KeyMappingTest, DesktopKeysAndPadButtonsBecomeTheGamesKeys) {
     struct Case {
         SDL_Keycode key;
         KeyCode code;
-    } keys[] = {{SDLK_ESCAPE, KeyCode::Back}, {SDLK_BACKSPACE, KeyCode::Back}, {SDLK_LEFT, KeyCode::Left},
-                {SDLK_w, KeyCode::W},         {SDLK_SPACE, KeyCode::Space},    {SDLK_x, KeyCode::X},
+    } keys[] = {{SDLK_ESCAPE, KeyCode::Back},  {SDLK_BACKSPACE, KeyCode::Back}, {SDLK_LEFT, KeyCode::Left},
+                {SDLK_w, KeyCode::W},          {SDLK_SPACE, KeyCode::Space},    {SDLK_x, KeyCode::X},
                 {SDLK_RETURN, KeyCode::Enter}, {SDLK_KP_ENTER, KeyCode::Enter}, {SDLK_p, KeyCode::P},
                 {SDLK_q, KeyCode::Unknown}};
     for (const Case& c : keys) EXPECT_EQ(KeyMapping::fromKeyboard(c.key), c.code) << SDL_GetKeyName(c.key);

@@ -35,7 +35,8 @@ class ActionTest : public ::testing::Test {
     }
     // Counts up every `period` seconds, forever.
     static RefPtr<Action> ticker(int& count, float period) {
-        return RepeatForever::create(Sequence::create({Delay::create(period), CallFunc::create([&count] { ++count; })}));
+        return RepeatForever::create(
+            Sequence::create({Delay::create(period), CallFunc::create([&count] { ++count; })}));
     }
 
     Stage stage;
@@ -72,7 +73,8 @@ TEST_F(ActionTest, AnimateShowsEachFrameForItsDelayOnceOrForever) {
     pixels.rgba.assign(64, 255);
     RefPtr<Texture> page = renderer.createTexture(pixels);
     std::vector<RefPtr<SpriteFrame>> frames;
-    for (int i = 0; i < 3; ++i) frames.push_back(SpriteFrame::create(page, Rect(static_cast<float>(i), 0, 1, 1)));
+    for (int i = 0; i < 3; ++i)
+        frames.push_back(SpriteFrame::create(page, Rect(static_cast<float>(i), 0, 1, 1)));
     RefPtr<SpriteFrame> still = SpriteFrame::create(page, Rect(0, 0, 4, 4));
 
     RefPtr<Sprite> once = Sprite::createWithSpriteFrame(still.get());
@@ -118,7 +120,8 @@ TEST_F(ActionTest, EasedScalingEndsExactlyOnItsTarget) {
         step();
         peak = std::max(peak, elastic->getScale());
         if (i == 30) {
-            EXPECT_NEAR(sineIn->getScale(), 1 + 2 * (1 - std::cos(0.25 * 3.14159265358979)), 1e-4) << "slow start";
+            EXPECT_NEAR(sineIn->getScale(), 1 + 2 * (1 - std::cos(0.25 * 3.14159265358979)), 1e-4)
+                << "slow start";
         }
     }
     EXPECT_EQ(sineIn->getScaleX(), 3.0f);
@@ -209,8 +212,8 @@ TEST_F(ActionTest, ActionsAddedOrRemovedDuringThePassTakeEffectSafely) {
 
     // A call that stops its own node's actions ends its sequence there.
     bool reached = false;
-    first->runAction(Sequence::create({CallFunc::create([&] { first->stopAllActions(); }),
-                                       CallFunc::create([&] { reached = true; })}));
+    first->runAction(Sequence::create(
+        {CallFunc::create([&] { first->stopAllActions(); }), CallFunc::create([&] { reached = true; })}));
     step(2);
     EXPECT_FALSE(reached);
 
@@ -222,8 +225,8 @@ TEST_F(ActionTest, ActionsAddedOrRemovedDuringThePassTakeEffectSafely) {
         doomed = n.get();
         scene->addChild(n.get());
     }
-    doomed->runAction(Sequence::create({CallFunc::create([&] { doomed->removeFromParent(); }),
-                                        CallFunc::create([&] { reached = true; })}));
+    doomed->runAction(Sequence::create(
+        {CallFunc::create([&] { doomed->removeFromParent(); }), CallFunc::create([&] { reached = true; })}));
     doomed->runAction(RepeatForever::create(CallFunc::create([&] { reached = true; })));
     step(3);
     EXPECT_FALSE(reached);

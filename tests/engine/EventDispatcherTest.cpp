@@ -130,7 +130,8 @@ TEST_F(EventDispatcherTest, AClaimingSwallowerKeepsItsTouchFromEveryoneServedAft
     touch(Phase::Moved, 9, 600);
     touch(Phase::Began, 3, 600);
     touch(Phase::Ended, 3, 600);
-    EXPECT_EQ(take(), (Log{"watch:began", "popup:began", "joystick:beganx1", "watch:ended", "joystick:endedx1"}));
+    EXPECT_EQ(take(),
+              (Log{"watch:began", "popup:began", "joystick:beganx1", "watch:ended", "joystick:endedx1"}));
 
     // One batch of two touches: the swallowed one is kept from the joystick, the other reaches it.
     Touch left, right;
@@ -192,7 +193,9 @@ TEST_F(EventDispatcherTest, KeysReachEveryKeyListenerOnceAndAreDroppedWhileDisab
     scene->addChild(layer.get());
     layer->setKeypadEnabled(true);
     RefPtr<KeyListener> fixed = KeyListener::create();
-    fixed->onKeyReleased = [this](KeyCode code) { log.push_back(code == KeyCode::Back ? "fixed:back" : "?"); };
+    fixed->onKeyReleased = [this](KeyCode code) {
+        log.push_back(code == KeyCode::Back ? "fixed:back" : "?");
+    };
     dispatcher.addEventListenerWithFixedPriority(fixed.get(), -20);
     // Key listeners never see touches.
     touch(Phase::Began, 1, 10);

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "engine/core/RefPtr.h"
 #include "engine/core/Ref.h"
+#include "engine/core/RefPtr.h"
 #include "engine/math/Rect.h"
 #include "engine/math/Vec2.h"
 
@@ -17,15 +17,15 @@ TEST(RectTest, TouchingRectanglesIntersectAndBordersAreInside) {
         Rect other;
         bool intersects;
     } cases[] = {
-        {{40, 40, 10, 10}, true},          // inside
-        {{0, 0, 40, 40}, true},            // overlapping a corner
-        {{68, 34, 34, 34}, true},          // sharing the right edge
-        {{34, 68, 34, 34}, true},          // sharing the top edge
-        {{68, 68, 10, 10}, true},          // touching at one corner only
-        {{0, 0, 34, 34}, true},            // touching at the lower-left corner
-        {{68.01f, 34, 10, 10}, false},     // just beyond the right edge
-        {{34, 0, 34, 33.99f}, false},      // just below
-        {{34, 34, 0, 0}, true},            // an empty rectangle on the corner
+        {{40, 40, 10, 10}, true},       // inside
+        {{0, 0, 40, 40}, true},         // overlapping a corner
+        {{68, 34, 34, 34}, true},       // sharing the right edge
+        {{34, 68, 34, 34}, true},       // sharing the top edge
+        {{68, 68, 10, 10}, true},       // touching at one corner only
+        {{0, 0, 34, 34}, true},         // touching at the lower-left corner
+        {{68.01f, 34, 10, 10}, false},  // just beyond the right edge
+        {{34, 0, 34, 33.99f}, false},   // just below
+        {{34, 34, 0, 0}, true},         // an empty rectangle on the corner
     };
     for (const Case& c : cases) {
         EXPECT_EQ(cell.intersectsRect(c.other), c.intersects)

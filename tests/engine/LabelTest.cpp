@@ -24,9 +24,10 @@ const char* const kFont =
 
 // A TTF font: the game's own, else one from the system; the tests that need it are skipped without one.
 std::string systemTtf() {
-    for (const char* p : {TORVEK_RESOURCE_DIR "/HoboStd.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-                          "/usr/share/fonts/truetype/freefont/FreeSans.ttf",
-                          "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf"})
+    for (const char* p :
+         {TORVEK_RESOURCE_DIR "/HoboStd.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+          "/usr/share/fonts/truetype/freefont/FreeSans.ttf",
+          "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf"})
         if (std::filesystem::exists(p)) return p;
     return "";
 }
@@ -184,8 +185,8 @@ TEST_F(LabelTest, TtfTextWrapsToTheGivenWidth) {
 TEST_F(LabelTest, TtfTextBreaksLinesAtNewlines) {
     if (systemTtf().empty()) GTEST_SKIP() << "no TTF font on this system";
     RefPtr<Label> one = Label::createWithTTF("Level 12 complete", "fonts/text.ttf", 20);
-    RefPtr<Label> two = Label::createWithTTF("Level 12\ncomplete", "fonts/text.ttf", 20, Size(0, 0),
-                                             TextHAlignment::Center);
+    RefPtr<Label> two =
+        Label::createWithTTF("Level 12\ncomplete", "fonts/text.ttf", 20, Size(0, 0), TextHAlignment::Center);
     ASSERT_TRUE(one && two);
     const Size line = one->getContentSize();
     EXPECT_GE(two->getContentSize().height, 2 * line.height - 2) << "two lines";

@@ -62,9 +62,9 @@ TEST(NodeTest, TagsNamesAndTheTreeRefusesNonsense) {
 
     root->addChild(nullptr);
     root->addChild(root.get());
-    root->addChild(child.get());          // already has a parent
-    child->addChild(root.get());          // would make a cycle
-    child->addChild(first.get());         // its own ancestor
+    root->addChild(child.get());   // already has a parent
+    child->addChild(root.get());   // would make a cycle
+    child->addChild(first.get());  // its own ancestor
     EXPECT_EQ(root->getChildrenCount(), 2u);
     EXPECT_EQ(child->getParent(), first.get());
     EXPECT_EQ(root->getParent(), nullptr);
@@ -99,7 +99,8 @@ TEST(NodeTest, BoundingBoxAndConversionFollowPositionAnchorAndScale) {
     expectNear(sprite->convertToNodeSpace(Vec2(80, 115)), Vec2(0, 10));
     expectNear(layer->convertToNodeSpace(Vec2(150, 20)), Vec2(250, 20));
     sprite->setScale(0);
-    EXPECT_EQ(sprite->convertToNodeSpace(Vec2(1, 2)), Vec2(1, 2)) << "a degenerate transform reads as identity";
+    EXPECT_EQ(sprite->convertToNodeSpace(Vec2(1, 2)), Vec2(1, 2))
+        << "a degenerate transform reads as identity";
 }
 
 TEST(NodeTest, ChildrenEnterBeforeTheirParentsOwnWorkAndLeaveAfterIt) {

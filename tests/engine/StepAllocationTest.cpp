@@ -35,30 +35,66 @@ void* allocate(std::size_t size, std::size_t alignment, bool mayThrow) {
 constexpr std::size_t kPlain = alignof(std::max_align_t);
 }  // namespace
 
-void* operator new(std::size_t n) { return allocate(n, kPlain, true); }
-void* operator new[](std::size_t n) { return allocate(n, kPlain, true); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept { return allocate(n, kPlain, false); }
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept { return allocate(n, kPlain, false); }
-void* operator new(std::size_t n, std::align_val_t a) { return allocate(n, static_cast<std::size_t>(a), true); }
-void* operator new[](std::size_t n, std::align_val_t a) { return allocate(n, static_cast<std::size_t>(a), true); }
+void* operator new(std::size_t n) {
+    return allocate(n, kPlain, true);
+}
+void* operator new[](std::size_t n) {
+    return allocate(n, kPlain, true);
+}
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+    return allocate(n, kPlain, false);
+}
+void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
+    return allocate(n, kPlain, false);
+}
+void* operator new(std::size_t n, std::align_val_t a) {
+    return allocate(n, static_cast<std::size_t>(a), true);
+}
+void* operator new[](std::size_t n, std::align_val_t a) {
+    return allocate(n, static_cast<std::size_t>(a), true);
+}
 void* operator new(std::size_t n, std::align_val_t a, const std::nothrow_t&) noexcept {
     return allocate(n, static_cast<std::size_t>(a), false);
 }
 void* operator new[](std::size_t n, std::align_val_t a, const std::nothrow_t&) noexcept {
     return allocate(n, static_cast<std::size_t>(a), false);
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
 
 using namespace engine;
 
@@ -113,7 +149,8 @@ TEST(StepAllocationTest, StepAllocatesNothingOnceActionsAndTimersRun) {
         s->setPosition(34.0f * (i % 25) + 17, 34.0f * (i / 25) + 17);
         s->setGlobalZOrder(static_cast<float>(i % 5));
         board->addChild(s.get(), i % 3 - 1);
-        s->runAction(RepeatForever::create(Animate::create(Animation::create(frames, 0.05f + 0.01f * (i % 4)))));
+        s->runAction(
+            RepeatForever::create(Animate::create(Animation::create(frames, 0.05f + 0.01f * (i % 4)))));
         s->runAction(RepeatForever::create(
             Sequence::create({Delay::create(0.1f), CallFunc::create([&calls] { ++calls; }),
                               EaseElasticOut::create(ScaleTo::create(0.2f, 1.2f), 0.3f),
@@ -127,7 +164,8 @@ TEST(StepAllocationTest, StepAllocatesNothingOnceActionsAndTimersRun) {
         w->scheduleOnce(&Walker::tick, 100.0f);
         timed.push_back(w);
     }
-    engine.bridge().registerCallback("g", "answer", [](Node*, const Value&) {}, scene.get());
+    engine.bridge().registerCallback(
+        "g", "answer", [](Node*, const Value&) {}, scene.get());
 
     stage.runWithScene(scene.get());
     for (int i = 0; i < 120; ++i) stage.step(1.0f / 60);  // warm-up: buffers reach their steady size

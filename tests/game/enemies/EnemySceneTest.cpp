@@ -263,6 +263,9 @@ std::vector<engine::Vec2> enemiesAfterAMinute(int level, unsigned seed) {
 TEST(EnemyLevelRun, SameSeedGivesTheSameEnemiesAfterAMinute) {
     const std::vector<engine::Vec2> first = enemiesAfterAMinute(90, 5);
     ASSERT_FALSE(first.empty());
+    // The second run gets other heap addresses, so nothing may depend on where objects live.
+    std::vector<std::unique_ptr<char[]>> shift;
+    for (size_t size = 16; size < 4096; size = size * 3 / 2) shift.push_back(std::make_unique<char[]>(size));
     EXPECT_EQ(enemiesAfterAMinute(90, 5), first);
     EXPECT_NE(enemiesAfterAMinute(90, 6), first);
 }

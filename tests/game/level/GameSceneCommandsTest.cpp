@@ -220,4 +220,10 @@ TEST_F(LevelTest, ActionKeysDriveTheButtonsCommands) {
     app.step();
     EXPECT_TRUE(scene->isPauseGame);
     EXPECT_NE(scene->getChildByTag(6000), nullptr);
+
+    // Under the pause menu the keys are as dead as the pad.
+    app.press(KeyCode::Right);
+    app.press(KeyCode::Space);
+    EXPECT_FALSE(player->getPlayerRunningStatus());
+    EXPECT_TRUE(scene->activeBombs.empty());
 }

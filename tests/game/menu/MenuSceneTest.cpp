@@ -1,10 +1,9 @@
-#include "ui/MenuScene.h"
-
 #include <gtest/gtest.h>
 
 #include "engine/audio/RecordingAudio.h"
 #include "engine/bridge/Bridge.h"
 #include "game/menu/MenuFixture.h"
+#include "ui/MenuScene.h"
 
 using namespace menu;
 
@@ -56,7 +55,8 @@ TEST_P(MenuOpeningTest, SendsTheRatingRequestOrTheFullScreenAd) {
     GameScene::isGameOver = c.afterGameOver;
     launch();
     EXPECT_EQ(app.bridgePeer().methods(), c.sent);
-    EXPECT_EQ(app.engine().bridge().hasRegistration("callBackRequestGame"), c.sent == Methods{"requestRateGame"});
+    EXPECT_EQ(app.engine().bridge().hasRegistration("callBackRequestGame"),
+              c.sent == Methods{"requestRateGame"});
     EXPECT_FALSE(GameScene::isGameOver);
 
     app.bridgePeer().clearSent();
@@ -69,10 +69,11 @@ TEST_P(MenuOpeningTest, SendsTheRatingRequestOrTheFullScreenAd) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MenuOpeningTest,
-    ::testing::Values(OpeningCase{"FiveLostLives", 5, 0, false, {"showAdFullScreenWithNoCallBack", "loadAdFullScreen"}},
-                      OpeningCase{"SixLostLives", 6, 0, false, {"requestRateGame"}},
-                      OpeningCase{"RatingSwitchedOff", 9, 6, false, {"showAdFullScreenWithNoCallBack", "loadAdFullScreen"}},
-                      OpeningCase{"AfterAGameOver", 0, 0, true, {}}),
+    ::testing::Values(
+        OpeningCase{"FiveLostLives", 5, 0, false, {"showAdFullScreenWithNoCallBack", "loadAdFullScreen"}},
+        OpeningCase{"SixLostLives", 6, 0, false, {"requestRateGame"}},
+        OpeningCase{"RatingSwitchedOff", 9, 6, false, {"showAdFullScreenWithNoCallBack", "loadAdFullScreen"}},
+        OpeningCase{"AfterAGameOver", 0, 0, true, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct AnswerCase {

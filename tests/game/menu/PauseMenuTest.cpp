@@ -27,7 +27,8 @@ class PauseMenuTest : public ::testing::Test, public MenuWorld {
         keep = scene;
         for (int i = 0; i < kBoardColumns; ++i)
             for (int j = 0; j < kBoardRows; ++j)
-                if (scene->board[i][j]->getTitlesType() == titleBrick) scene->board[i][j]->setTitlesType(titleEmpty);
+                if (scene->board[i][j]->getTitlesType() == titleBrick)
+                    scene->board[i][j]->setTitlesType(titleEmpty);
         for (BaseEnemy* enemy : scene->enemies) enemy->removeFromParent();
         scene->enemies.clear();
         scene->door->setPosition(kParkedCoord, kParkedCoord);

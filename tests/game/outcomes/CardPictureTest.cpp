@@ -12,7 +12,7 @@ namespace {
 
 // The cards and the offer drawn for real. With TORVEK_SCREENSHOT_DIR set, each picture is also written there.
 class CardPictureTest : public OutcomeTest {
-protected:
+  protected:
     CardPictureTest() : OutcomeTest(drawingOptions()) {}
 
     static torvek::test::TestAppOptions drawingOptions() {

@@ -68,9 +68,10 @@ TEST_F(GameFlowTest, FromTheMenuThroughDeathsTheRewardAndGivingUpBackToAFreshGam
 
 // Quitting halfway through level 3 and starting the app again over the same data.
 class RestartTest : public ::testing::Test {
-protected:
+  protected:
     RestartTest() {
-        dir = (std::filesystem::temp_directory_path() / ("torvek-restart-" + std::to_string(::getpid()))).string();
+        dir = (std::filesystem::temp_directory_path() / ("torvek-restart-" + std::to_string(::getpid())))
+                  .string();
         std::filesystem::create_directories(dir);
     }
     ~RestartTest() override { std::filesystem::remove_all(dir); }
@@ -89,7 +90,8 @@ TEST_F(RestartTest, ContinueReplaysLevel3WithWhatLevel2Left) {
     bool wall = false;
     {
         outcomes::OutcomeWorld first(overData(dir));
-        first.app.bridgePeer().answer("showAdFullScreen", "isCanShowAdFullScreen", R"({"isCanShow":"false"})");
+        first.app.bridgePeer().answer("showAdFullScreen", "isCanShowAdFullScreen",
+                                      R"({"isCanShow":"false"})");
         outcomes::OutcomeWorld::Save save;
         save.level = 2;
         save.utilityFinished = 1;

@@ -121,12 +121,13 @@ std::string resourcesWithPictures(const std::string& dir) {
 }
 
 class EndPictureTest : public OutcomeTest {
-protected:
+  protected:
     EndPictureTest() : OutcomeTest(options()) {}
     ~EndPictureTest() override { std::filesystem::remove_all(root()); }
 
     static std::string root() {
-        return (std::filesystem::temp_directory_path() / ("torvek-cards-" + std::to_string(::getpid()))).string();
+        return (std::filesystem::temp_directory_path() / ("torvek-cards-" + std::to_string(::getpid())))
+            .string();
     }
     static torvek::test::TestAppOptions options() {
         torvek::test::TestAppOptions o;

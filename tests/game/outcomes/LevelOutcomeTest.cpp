@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "controls/MButton.h"
 #include "OutcomeFixture.h"
+#include "controls/MButton.h"
 
 using outcomes::OutcomeTest;
 
@@ -23,7 +23,8 @@ bool effectsStoppedBeforeMusic(engine::RecordingAudio& audio) {
     for (const auto& call : audio.calls()) {
         if (call.op == "stopAllEffects") stopped = true;
         if (call.op == "playEffect") stopped = false;
-        if (call.op == "playBackgroundMusic" && &call == audio.lastCall("playBackgroundMusic")) return stopped;
+        if (call.op == "playBackgroundMusic" && &call == audio.lastCall("playBackgroundMusic"))
+            return stopped;
     }
     return false;
 }
@@ -196,7 +197,8 @@ TEST_P(DeathTest, CostsALifeAndLeadsToTheReplayOrTheOffer) {
     EXPECT_EQ(musicPlayed(app.audio()), std::vector<std::string>{"just-died.mp3 once"});
     const std::string hudLives = std::to_string(c.lives);
     EXPECT_EQ(scene->livesLabel->getString(), hudLives) << "the HUD shows the old count until the restart";
-    EXPECT_FALSE(scene->isThroughWall || scene->isThroughBomb || scene->isControlBomb || scene->isNonExploding);
+    EXPECT_FALSE(scene->isThroughWall || scene->isThroughBomb || scene->isControlBomb ||
+                 scene->isNonExploding);
     EXPECT_TRUE(scene->isPlayerSpeedUp);
 
     if (c.lives > 0) {
@@ -209,11 +211,13 @@ TEST_P(DeathTest, CostsALifeAndLeadsToTheReplayOrTheOffer) {
         EXPECT_EQ(fileValue("usable_bomb_number"), 3);
         EXPECT_EQ(fileValue("bomb_expolding_length"), 2);
         EXPECT_EQ(fileValue("is_player_speed_up"), 1);
-        for (const char* dropped : {"is_though_wall", "is_though_bomb", "is_control_bomb", "is_non_exploding"})
+        for (const char* dropped :
+             {"is_though_wall", "is_though_bomb", "is_control_bomb", "is_non_exploding"})
             EXPECT_EQ(fileValue(dropped), 0) << dropped;
     } else {
         EXPECT_TRUE(offerShown());
-        EXPECT_TRUE(app.bridgePeer().methods().empty()) << "the offer sends nothing until a button is pressed";
+        EXPECT_TRUE(app.bridgePeer().methods().empty())
+            << "the offer sends nothing until a button is pressed";
         EXPECT_EQ(fileValue("count_life"), 0) << "nothing is saved before the player chooses";
     }
 }
@@ -251,7 +255,8 @@ TEST_F(OutcomeTest, GivingUpEndsTheGameAndKeepsTheBestValues) {
     app.bridgePeer().clearSent();
     const float waited = secondsUntil([&] { return runningMenu() != nullptr; }, 6);
     EXPECT_NEAR(waited, 4.5f, 2.5f * outcomes::kFrame);
-    EXPECT_FALSE(app.bridgePeer().wasSent("showAdFullScreenWithNoCallBack")) << "no ad right after a game over";
+    EXPECT_FALSE(app.bridgePeer().wasSent("showAdFullScreenWithNoCallBack"))
+        << "no ad right after a game over";
     EXPECT_FALSE(GameScene::isGameOver) << "the menu has read it";
 }
 

@@ -46,7 +46,7 @@ inline engine::Label* findLabel(engine::Node* root, const std::string& text) {
 // The headless app with helpers to lay down a saved game before a level opens, to play through the game's
 // screens and to read back what the level's end stored.
 class OutcomeWorld {
-public:
+  public:
     explicit OutcomeWorld(torvek::test::TestAppOptions options = {}) : app(options) {}
 
     engine::Settings& store() { return app.engine().settings(); }
@@ -107,7 +107,8 @@ public:
         keepScene = scene;
         for (int i = 0; i < kBoardColumns; ++i)
             for (int j = 0; j < kBoardRows; ++j)
-                if (scene->board[i][j]->getTitlesType() == titleBrick) scene->board[i][j]->setTitlesType(titleEmpty);
+                if (scene->board[i][j]->getTitlesType() == titleBrick)
+                    scene->board[i][j]->setTitlesType(titleEmpty);
         clearEnemies();
         scene->door->setVisible(false);
         scene->door->setPosition(kParkedCoord, kParkedCoord);
@@ -190,7 +191,7 @@ public:
 };
 
 class OutcomeTest : public ::testing::Test, public OutcomeWorld {
-protected:
+  protected:
     explicit OutcomeTest(torvek::test::TestAppOptions options = {}) : OutcomeWorld(std::move(options)) {}
 };
 

@@ -49,11 +49,12 @@ struct Loaded {
 
 std::ostream& operator<<(std::ostream& os, const Loaded& l) {
     return os << "level " << l.level << " score " << l.score << " lives " << l.lives << " bombs " << l.bombs
-              << " length " << l.length << " flags " << l.speed << l.wall << l.throughBomb << l.control << l.proof;
+              << " length " << l.length << " flags " << l.speed << l.wall << l.throughBomb << l.control
+              << l.proof;
 }
 
 Loaded loadedFrom(const GameScene& s) {
-    return {s.gameLevel,      s.gameScore,     s.countLife,     s.usableBombNumber, s.bombExplodingLength,
+    return {s.gameLevel,       s.gameScore,     s.countLife,     s.usableBombNumber, s.bombExplodingLength,
             s.isPlayerSpeedUp, s.isThroughWall, s.isThroughBomb, s.isControlBomb,    s.isNonExploding};
 }
 
@@ -85,18 +86,26 @@ TEST_P(LoadTest, ReadsTheStoreAndTheFile) {
     EXPECT_EQ(stored("game_level"), c.storedLevel) << "loading writes nothing back";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, LoadTest,
-    ::testing::Values(
-        LoadCase{"OnlyOneMeansTrue", kFullSave.c_str(), 6, kFromFullSave},
-        LoadCase{"ValuesAsText", kTextSave.c_str(), 6, kFromFullSave},
-        LoadCase{"MissingFileGivesNewGameValues", nullptr, 6, {6, 0, 2, 1, 1, false, false, false, false, false}},
-        LoadCase{"DamagedFileGivesNewGameValues", "<?xml version=\"1.0\"?><plist><dict><key>game_sc", 6,
-                 {6, 0, 2, 1, 1, false, false, false, false, false}},
-        LoadCase{"LevelBelowTheRange", kFullSave.c_str(), 0, {1, 4200, 3, 4, 5, true, false, true, false, true}},
-        LoadCase{"LevelAboveTheRange", kFullSave.c_str(), 250,
-                 {100, 4200, 3, 4, 5, true, false, true, false, true}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Files, LoadTest,
+                         ::testing::Values(LoadCase{"OnlyOneMeansTrue", kFullSave.c_str(), 6, kFromFullSave},
+                                           LoadCase{"ValuesAsText", kTextSave.c_str(), 6, kFromFullSave},
+                                           LoadCase{"MissingFileGivesNewGameValues",
+                                                    nullptr,
+                                                    6,
+                                                    {6, 0, 2, 1, 1, false, false, false, false, false}},
+                                           LoadCase{"DamagedFileGivesNewGameValues",
+                                                    "<?xml version=\"1.0\"?><plist><dict><key>game_sc",
+                                                    6,
+                                                    {6, 0, 2, 1, 1, false, false, false, false, false}},
+                                           LoadCase{"LevelBelowTheRange",
+                                                    kFullSave.c_str(),
+                                                    0,
+                                                    {1, 4200, 3, 4, 5, true, false, true, false, true}},
+                                           LoadCase{"LevelAboveTheRange",
+                                                    kFullSave.c_str(),
+                                                    250,
+                                                    {100, 4200, 3, 4, 5, true, false, true, false, true}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(OutcomeTest, SaveWritesNineIntegersThenTheStoreAndLoadsBackTheSame) {
     engine::RefPtr<GameScene> game = GameScene::createGameScene();

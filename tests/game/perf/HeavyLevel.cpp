@@ -139,6 +139,7 @@ void HeavyLevel::buildBoard() {
 
 bool HeavyLevel::waitForTimeOutWave() {
     scene_->timeGame = 0;
+    scene_->updateTimeLabel();
     const size_t before = scene_->enemies.size();
     return app_.stepUntil([&] { return scene_->enemies.size() >= before + kTimeOutEnemies; }, 3 * 60);
 }

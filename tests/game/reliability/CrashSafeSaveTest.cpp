@@ -14,12 +14,12 @@
 #include <random>
 #include <thread>
 
+#include "TempDir.h"
 #include "engine/Engine.h"
 #include "engine/audio/RecordingAudio.h"
 #include "engine/formats/Plist.h"
 #include "engine/storage/Settings.h"
 #include "game/GameScene.h"
-#include "TempDir.h"
 #include "support/TestApp.h"
 
 namespace {
@@ -38,7 +38,7 @@ struct SaveContent {
 
 SaveContent contentOf(int64_t n) {
     const int k = static_cast<int>(n);
-    return {k * 10, k % 7, 1 + k % 10, 1 + k % 15, 1 + k % 100, k % 100,
+    return {k * 10,       k % 7,        1 + k % 10,   1 + k % 15,   1 + k % 100,  k % 100,
             (k & 1) != 0, (k & 2) != 0, (k & 4) != 0, (k & 8) != 0, (k & 16) != 0};
 }
 
@@ -76,7 +76,8 @@ int64_t savedGameNumber(const std::string& path) {
     const int64_t n = number("game_score") / 10;
     const SaveContent c = contentOf(n);
     const bool whole = number("game_score") == c.score && number("count_life") == c.lives &&
-                       number("usable_bomb_number") == c.bombs && number("bomb_expolding_length") == c.length &&
+                       number("usable_bomb_number") == c.bombs &&
+                       number("bomb_expolding_length") == c.length &&
                        number("is_player_speed_up") == c.speed && number("is_though_wall") == c.wall &&
                        number("is_though_bomb") == c.bombPass && number("is_control_bomb") == c.control &&
                        number("is_non_exploding") == c.blastProof;

@@ -90,6 +90,48 @@ TEST_P(DamagedResourceTest, MenuAndLevelStillRun) {
 
 INSTANTIATE_TEST_SUITE_P(Files, DamagedResourceTest, testing::ValuesIn(damagedResources(false)), caseName);
 
+// A level file whose numbers are far out of range still builds a playable level in bounded work.
+struct LevelValues {
+    const char* name;
+    const char* value;  // every key of the level file holds it
+    size_t mostEnemies;
+};
+
+void PrintTo(const LevelValues& v, std::ostream* os) {
+    *os << v.name;
+}
+
+class LevelValuesTest : public testing::TestWithParam<LevelValues> {};
+
+TEST_P(LevelValuesTest, LevelIsBuiltAndPlays) {
+    std::string entries;
+    for (const char* key :
+         {"max_brick_quantity", "utility_type", "zindle_quantity", "skivo_quantity", "mulpo_quantity",
+          "ruzzet_quantity", "wispen_quantity", "fendle_quantity", "pass_quantity"})
+        entries += std::string("<key>") + key + "</key>" + GetParam().value;
+    ResourceMirror mirror;
+    ASSERT_TRUE(
+        mirror.replace("GameLevel/GameLevel1.plist",
+                       "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>" + entries + "</dict></plist>"));
+    torvek::test::TestAppOptions options;
+    options.resourceRoot = mirror.root();
+    torvek::test::TestApp app(options);
+    app.launch([] { return GameScene::createScene(); });
+    GameScene* game = GameScene::instance;
+    ASSERT_NE(game, nullptr);
+    EXPECT_LE(game->enemies.size(), GetParam().mostEnemies);
+    ASSERT_NE(game->door, nullptr);
+    app.stepSeconds(2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, LevelValuesTest,
+    testing::Values(LevelValues{"Huge", "<integer>2147483647</integer>", 7 * 64},
+                    LevelValues{"HugeAsText", "<string>99999999999999999999</string>", 7 * 64},
+                    LevelValues{"MostNegative", "<integer>-2147483648</integer>", 0},
+                    LevelValues{"NotNumbers", "<string>many</string>", 0}),
+    [](const testing::TestParamInfo<LevelValues>& info) { return std::string(info.param.name); });
+
 // Sounds are read by the real mixer only (tests otherwise record what is played), so they are played
 // through it directly.
 class DamagedSoundTest : public testing::TestWithParam<DamagedResource> {};

@@ -7,10 +7,10 @@
 #include <fstream>
 #include <string>
 
+#include "TempDir.h"
 #include "engine/Engine.h"
 #include "engine/storage/Settings.h"
 #include "game/GameScene.h"
-#include "TempDir.h"
 #include "support/TestApp.h"
 
 namespace {
@@ -19,17 +19,21 @@ std::string plistText(const std::string& body) {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n" + body + "\n</plist>\n";
 }
 
-std::string dictOf(const std::string& entries) { return plistText("<dict>" + entries + "</dict>"); }
+std::string dictOf(const std::string& entries) {
+    return plistText("<dict>" + entries + "</dict>");
+}
 
 std::string entry(const std::string& key, const std::string& value) {
     return "<key>" + key + "</key>" + value;
 }
 
-std::string integer(const std::string& text) { return "<integer>" + text + "</integer>"; }
+std::string integer(const std::string& text) {
+    return "<integer>" + text + "</integer>";
+}
 
 std::string saveWithEveryCount(const std::string& value) {
-    return dictOf(entry("game_score", value) + entry("count_life", value) + entry("usable_bomb_number", value) +
-                  entry("bomb_expolding_length", value));
+    return dictOf(entry("game_score", value) + entry("count_life", value) +
+                  entry("usable_bomb_number", value) + entry("bomb_expolding_length", value));
 }
 
 const std::string kSavedLevel3 = entry("is_save_game", integer("1")) + entry("game_level", integer("3")) +
@@ -46,7 +50,9 @@ struct StoredCase {
     int level, lives, bombs, length, score;
 };
 
-std::string firstHalf(const std::string& text) { return text.substr(0, text.size() / 2); }
+std::string firstHalf(const std::string& text) {
+    return text.substr(0, text.size() / 2);
+}
 
 const StoredCase kCases[] = {
     // The store: anything unreadable is an empty store, so a fresh game starts.
@@ -54,39 +60,46 @@ const StoredCase kCases[] = {
     {"StoreEmpty", "", kGoodSave, 1, 2, 1, 1, 0},
     {"StoreRootIsArray", plistText("<array>" + integer("1") + "</array>"), kGoodSave, 1, 2, 1, 1, 0},
     {"StoreValuesOfWrongType",
-     dictOf(entry("is_save_game", "<string>1</string>") + entry("game_level", "<true/>")), kGoodSave, 1, 2, 1, 1,
-     0},
-    {"StoreLevelHuge", dictOf(entry("is_save_game", integer("1")) + entry("game_level", integer("2147483647"))),
-     kGoodSave, 100, 3, 3, 3, 3},
+     dictOf(entry("is_save_game", "<string>1</string>") + entry("game_level", "<true/>")), kGoodSave, 1, 2, 1,
+     1, 0},
+    {"StoreLevelHuge",
+     dictOf(entry("is_save_game", integer("1")) + entry("game_level", integer("2147483647"))), kGoodSave, 100,
+     3, 3, 3, 3},
     {"StoreLevelBeyondInt",
-     dictOf(entry("is_save_game", integer("1")) + entry("game_level", integer("99999999999"))), kGoodSave, 1, 3,
-     3, 3, 3},
+     dictOf(entry("is_save_game", integer("1")) + entry("game_level", integer("99999999999"))), kGoodSave, 1,
+     3, 3, 3, 3},
     {"StoreLevelNegative",
      dictOf(entry("is_save_game", integer("1")) + entry("game_level", integer("-5")) +
             entry("utility_level_finished", integer("-2147483648"))),
      kGoodSave, 1, 3, 3, 3, 3},
-    {"StoreControlMethodOutOfRange", dictOf(entry("control_method", integer("-3"))), kGoodSave, 1, 2, 1, 1, 0},
+    {"StoreControlMethodOutOfRange", dictOf(entry("control_method", integer("-3"))), kGoodSave, 1, 2, 1, 1,
+     0},
     {"StoreCountersHuge",
      dictOf(kSavedLevel3 + entry("COUNT_PLAY_GAME", integer("2147483647")) +
-            entry("game_high_score", integer("2147483647")) + entry("game_high_level", integer("-2147483648"))),
+            entry("game_high_score", integer("2147483647")) +
+            entry("game_high_level", integer("-2147483648"))),
      kGoodSave, 3, 3, 3, 3, 3},
     // The saved game while the store says one exists: each unreadable value falls back to a new game's.
     {"SaveTruncated", dictOf(kSavedLevel3), firstHalf(kGoodSave), 3, 2, 1, 1, 0},
     {"SaveEmpty", dictOf(kSavedLevel3), "", 3, 2, 1, 1, 0},
-    {"SaveRootIsArray", dictOf(kSavedLevel3), plistText("<array>" + integer("3") + "</array>"), 3, 2, 1, 1, 0},
+    {"SaveRootIsArray", dictOf(kSavedLevel3), plistText("<array>" + integer("3") + "</array>"), 3, 2, 1, 1,
+     0},
     {"SaveValuesOfWrongType", dictOf(kSavedLevel3),
      dictOf(entry("game_score", "<string>abc</string>") + entry("count_life", "<true/>") +
             entry("usable_bomb_number", "<dict/>") + entry("bomb_expolding_length", "<real>2.5</real>")),
      3, 2, 1, 1, 0},
-    {"SaveNumbersHuge", dictOf(kSavedLevel3), saveWithEveryCount(integer("2147483647")), 3, INT_MAX, kAny, kAny,
-     INT_MAX},
-    {"SaveNumbersBeyondInt64", dictOf(kSavedLevel3), saveWithEveryCount(integer("99999999999999999999")), 3, 2, 1,
-     1, 0},
+    {"SaveNumbersHuge", dictOf(kSavedLevel3), saveWithEveryCount(integer("2147483647")), 3, INT_MAX, kAny,
+     kAny, INT_MAX},
+    {"SaveNumbersBeyondInt64", dictOf(kSavedLevel3), saveWithEveryCount(integer("99999999999999999999")), 3,
+     2, 1, 1, 0},
     {"SaveNumbersNegative", dictOf(kSavedLevel3), saveWithEveryCount(integer("-5")), 3, 0, 1, 1, 0},
-    {"SaveNumbersMostNegative", dictOf(kSavedLevel3), saveWithEveryCount(integer("-2147483648")), 3, 0, 1, 1, 0},
+    {"SaveNumbersMostNegative", dictOf(kSavedLevel3), saveWithEveryCount(integer("-2147483648")), 3, 0, 1, 1,
+     0},
 };
 
-void PrintTo(const StoredCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const StoredCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class DamagedStoredDataTest : public testing::TestWithParam<StoredCase> {};
 

@@ -45,7 +45,8 @@ uint32_t crc32(const std::string& bytes) {
 }
 
 std::string bigEndian(uint32_t v) {
-    return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8), static_cast<char>(v)};
+    return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
+            static_cast<char>(v)};
 }
 
 std::string pngChunk(const std::string& type, const std::string& data) {
@@ -111,7 +112,9 @@ struct HostileCase {
     Reply reply;
 };
 
-void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const HostileCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 constexpr long long kTwoGiB = 2LL << 30;
 
@@ -131,7 +134,7 @@ const HostileCase kCases[] = {
 };
 
 class HostileNetworkTest : public testing::TestWithParam<HostileCase> {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(server.isListening());
         DownloadLinkImageGame::clearInstance();

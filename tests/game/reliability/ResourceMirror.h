@@ -8,7 +8,7 @@ namespace torvek::test {
 // A copy of the game's resources in a temporary folder, made of links to the real files, in which single
 // files can be damaged without touching the real ones. Removed when destroyed.
 class ResourceMirror {
-public:
+  public:
     enum class Damage { Missing, Truncated, Empty };
 
     ResourceMirror();
@@ -26,7 +26,7 @@ public:
     // Every resource file, relative to the root, in a stable order.
     static std::vector<std::string> realFiles();
 
-private:
+  private:
     std::string root_;
 };
 

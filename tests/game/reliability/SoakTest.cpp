@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 #include <malloc.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <random>
 #include <string>
 
@@ -29,12 +31,13 @@
 #endif
 #endif
 #ifdef TORVEK_SOAK_ASAN
-#include <sanitizer/allocator_interface.h>
+// From the sanitizer runtime (its header does not come with every compiler).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 namespace {
 
-constexpr float kDefaultSeconds = 180;
+constexpr float kDefaultSeconds = 300;
 
 // Bytes the program holds on the heap right now (freed blocks waiting in the sanitizer's quarantine are
 // not counted).
@@ -67,11 +70,13 @@ std::string brokenInvariant(const GameScene& game) {
         for (const Bomb* bomb : *list) {
             const int priority = bomb->getExplodingPriority();
             if (priority < 1 || priority > count || seen[priority])
-                return "bomb priorities are not 1.." + std::to_string(count) + " (" + std::to_string(priority) + ")";
+                return "bomb priorities are not 1.." + std::to_string(count) + " (" +
+                       std::to_string(priority) + ")";
             seen[priority] = true;
             const engine::Vec2 cell = bomb->getIndexPos();
             const int i = static_cast<int>(cell.x), j = static_cast<int>(cell.y);
-            if (i < 0 || i >= kBoardColumns || j < 0 || j >= kBoardRows) return "a laid bomb outside the board";
+            if (i < 0 || i >= kBoardColumns || j < 0 || j >= kBoardRows)
+                return "a laid bomb outside the board";
             marked[i][j] = true;
         }
     }
@@ -95,7 +100,7 @@ std::string brokenInvariant(const GameScene& game) {
 
 // Plays with random keys: a direction held for a random while, bombs laid and set off at random.
 class RandomPlayer {
-public:
+  public:
     RandomPlayer(torvek::test::TestApp& app, unsigned seed) : app_(app), random_(seed) {}
 
     // A scene the player has not met yet (scenes are freed between attempts, so addresses come back).
@@ -122,7 +127,8 @@ public:
         if (random_() % 40 == 0) app_.key(engine::KeyCode::Space);
         if (random_() % 90 == 0) app_.key(engine::KeyCode::X);
         // Once the level is cleared, walk through the open door.
-        if (game.door && game.door->isVisible() && game.enemies.empty() && game.player && random_() % 120 == 0)
+        if (game.door && game.door->isVisible() && game.enemies.empty() && game.player &&
+            random_() % 120 == 0)
             game.player->setPosition(game.door->getPosition());
     }
 
@@ -145,7 +151,7 @@ public:
 
     int levelsStarted = 0;
 
-private:
+  private:
     // Out of lives: mostly watch the video for a life, sometimes give up.
     void answerOffer(GameScene& game) {
         if (offerAnswered_ || game.countLife >= 0) return;
@@ -177,8 +183,11 @@ TEST(SoakTest, RandomPlayKeepsTheInvariantsAndTheHeapFlat) {
     const float seconds = soakSeconds();
     const int frames = static_cast<int>(seconds * 60);
     const size_t heapBeforeApp = liveHeapBytes();
+    const int warmFrame = frames / 4;
     size_t heapWarm = 0, heapEnd = 0, heapMost = 0;
-    int levels = 0;
+    int levels = 0, recurringLevels = 0;
+    std::map<int, size_t> heapAtLevelStart;
+    size_t mostGrowthPerLevel = 0;
     {
         torvek::test::TestAppOptions options;
         options.seed = 20261223;
@@ -187,10 +196,12 @@ TEST(SoakTest, RandomPlayKeepsTheInvariantsAndTheHeapFlat) {
         app.bridgePeer().answer("showRewardedVideoAd", "getRewardFromAd");
         app.launch([] { return GameScene::createScene(); });
         RandomPlayer player(app, options.seed);
-        const int warmFrame = frames / 4;
 
         for (int frame = 0; frame < frames; ++frame) {
             app.step();
+            // The harness records every sound and bridge message; only the game's own memory is measured.
+            app.audio().clearCalls();
+            app.bridgePeer().clearSent();
             engine::Scene* running = app.runningScene();
             GameScene* game = GameScene::instance;
             const bool onStage = game && running && game->getParent() == running;
@@ -199,6 +210,15 @@ TEST(SoakTest, RandomPlayKeepsTheInvariantsAndTheHeapFlat) {
                 ASSERT_EQ(broken, "") << "after " << frame << " frames, level " << game->gameLevel;
                 const bool isNewLevel = RandomPlayer::isNew(*game);
                 if (isNewLevel) {
+                    // A level that comes back starts on the heap where it started before: a level leaves
+                    // nothing behind.
+                    if (frame > warmFrame) {
+                        const size_t heap = liveHeapBytes();
+                        auto [first, added] = heapAtLevelStart.emplace(game->gameLevel, heap);
+                        if (!added && heap > first->second)
+                            mostGrowthPerLevel = std::max(mostGrowthPerLevel, heap - first->second);
+                        recurringLevels += added ? 0 : 1;
+                    }
                     ++levels;
                     player.onLevel();
                 }
@@ -214,12 +234,15 @@ TEST(SoakTest, RandomPlayKeepsTheInvariantsAndTheHeapFlat) {
         heapEnd = liveHeapBytes();
     }
     const size_t heapAfterApp = liveHeapBytes();
-    std::printf("soak: %.0f s of game time, %d levels started, heap %.1f MB warm, %.1f MB at the end (%.1f MB most), "
-                "%.1f MB before the app and %.1f MB after it\n",
-                seconds, levels, heapWarm / 1048576.0, heapEnd / 1048576.0, heapMost / 1048576.0,
-                heapBeforeApp / 1048576.0, heapAfterApp / 1048576.0);
+    std::printf(
+        "soak: %.0f s of game time, %d levels started (%d of them again), live heap %.2f MB warm and %.2f MB "
+        "at the end (%.2f MB most), a returning level started at most %zu bytes above its first start, "
+        "%.2f MB before the app and %.2f MB after it\n",
+        seconds, levels, recurringLevels, heapWarm / 1048576.0, heapEnd / 1048576.0, heapMost / 1048576.0,
+        mostGrowthPerLevel, heapBeforeApp / 1048576.0, heapAfterApp / 1048576.0);
     EXPECT_GT(levels, 1) << "the player never got past its first level";
-    EXPECT_LT(heapEnd, heapWarm + (size_t{2} << 20)) << "the heap grew while playing";
+    EXPECT_LT(heapEnd, heapWarm + (size_t{1} << 20)) << "the heap grew while playing";
+    EXPECT_LT(mostGrowthPerLevel, size_t{64} << 10) << "levels leave memory behind";
     EXPECT_LT(heapAfterApp, heapBeforeApp + (size_t{1} << 20)) << "the app left memory behind";
 }
 

@@ -6,7 +6,7 @@ namespace torvek::test {
 
 // A fresh temporary folder, removed with everything in it when destroyed.
 class TempDir {
-public:
+  public:
     TempDir();
     ~TempDir();
     TempDir(const TempDir&) = delete;
@@ -15,7 +15,7 @@ public:
     // Empty when no folder could be made.
     const std::string& path() const { return path_; }
 
-private:
+  private:
     std::string path_;
 };
 

@@ -42,12 +42,14 @@ Reply body(const std::string& text, int status = 200) {
     return r;
 }
 
-Reply validPicture() { return body(fileBytes(std::string(TORVEK_RESOURCE_DIR) + "/GameOver.jpg")); }
+Reply validPicture() {
+    return body(fileBytes(std::string(TORVEK_RESOURCE_DIR) + "/GameOver.jpg"));
+}
 
 // The remote files served by a local server; every test starts from a process without the downloader
 // and leaves none behind, with the build's addresses back in place.
 class RemoteCheckTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(server.isListening());
         DownloadLinkImageGame::clearInstance();
@@ -69,12 +71,14 @@ protected:
     // Steps frames while real time passes, until `done` holds or `seconds` of wall time are over. Records
     // the longest single frame.
     bool pumpUntil(const std::function<bool()>& done, double seconds = 10) {
-        const auto end = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+        const auto end = Clock::now() +
+                         std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
         while (!done()) {
             if (Clock::now() > end) return false;
             const Clock::time_point before = Clock::now();
             app.step();
-            longestFrame = std::max(longestFrame, std::chrono::duration<double>(Clock::now() - before).count());
+            longestFrame =
+                std::max(longestFrame, std::chrono::duration<double>(Clock::now() - before).count());
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         return true;
@@ -187,7 +191,8 @@ TEST_P(PictureTest, PauseMenuShowsThePictureAboveALowerPanel) {
     app.launch();
     ASSERT_TRUE(pumpUntil([&] { return server.requestCount(kEnable) == 1 && allAnswered(); }));
     EXPECT_EQ(server.requestCount(kImage), c.wantPictureRequests);
-    EXPECT_EQ(downloads()->getLinkGame(), "https://games.example/torvek?from=pause\n") << "the body, unchanged";
+    EXPECT_EQ(downloads()->getLinkGame(), "https://games.example/torvek?from=pause\n")
+        << "the body, unchanged";
 
     PopupGame* pause = openPauseMenu();
     ASSERT_NE(pause, nullptr);
@@ -239,7 +244,8 @@ TEST_F(RemoteCheckTest, ASecondMenuSendsNoNewRequests) {
     app.runScene(MenuScene::scene().get());
     app.step(10);
     EXPECT_TRUE(allAnswered());
-    for (const char* path : {kLink, kUpdate, kEnable, kImage}) EXPECT_EQ(server.requestCount(path), 1) << path;
+    for (const char* path : {kLink, kUpdate, kEnable, kImage})
+        EXPECT_EQ(server.requestCount(path), 1) << path;
 }
 
 // A remote side that never answers, or sends far more than a switch file or a picture can be: the game's

@@ -1,0 +1,237 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "engine/bridge/Bridge.h"
+#include "engine/resources/Files.h"
+#include "engine/scene/Stage.h"
+#include "engine/storage/Settings.h"
+#include "game/GameScene.h"
+#include "platform/desktop/DesktopBridgePeer.h"
+#include "platform/desktop/LocalLeaderboard.h"
+#include "platform/desktop/ScriptedDesktopDialogs.h"
+#include "support/TestApp.h"
+#include "ui/MenuScene.h"
+#include "ui/PopupGame.h"
+
+namespace {
+
+using RateChoice = DesktopDialogs::RateChoice;
+constexpr const char* kRatePage = "https://torvek.example/rate";
+
+// The headless app with the desktop's answers on the bridge in place of the test's scripted host.
+class DesktopBridgePeerTest : public ::testing::Test {
+  protected:
+    DesktopBridgePeerTest() {
+        DesktopBridgePeer::Services services;
+        auto dialogs = std::make_unique<ScriptedDesktopDialogs>();
+        scripted = dialogs.get();
+        services.dialogs = std::move(dialogs);
+        services.rateUrl = kRatePage;
+        peer = std::make_unique<DesktopBridgePeer>(bridge(), std::move(services));
+        bridge().setPeer(peer.get());
+    }
+    ~DesktopBridgePeerTest() override { bridge().setPeer(&app.bridgePeer()); }
+
+    engine::Bridge& bridge() { return app.engine().bridge(); }
+    engine::Settings& store() { return app.engine().settings(); }
+    void setStored(const char* key, int value) {
+        store().setIntegerForKey(key, value);
+        store().flush();
+    }
+    // Opens the app on its menu.
+    void launchMenu() {
+        GameScene::isGameOver = false;
+        app.launch();
+    }
+    std::string leaderboardFile() {
+        std::ifstream in(app.engine().files().getWritablePath() + LocalLeaderboard::kFileName);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    torvek::test::TestApp app;
+    ScriptedDesktopDialogs* scripted = nullptr;
+    std::unique_ptr<DesktopBridgePeer> peer;
+};
+
+struct AdCase {
+    const char* method;
+    const char* answer;  // the callback the desktop calls, "" for none
+    const char* value;   // the answer's JSON
+};
+
+class DesktopAdTest : public DesktopBridgePeerTest, public ::testing::WithParamInterface<AdCase> {};
+
+// No ad network: only the two requests the game waits on are answered, so play goes on at once.
+TEST_P(DesktopAdTest, AnswersOnlyWhatTheGameWaitsFor) {
+    const AdCase& c = GetParam();
+    engine::RefPtr<engine::Scene> scene = engine::Scene::create();
+    engine::RefPtr<engine::Node> target = engine::Node::create();
+    scene->addChild(target.get());
+    app.runScene(scene.get());
+    struct Heard {
+        std::string name;
+        std::string isCanShow;
+    };
+    std::vector<Heard> heard;
+    for (const char* name : {"isCanShowAdFullScreen", "adFullCloseHandle", "getRewardFromAd"}) {
+        bridge().registerCallback(
+            "showadGroup", name,
+            [&heard, name](engine::Node*, const engine::Value& value) {
+                heard.push_back({name, engine::Bridge::readString(value, "isCanShow")});
+            },
+            target.get());
+    }
+    bridge().send(c.method);
+    app.step(2);
+    if (*c.answer) {
+        ASSERT_EQ(heard.size(), 1u);
+        EXPECT_EQ(heard[0].name, c.answer);
+        EXPECT_EQ(heard[0].isCanShow, c.value);
+    } else {
+        EXPECT_TRUE(heard.empty());
+    }
+    EXPECT_TRUE(scripted->openedUrls().empty());
+    EXPECT_FALSE(app.stage().isEndRequested());
+    bridge().removeGroup("showadGroup");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Methods, DesktopAdTest,
+    ::testing::Values(AdCase{"showAdFullScreen", "isCanShowAdFullScreen", "false"},
+                      AdCase{"showRewardedVideoAd", "getRewardFromAd", ""}, AdCase{"loadAdBannerNow", "", ""},
+                      AdCase{"hideAdBanner", "", ""}, AdCase{"loadAdFullScreen", "", ""},
+                      AdCase{"showAdFullScreenWithNoCallBack", "", ""}, AdCase{"loadAdBanner", "", ""},
+                      AdCase{"showAdBanner", "", ""}, AdCase{"loadRewardedVideoAd", "", ""},
+                      AdCase{"loginLeaderBoard", "", ""}, AdCase{"noSuchMethod", "", ""}),
+    [](const auto& info) { return std::string(info.param.method); });
+
+struct RateCase {
+    const char* name;
+    RateChoice choice;
+    int rateSwitch;
+    int lostLives;
+    bool opensPage;
+};
+
+class DesktopRateTest : public DesktopBridgePeerTest, public ::testing::WithParamInterface<RateCase> {};
+
+TEST_P(DesktopRateTest, TheRatingQuestionAnswersTheMenu) {
+    const RateCase& c = GetParam();
+    setStored("COUNT_PLAY_GAME", 8);
+    scripted->queueRateAnswer(c.choice);
+    launchMenu();
+    app.step();
+    EXPECT_EQ(scripted->rateQuestions(), 0) << "asked once the menu has been drawn";
+    app.step(2);
+    EXPECT_EQ(scripted->rateQuestions(), 1);
+    EXPECT_EQ(store().getIntegerForKey("IS_ENABLE_SHOW_RATE_GAME"), c.rateSwitch);
+    EXPECT_EQ(store().getIntegerForKey("COUNT_PLAY_GAME"), c.lostLives);
+    EXPECT_EQ(scripted->openedUrls(),
+              c.opensPage ? std::vector<std::string>{kRatePage} : std::vector<std::string>{});
+    app.step(10);
+    EXPECT_EQ(scripted->rateQuestions(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Choices, DesktopRateTest,
+                         ::testing::Values(RateCase{"Rate", RateChoice::Rate, 6, 8, true},
+                                           RateCase{"Remind", RateChoice::Remind, 0, 0, false},
+                                           RateCase{"Cancel", RateChoice::Cancel, 6, 8, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DesktopBridgePeerTest, RateButtonOpensTheGamesPage) {
+    launchMenu();
+    app.tap(engine::Vec2(110, 440));
+    EXPECT_EQ(scripted->openedUrls(), std::vector<std::string>{kRatePage});
+}
+
+TEST_F(DesktopBridgePeerTest, RatePageThatIsNoWebAddressIsNeverOpened) {
+    DesktopBridgePeer::Services services;
+    auto dialogs = std::make_unique<ScriptedDesktopDialogs>();
+    ScriptedDesktopDialogs* seen = dialogs.get();
+    services.dialogs = std::move(dialogs);
+    services.rateUrl = "file:///etc/passwd";
+    DesktopBridgePeer other(bridge(), std::move(services));
+    other.onMethod("rateGame", "{}");
+    EXPECT_TRUE(seen->openedUrls().empty());
+}
+
+TEST_F(DesktopBridgePeerTest, HighScoresGoToTheLocalLeaderboardAndAreShown) {
+    launchMenu();
+    app.tap(engine::Vec2(45, 440));
+    app.step();
+    EXPECT_TRUE(scripted->messages().empty()) << "shown once the menu has been drawn again";
+    app.step();
+    ASSERT_EQ(scripted->messages().size(), 1u);
+    EXPECT_NE(scripted->messages()[0].text.find("Best score: 0"), std::string::npos);
+    EXPECT_NE(leaderboardFile().find("\"best_score\": 0"), std::string::npos) << leaderboardFile();
+
+    setStored("game_high_score", 15300);
+    setStored("game_high_level", 9);
+    app.tap(engine::Vec2(45, 440));
+    app.step(2);
+    ASSERT_EQ(scripted->messages().size(), 2u);
+    EXPECT_NE(scripted->messages()[1].text.find("Best score: 15300"), std::string::npos);
+    EXPECT_NE(scripted->messages()[1].text.find("Best level: 9"), std::string::npos);
+    EXPECT_NE(leaderboardFile().find("\"best_level\": 9"), std::string::npos);
+}
+
+struct LinkCase {
+    const char* name;
+    std::string link;
+    bool opened;
+};
+
+class DesktopLinkTest : public DesktopBridgePeerTest, public ::testing::WithParamInterface<LinkCase> {};
+
+TEST_P(DesktopLinkTest, MoreGameOpensOnlyPlainWebAddresses) {
+    const LinkCase& c = GetParam();
+    bridge().send("moreGame", {{"IdMoreGame", c.link}});
+    EXPECT_EQ(scripted->openedUrls(),
+              c.opened ? std::vector<std::string>{c.link} : std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Links, DesktopLinkTest,
+    ::testing::Values(LinkCase{"Https", "https://games.example/torvek?from=pause", true},
+                      LinkCase{"HttpUpperCase", "HTTP://games.example/", true},
+                      LinkCase{"ShellCharactersStayOneArgument", "https://games.example/a;b$(c)`d`", true},
+                      LinkCase{"Empty", "", false}, LinkCase{"NoHost", "https:///path", false},
+                      LinkCase{"SchemeOnly", "https://", false},
+                      LinkCase{"File", "file:///etc/passwd", false},
+                      LinkCase{"Script", "javascript:alert(1)", false}, LinkCase{"Option", "--help", false},
+                      LinkCase{"LeadingSpace", " https://games.example/", false},
+                      LinkCase{"TrailingNewline", "https://games.example/torvek\n", false},
+                      LinkCase{"Tab", "https://games.example/\tx", false},
+                      LinkCase{"Delete", "https://games.example/\x7f", false},
+                      LinkCase{"C1Control", "https://games.example/\xc2\x85", false},
+                      LinkCase{"NulInside", std::string("https://games.example/\0x", 24), false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DesktopBridgePeerTest, MoreGameWithoutItsEntryOrWithBadJsonOpensNothing) {
+    peer->onMethod("moreGame", "{}");
+    peer->onMethod("moreGame", "not json");
+    peer->onMethod("moreGame", R"(["https://games.example/"])");
+    peer->onMethod("moreGame", R"({"IdMoreGame": 7})");
+    EXPECT_TRUE(scripted->openedUrls().empty());
+}
+
+TEST_F(DesktopBridgePeerTest, ExitDialogYesEndsTheApp) {
+    launchMenu();
+    app.key(engine::KeyCode::Back);
+    app.stepSeconds(0.65f);
+    EXPECT_FALSE(app.stage().isEndRequested());
+    app.tap(engine::Vec2(540, 200));
+    EXPECT_TRUE(app.stage().isEndRequested());
+}
+
+TEST_F(DesktopBridgePeerTest, WithoutADisplayTheDialogsAreScripted) {
+    DesktopBridgePeer headless(bridge());
+    EXPECT_NE(dynamic_cast<ScriptedDesktopDialogs*>(&headless.dialogs()), nullptr);
+}
+
+}  // namespace

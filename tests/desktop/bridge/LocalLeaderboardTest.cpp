@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/desktop/LocalLeaderboard.h"
+
+namespace {
+
+class LocalLeaderboardTest : public ::testing::Test {
+  protected:
+    LocalLeaderboardTest() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "torvek-board-XXXXXX").string();
+        dir = mkdtemp(pattern.data()) ? pattern : "/tmp";
+        file = dir + "/" + LocalLeaderboard::kFileName;
+    }
+    ~LocalLeaderboardTest() override {
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+    void write(const std::string& text) { std::ofstream(file, std::ios::binary) << text; }
+
+    std::string dir;
+    std::string file;
+    std::string today = "2026-01-02";
+    LocalLeaderboard::Clock clock = [this] { return today; };
+};
+
+TEST_F(LocalLeaderboardTest, KeepsTheBestOfEachWithTheDayItWasReached) {
+    {
+        LocalLeaderboard board(file, clock);
+        EXPECT_EQ(board.describe(), "Best score: 0\nBest level: 0");
+        EXPECT_TRUE(board.submit("0", "0"));
+        EXPECT_EQ(board.bestScore().date, "2026-01-02") << "a first submission counts, even of zeros";
+        today = "2026-03-04";
+        EXPECT_TRUE(board.submit("1500", "3"));
+        today = "2026-05-06";
+        EXPECT_TRUE(board.submit("900", "4"));
+    }
+    LocalLeaderboard reread(file, clock);
+    EXPECT_EQ(reread.bestScore().value, 1500);
+    EXPECT_EQ(reread.bestScore().date, "2026-03-04");
+    EXPECT_EQ(reread.bestLevel().value, 4);
+    EXPECT_EQ(reread.bestLevel().date, "2026-05-06");
+    EXPECT_EQ(reread.describe(), "Best score: 1500 (2026-03-04)\nBest level: 4 (2026-05-06)");
+    EXPECT_FALSE(std::filesystem::exists(file + ".tmp"));
+}
+
+TEST_F(LocalLeaderboardTest, TextThatIsNoWholeNumberCountsAsZero) {
+    LocalLeaderboard board(file, clock);
+    for (const char* text : {"", "12a", "abc", "99999999999", "1e3"}) {
+        board.submit(text, text);
+        EXPECT_EQ(board.bestScore().value, 0) << text;
+        EXPECT_EQ(board.bestLevel().value, 0) << text;
+    }
+}
+
+TEST_F(LocalLeaderboardTest, ADamagedFileReadsAsAnEmptyBoard) {
+    const std::string damaged[] = {
+        "",
+        "not json",
+        "[1, 2]",
+        R"({"best_score": "900", "best_score_date": "2026-01-01"})",
+        R"({"best_score": 99999999999, "best_score_date": "2026-01-01"})",
+        R"({"best_score": 900})",
+        R"({"best_score": 9)",
+        std::string(70 * 1024, ' ') + R"({"best_score": 900, "best_score_date": "2026-01-01"})",
+    };
+    for (const std::string& text : damaged) {
+        write(text);
+        LocalLeaderboard board(file, clock);
+        EXPECT_EQ(board.bestScore().value, 0) << text.substr(0, 60);
+        EXPECT_EQ(board.bestScore().date, "");
+        EXPECT_TRUE(board.submit("10", "2"));
+        EXPECT_EQ(LocalLeaderboard(file, clock).bestScore().value, 10) << "the file is whole again";
+    }
+}
+
+TEST_F(LocalLeaderboardTest, AFileThatCannotBeWrittenKeepsTheBestsInMemory) {
+    LocalLeaderboard board(dir + "/missing/folder/board.json", clock);
+    EXPECT_FALSE(board.submit("700", "5"));
+    EXPECT_EQ(board.bestScore().value, 700);
+}
+
+}  // namespace
