@@ -69,14 +69,16 @@ void GameScene::handlePlayerDie() {
     if (isPauseGame) return;
     saveHighScore();
     isPauseGame = true;
+    // The effects stop before the dying sound starts, not after: stopping them later would silence the
+    // dying sound in the same instant it begins.
+    engine::Audio& audio = engine::Engine::get().audio();
+    audio.stopAllEffects();
     if (player) player->playerDying();
     isThroughBomb = false;
     isControlBomb = false;
     isThroughWall = false;
     isNonExploding = false;
     countLife -= 1;
-    engine::Audio& audio = engine::Engine::get().audio();
-    audio.stopAllEffects();
     audio.playBackgroundMusic("just-died.mp3", false);
     handleCountPlayGame();
     if (countLife < 0) {

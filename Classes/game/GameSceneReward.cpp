@@ -97,7 +97,10 @@ void GameScene::initLifeRewardRequest() {
     }
 
     engine::RefPtr<MButton> giveUp = MButton::createButtonWithFrameName(
-        "btn_removeNotice.png", "btn_removeNotice.png", [this](engine::Ref*) { activeGameOver(); }, 0.2f,
+        "btn_removeNotice.png", "btn_removeNotice.png", [this](engine::Ref*) {
+            if (!isGoNextLevel) activeGameOver();  // not once a reward is restarting the level
+        },
+        0.2f,
         0.25f, kOfferButtonPriority);
     if (giveUp) {
         giveUp->setPosition(200, 90);
@@ -111,6 +114,8 @@ void GameScene::showRewardVideos() {
 }
 
 void GameScene::getRewardFromAd(engine::Node*, const engine::Value&) {
+    // The player has given up, or the level is already on its way out: a late reward changes nothing.
+    if (isGameOver || isGoNextLevel) return;
     if (isUtilityEaten) utilityLevelFinished = gameLevel;
     countLife = 0;
     saveGame();

@@ -26,15 +26,19 @@ class DownloadLinkImageGame : public engine::Node {
 
     // The instance; the first call creates it and starts the downloads.
     static DownloadLinkImageGame* getInstance();
+    // A downloader that has sent the link, new-version and picture-switch requests, in that order.
     static engine::RefPtr<DownloadLinkImageGame> create();
     // Drops the instance and cancels its transfers (process shutdown, tests).
     static void clearInstance();
 
+    // Each sends one GET (nothing for an empty address) with its handler below as the answer.
     void initDownloadFileTxt();
     void initCheckUpdateGame();
     void initCheckEnableDownload();
     void initDownloadImage();
 
+    // The answers, on the game thread; a failed request is ignored. The link is kept as sent; an exact
+    // "true" shows the update screen or asks for the picture; the first picture that decodes is kept.
     void onFileTxtDownLoaded(engine::HttpClient* client, const engine::HttpResponse& response);
     void onFileTxtUpdateGame(engine::HttpClient* client, const engine::HttpResponse& response);
     void onFileTxtCheckEnableDownload(engine::HttpClient* client, const engine::HttpResponse& response);
@@ -42,6 +46,7 @@ class DownloadLinkImageGame : public engine::Node {
 
     // The promotional picture, null until downloaded.
     engine::Sprite* getImageGame() const { return imageGame.get(); }
+    // The downloaded link, empty until it has arrived.
     std::string getLinkGame() const { return linkGame; }
 
     ~DownloadLinkImageGame() override;

@@ -3,6 +3,7 @@
 #include "controls/MButton.h"
 #include "engine/Engine.h"
 #include "engine/actions/Actions.h"
+#include "engine/audio/Audio.h"
 #include "engine/bridge/Bridge.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/scene/Stage.h"
@@ -138,7 +139,9 @@ void PopupGame::callbackCreateNewGame() {
     settings.setIntegerForKey("utility_level_finished", 0);
     settings.flush();
     initStartGame();
-    // The dialog now lies under the card: its buttons and the back key must not reach it any more.
+    // The dialog now lies under the card: its buttons and the back key must not reach it any more, nor may
+    // a zoom still running mark the card as closable when it ends.
+    if (popupNode) popupNode->stopAllActions();
     stopButtons();
     finishedShow = false;
 }
@@ -153,6 +156,8 @@ void PopupGame::stopButtons() {
 void PopupGame::callbackBackToMenu() {
     if (!finishedShow) return;
     finishedShow = false;
+    // The level's effects were paused with it; stopped here, a looping one cannot come back at a later resume.
+    engine::Engine::get().audio().stopAllEffects();
     engine::Engine::get().stage().replaceSceneWithFade(MenuScene::scene(), kFade);
     GameScene::clearInstance();
 }

@@ -16,9 +16,13 @@ class PopupScene : public engine::Layer {
     // Null when the layer cannot be made.
     static engine::RefPtr<PopupScene> create(int kind);
 
+    // The full-screen background.
     void initScene();
+    // The stored level beside the stage picture; a fresh level follows after 2.5 s.
     void initPopupNextLevel();
+    // The game-over picture; the menu follows after 4.5 s.
     void initPopupGameOver();
+    // The congratulations picture, which stays.
     void initPopupWinGame();
     // Runs when the card's time is up.
     void finishedActionPopup();

@@ -13,6 +13,7 @@
 #include "engine/audio/SdlAudio.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/scene/Stage.h"
+#include "services/DownloadLinkImageGame.h"
 
 namespace {
 
@@ -235,6 +236,8 @@ bool DesktopHost::saveScreenshot() {
 }
 
 void DesktopHost::shutDown() {
+    // Its requests and its picture belong to the engine about to go.
+    DownloadLinkImageGame::clearInstance();
     if (engine::Engine::isInstalled()) {
         engine::Engine::get().bridge().setPeer(nullptr);
         input_.reset();

@@ -1,5 +1,7 @@
 #include "support/TestApp.h"
 
+#include "services/DownloadLinkImageGame.h"
+
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -54,6 +56,8 @@ TestApp::TestApp(TestAppOptions options) {
 
 TestApp::~TestApp() {
     touches_.reset();
+    // The update check lives for the whole process in the game; a test's process outlives its engine.
+    DownloadLinkImageGame::clearInstance();
     if (engine::Engine::isInstalled()) {
         engine::Engine::get().bridge().setPeer(nullptr);
         engine::Engine::uninstall();

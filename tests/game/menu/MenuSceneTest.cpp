@@ -179,6 +179,23 @@ TEST_F(MenuSceneTest, NewGameOverASavedGameAsksFirst) {
     EXPECT_EQ(runningGame()->gameLevel, 1);
 }
 
+// Yes does not wait for the zoom; the card it opens must still outlast the zoom's end and the back key.
+TEST_F(MenuSceneTest, YesDuringTheZoomStillLeadsIntoTheLevel) {
+    setStored("is_save_game", 1);
+    launch();
+    app.tap(kNewGame);
+    PopupGame* dialog = menuPopup();
+    app.stepSeconds(0.3f);
+    app.tap(kDialogYes);
+    ASSERT_EQ(cardNumber(dialog), "1");
+    app.stepSeconds(kPopupOpens);
+    EXPECT_FALSE(dialog->isFinishedShow());
+    app.key(engine::KeyCode::Back);
+    app.stepSeconds(0.3f);
+    EXPECT_EQ(menuPopup(), dialog) << "the card cannot be closed";
+    ASSERT_TRUE(within(2.0f, [&] { return runningGame() != nullptr; }));
+}
+
 TEST_F(MenuSceneTest, ContinueShowsTheSavedStage) {
     setStored("is_save_game", 1);
     setStored("game_level", 7);

@@ -105,6 +105,18 @@ TEST_F(PauseMenuTest, MenuButtonIsDeadDuringTheZoomThenGoesToTheMenuOnce) {
     EXPECT_EQ(app.bridgePeer().count("showAdFullScreenWithNoCallBack"), 1);
 }
 
+// Leaving for the menu mid-walk must not leave the walking loop behind, paused, for a later resume to wake.
+TEST_F(PauseMenuTest, BackToTheMenuMidWalkEndsTheLevelsSounds) {
+    app.touchDown(engine::Vec2(170, 110));
+    app.step(3);
+    ASSERT_EQ(app.audio().activeLoopingEffects(), 1) << "the walking sound loops";
+    app.key(engine::KeyCode::Back);
+    app.stepSeconds(kPopupOpens);
+    app.tap(kPauseMenu);
+    EXPECT_EQ(app.audio().activeLoopingEffects(), 0);
+    app.touchUp(engine::Vec2(170, 110));
+}
+
 TEST_F(PauseMenuTest, ControlChoiceMovesTheMarkersAndStoresTheMethod) {
     app.key(engine::KeyCode::Back);
     PopupGame* popup = pausePopup();

@@ -169,6 +169,39 @@ TEST_P(ReplayTest, RestartsTheSameLevelWithoutTheTakenPowerUp) {
     EXPECT_FALSE(replay->isPauseGame);
 }
 
+// Giving up and a reward racing each other: whichever comes first decides, the other changes nothing.
+class GiveUpRaceTest : public OutcomeTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(GiveUpRaceTest, OnlyTheFirstOutcomeRuns) {
+    const bool rewardFirst = GetParam();
+    const engine::Vec2 giveUpButton(600, 330);
+    Save save;
+    save.lives = 0;
+    storeSave(save);
+    openLevel();
+    scene->handlePlayerDie();
+    ASSERT_TRUE(offerShown());
+    app.stepSeconds(0.8f);
+    if (rewardFirst) {
+        app.bridgePeer().call("getRewardFromAd");
+        app.step();
+        app.tap(giveUpButton);
+    } else {
+        app.tap(giveUpButton);
+        app.bridgePeer().call("getRewardFromAd");
+    }
+    ASSERT_GT(secondsUntil([&] { return runningCard() != nullptr; }, 2), 0);
+    const typePopupScene want = rewardFirst ? popupNextLevel : popupGameOver;
+    EXPECT_EQ(runningCard()->getTypePopup(), want);
+    app.stepSeconds(1.0f);
+    ASSERT_NE(runningCard(), nullptr);
+    EXPECT_EQ(runningCard()->getTypePopup(), want) << "the other outcome never follows";
+    EXPECT_EQ(stored("is_save_game"), rewardFirst ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, GiveUpRaceTest, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "RewardFirst" : "GiveUpFirst"); });
+
 INSTANTIATE_TEST_SUITE_P(Paths, ReplayTest,
                          ::testing::Values(ReplayCase{"AfterTheAdGate", 1}, ReplayCase{"AfterTheReward", 0}),
                          [](const auto& info) { return std::string(info.param.name); });

@@ -32,8 +32,9 @@ class CardPictureTest : public OutcomeTest {
 
     engine::Image shoot(const char* name) {
         engine::Image image = app.capture();
-        if (const char* dir = std::getenv("TORVEK_SCREENSHOT_DIR"))
+        if (const char* dir = std::getenv("TORVEK_SCREENSHOT_DIR")) {
             EXPECT_TRUE(image.savePng(std::string(dir) + "/" + name + ".png"));
+        }
         return image;
     }
 };
@@ -66,7 +67,8 @@ TEST_F(CardPictureTest, CardsAndOfferShowTheirArt) {
     app.step();
     adoptRunningGame();
     scene->handlePlayerDie();
-    app.stepSeconds(1.5f);
+    // The panel has zoomed to its full size.
+    app.stepSeconds(0.8f);
     engine::Image offer = shoot("offer");
     ASSERT_FALSE(offer.empty());
     // The yellow panel fills the middle; the dimmer darkens the level around it.

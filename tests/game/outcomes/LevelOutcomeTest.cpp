@@ -29,6 +29,23 @@ bool effectsStoppedBeforeMusic(engine::RecordingAudio& audio) {
     return false;
 }
 
+// The effects played, stopped one by one or all at once, in order: "stop all", "play <file>", "stop <file>".
+std::vector<std::string> effectCalls(engine::RecordingAudio& audio) {
+    std::vector<std::string> calls;
+    std::vector<std::pair<unsigned, std::string>> started;
+    for (const auto& call : audio.calls()) {
+        if (call.op == "stopAllEffects") calls.push_back("stop all");
+        if (call.op == "playEffect") {
+            calls.push_back("play " + call.file);
+            started.emplace_back(call.id, call.file);
+        }
+        if (call.op == "stopEffect")
+            for (const auto& [id, file] : started)
+                if (id == call.id) calls.push_back("stop " + file);
+    }
+    return calls;
+}
+
 struct CompletionCase {
     const char* name;
     bool saved;  // a saved game exists; otherwise a fresh game
@@ -184,16 +201,22 @@ TEST_P(DeathTest, CostsALifeAndLeadsToTheReplayOrTheOffer) {
     openLevel();
     app.audio().clearCalls();
     app.bridgePeer().clearSent();
+    // Killed while walking: the walking sound loops.
+    scene->player->setPlayerRunningStatus(true);
+    scene->playMoveSound();
+    ASSERT_EQ(app.audio().activeLoopingEffects(), 1);
 
     scene->handlePlayerDie();
 
     EXPECT_TRUE(scene->isPauseGame);
-    EXPECT_TRUE(scene->player->getPlayerDeadStatus() || scene->player->getNumberOfRunningActions() > 0)
-        << "the dying sequence runs";
+    EXPECT_TRUE(scene->player->getPlayerDeadStatus());
     EXPECT_EQ(scene->countLife, c.lives - 1);
     EXPECT_EQ(stored("COUNT_PLAY_GAME"), c.wantPlays);
     EXPECT_EQ(stored("game_high_score"), 900) << "a death still records the best score";
-    EXPECT_TRUE(effectsStoppedBeforeMusic(app.audio()));
+    const std::vector<std::string> effects = effectCalls(app.audio());
+    EXPECT_EQ(app.audio().activeLoopingEffects(), 0) << "the walking sound stops";
+    ASSERT_FALSE(effects.empty());
+    EXPECT_EQ(effects.back(), "play dying.wav") << "nothing silences the dying sound";
     EXPECT_EQ(musicPlayed(app.audio()), std::vector<std::string>{"just-died.mp3 once"});
     const std::string hudLives = std::to_string(c.lives);
     EXPECT_EQ(scene->livesLabel->getString(), hudLives) << "the HUD shows the old count until the restart";
