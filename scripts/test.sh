@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs the whole test suite twice: a normal build (build/) and one under AddressSanitizer and
-# UndefinedBehaviorSanitizer with leak checking (build-asan/). Exits non-zero if anything fails.
+# UndefinedBehaviorSanitizer with leak checking (build-asan/), then runs the fuzz targets briefly over their
+# seed corpus. Exits non-zero if anything fails.
 set -uo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/setup.sh" || exit 1
@@ -41,5 +42,9 @@ export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
 run_suite "sanitizers" "$root/build-asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTORVEK_SANITIZE=ON \
     -DTORVEK_BUILD_BENCH=OFF
 
-if [ $status -eq 0 ]; then echo "=== all tests passed (normal and sanitizer builds) ==="; else echo "=== FAILED ==="; fi
+# The fuzz targets, each for a few seconds over its seed corpus (a clang build of its own, in build-fuzz/).
+echo "=== fuzz smoke ==="
+"$root/scripts/fuzz.sh" smoke || { echo "=== fuzz smoke: FAILED ==="; status=1; }
+
+if [ $status -eq 0 ]; then echo "=== all tests passed (normal and sanitizer builds, fuzz smoke) ==="; else echo "=== FAILED ==="; fi
 exit $status

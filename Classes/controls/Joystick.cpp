@@ -77,15 +77,21 @@ void Joystick::setJoystickGlobalZOder(int z) {
 void Joystick::onTouchesBegan(const std::vector<engine::Touch*>& touches) {
     if (!enabled || touches.empty()) return;
     setJoystick(convertToNodeSpace(touches.front()->getLocation()));
+    isFreshTouch = true;
 }
 
 void Joystick::onTouchesMoved(const std::vector<engine::Touch*>& touches) {
     if (!enabled || touches.empty()) return;
-    updateJoystick(touches.front(), false);
+    // The scene ignores unforced angles within a degree of the last one; a released stick has already
+    // stopped the player, so the next push must not be dropped for pointing the same way.
+    const bool force = isFreshTouch;
+    isFreshTouch = false;
+    updateJoystick(touches.front(), force);
 }
 
 void Joystick::onTouchesEnded(const std::vector<engine::Touch*>&) {
     if (!enabled) return;
+    isFreshTouch = false;
     if (GameScene* scene = GameScene::instance) scene->pausePlayerMove();
     setPosition(0, 0);
     setJoystick(homeCentre);

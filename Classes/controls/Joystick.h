@@ -43,4 +43,8 @@ protected:
 private:
     void initJoystick();
     void removeTouchListener();
+
+    // The held touch has not moved yet: its first movement is taken as a forced command, so that a new push
+    // steers even when it points where the last one did.
+    bool isFreshTouch = false;
 };

@@ -149,8 +149,6 @@ class BaseEnemy : public engine::Sprite {
     void switchWalkAnimation(moveDirection dir);
     // A step of the reusable storage set to the cell, or null when the storage is used up.
     ShortestPathStep* acquireStep(const engine::Vec2& cell);
-    // Gives back a step; only the most recently acquired one is actually reused.
-    void releaseStep(ShortestPathStep* step);
 
     // The cell index of a coordinate, cut toward zero.
     static int cellIndex(float coord);
@@ -172,4 +170,8 @@ class BaseEnemy : public engine::Sprite {
     std::vector<ShortestPathStep> stepStorage;
     size_t stepsInUse = 0;
     CellPath foundPath;
+    // The running search's steps by board cell (null when the cell has none) and the cells already closed,
+    // so that finding a cell on either list costs no scan; both are clear between searches.
+    ShortestPathStep* stepAtCell[kBoardColumns][kBoardRows] = {};
+    bool closedAtCell[kBoardColumns][kBoardRows] = {};
 };

@@ -8,6 +8,11 @@ namespace {
 // The search gives up once more than this many steps have been taken off the open list.
 constexpr size_t kMaxClosedSteps = 20;
 
+// The table index of a cell coordinate (a whole number on the board).
+int cellOf(float coord) {
+    return static_cast<int>(coord);
+}
+
 }  // namespace
 
 ShortestPathStep* BaseEnemy::acquireStep(const engine::Vec2& cell) {
@@ -15,10 +20,6 @@ ShortestPathStep* BaseEnemy::acquireStep(const engine::Vec2& cell) {
     ShortestPathStep* step = &stepStorage[stepsInUse++];
     step->initWithPosition(cell);
     return step;
-}
-
-void BaseEnemy::releaseStep(ShortestPathStep* step) {
-    if (stepsInUse > 0 && step == &stepStorage[stepsInUse - 1]) --stepsInUse;
 }
 
 void BaseEnemy::insertToOpenStep(ShortestPathStep* step) {
@@ -62,45 +63,62 @@ const BaseEnemy::CellPath& BaseEnemy::getShortestPath(const engine::Vec2& from, 
     if (from == to) return foundPath;
     if (!isValidCoord(to) || !canMoveAtCoord(to, board)) return foundPath;
 
-    if (ShortestPathStep* start = acquireStep(from)) insertToOpenStep(start);
+    // Every cell the search meets comes from getNearbyTileCoord and so lies on the board, except the start,
+    // which is searched from wherever it is; a start off the board just has no entry in the cell tables, and
+    // no neighbour can ever be it.
+    const bool startOnBoard = isValidCoord(from);
+    if (ShortestPathStep* start = acquireStep(from)) {
+        insertToOpenStep(start);
+        if (startOnBoard) stepAtCell[cellOf(from.x)][cellOf(from.y)] = start;
+    }
     while (!openStep.empty()) {
         if (closedStep.size() > kMaxClosedSteps) break;
         ShortestPathStep* current = openStep.front();
         closedStep.push_back(current);
         openStep.erase(openStep.begin());
+        const engine::Vec2 at = current->getPosition();
+        if (isValidCoord(at)) closedAtCell[cellOf(at.x)][cellOf(at.y)] = true;
 
-        if (current->getPosition() == to) {
+        if (at == to) {
             for (ShortestPathStep* s = current; s; s = s->getParent()) foundPath.push_back(s->getPosition());
             std::reverse(foundPath.begin(), foundPath.end());
             break;
         }
 
-        for (const engine::Vec2& cell : getNearbyTileCoord(current->getPosition(), board)) {
-            ShortestPathStep* step = acquireStep(cell);
-            if (!step) break;
-            if (contains(closedStep, step)) {
-                releaseStep(step);
-                continue;
-            }
-            const int g = current->getGScore() + computeCostToMove(current, step);
-            auto known = getIte(openStep, step);
-            if (known == openStep.end()) {
+        for (const engine::Vec2& cell : getNearbyTileCoord(at, board)) {
+            const int i = cellOf(cell.x);
+            const int j = cellOf(cell.y);
+            if (closedAtCell[i][j]) continue;
+            // A cell with a step that is not closed has it on the open list.
+            ShortestPathStep*& known = stepAtCell[i][j];
+            if (!known) {
+                ShortestPathStep* step = acquireStep(cell);
+                if (!step) break;
                 step->setParent(current);
-                step->setGScore(g);
+                step->setGScore(current->getGScore() + computeCostToMove(current, step));
                 step->setHScore(computeHScore(cell, to));
                 insertToOpenStep(step);
-            } else {
-                releaseStep(step);
-                ShortestPathStep* open = *known;
-                if (g < open->getGScore()) {
-                    open->setGScore(g);
-                    openStep.erase(known);
-                    insertToOpenStep(open);
-                }
+                known = step;
+                continue;
+            }
+            const int g = current->getGScore() + computeCostToMove(current, known);
+            if (g < known->getGScore()) {
+                known->setGScore(g);
+                openStep.erase(std::find(openStep.begin(), openStep.end(), known));
+                insertToOpenStep(known);
             }
         }
     }
 
+    // Every entry of the tables belongs to a step on one of the lists.
+    auto clearCellOf = [this](const ShortestPathStep* step) {
+        const engine::Vec2 at = step->getPosition();
+        if (!isValidCoord(at)) return;
+        stepAtCell[cellOf(at.x)][cellOf(at.y)] = nullptr;
+        closedAtCell[cellOf(at.x)][cellOf(at.y)] = false;
+    };
+    for (ShortestPathStep* step : openStep) clearCellOf(step);
+    for (ShortestPathStep* step : closedStep) clearCellOf(step);
     openStep.clear();
     closedStep.clear();
     stepsInUse = 0;

@@ -156,7 +156,7 @@ void PopupGame::stopButtons() {
 void PopupGame::callbackBackToMenu() {
     if (!finishedShow) return;
     finishedShow = false;
-    // The level's effects were paused with it; stopped here, a looping one cannot come back at a later resume.
+    // The level's effects were paused with it; stopped here, a looping one cannot wake at a later resume.
     engine::Engine::get().audio().stopAllEffects();
     engine::Engine::get().stage().replaceSceneWithFade(MenuScene::scene(), kFade);
     GameScene::clearInstance();

@@ -34,7 +34,6 @@ TEST_F(JoystickTest, StickJumpsUnderTheFingerAndTheKnobStaysWithin43Points) {
         moveDirection dir;
         engine::Vec2 knob;
     };
-    // The scene's last angle starts at 0, so an unforced first move right would be ignored: go down first.
     for (Case c : {Case{{0, -100}, -90, moveDown, {0, -43}}, Case{{100, 0}, 0, moveRight, {43, 0}},
                    Case{{-20, 0}, 180, moveLeft, {-20, 0}}, Case{{0, 0}, 0, moveRight, {0, 0}},
                    Case{{30, 40}, 53.130102f, moveUp, {25.8f, 34.4f}}}) {
@@ -50,6 +49,32 @@ TEST_F(JoystickTest, StickJumpsUnderTheFingerAndTheKnobStaysWithin43Points) {
     EXPECT_FALSE(player->getPlayerRunningStatus());
     EXPECT_EQ(stick->base->getPosition(), kHome);
     EXPECT_EQ(stick->knob->getPosition(), kHome);
+}
+
+// Each new touch's first movement steers, even when it points where the last touch did; only the later
+// movements of the same touch are held to the one-degree change.
+TEST_F(JoystickTest, EveryNewPushSteersEvenTheWayTheLastOneDid) {
+    clearBoard();
+    struct Push {
+        engine::Vec2 offset;
+        moveDirection dir;
+    };
+    for (Push p : {Push{{60, 0}, moveRight}, Push{{60, 0}, moveRight}, Push{{0, 60}, moveUp},
+                   Push{{0, 60}, moveUp}}) {
+        app.touchDown(kStart);
+        app.touchMove(kStart + p.offset);
+        EXPECT_TRUE(player->getPlayerRunningStatus()) << p.offset.x << "," << p.offset.y;
+        EXPECT_EQ(scene->playerDirection, p.dir) << p.offset.x << "," << p.offset.y;
+        app.step(10);
+        app.touchUp(kStart + p.offset);
+        EXPECT_FALSE(player->getPlayerRunningStatus());
+    }
+    // Within one touch a change of less than a degree is still ignored.
+    app.touchDown(kStart);
+    app.touchMove(kStart + engine::Vec2(60, 61));    // 45.5 degrees: up
+    app.touchMove(kStart + engine::Vec2(60, 59.6f));  // 44.8 degrees: right's sector, but too small a change
+    EXPECT_EQ(scene->playerDirection, moveUp);
+    app.touchUp(kStart);
 }
 
 TEST_F(JoystickTest, TouchOnAButtonNeverReachesTheStick) {

@@ -115,6 +115,20 @@ TEST_F(EnemySearch, TiesFollowTheInsertionOrder) {
     EXPECT_LISTS_EMPTY(enemy);
 }
 
+// The start cell is not tested: a start beyond the board is searched from as it stands, through a gap in the
+// outer wall, and nothing of such a search is left over for the next one on the same cells.
+TEST_F(EnemySearch, AStartOffTheBoardIsSearchedFromAsItStands) {
+    layBoard(openMap());
+    setTile(0, 5, titleEmpty);
+    Skivo* enemy = add<Skivo>(centre(3, 5));
+    EXPECT_EQ(enemy->getShortestPath(cell(-1, 5), cell(1, 5), board()),
+              (Path{cell(-1, 5), cell(0, 5), cell(1, 5)}));
+    EXPECT_TRUE(enemy->getShortestPath(cell(-58, -58), cell(1, 5), board()).empty());
+    EXPECT_LISTS_EMPTY(enemy);
+    EXPECT_EQ(enemy->getShortestPath(cell(3, 5), cell(0, 5), board()),
+              (Path{cell(3, 5), cell(2, 5), cell(1, 5), cell(0, 5)}));
+}
+
 TEST_F(EnemySearch, WispenCrossesABrickWallThatStopsASkivo) {
     layBoard(openMap());
     for (int row = 1; row < kBoardRows - 1; ++row) setTile(10, row, titleBrick);
