@@ -32,7 +32,9 @@ void Engine::uninstall() {
     installed = nullptr;
 }
 
-bool Engine::isInstalled() { return installed != nullptr; }
+bool Engine::isInstalled() {
+    return installed != nullptr;
+}
 
 Engine& Engine::get() {
     if (!installed) {

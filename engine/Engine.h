@@ -20,10 +20,10 @@ class TextureCache;
 // The services the game reaches: installed once at start by the platform or a test, torn down at the end.
 // Everything is owned here; the game holds plain pointers or references.
 class Engine {
-public:
+  public:
     struct Config {
-        std::string resourceRoot;        // folder holding the assets ("Resources/")
-        std::string writablePath;        // the app's data directory
+        std::string resourceRoot;            // folder holding the assets ("Resources/")
+        std::string writablePath;            // the app's data directory
         std::unique_ptr<Renderer> renderer;  // null: a NullRenderer
         std::unique_ptr<Audio> audio;        // null: made by makeAudio, else a RecordingAudio
         // Makes the audio backend from the engine's files (SdlAudio::open); a null result falls back to a
@@ -58,7 +58,7 @@ public:
 
     ~Engine();
 
-private:
+  private:
     explicit Engine(Config config);
 
     std::unique_ptr<Files> files_;

@@ -19,7 +19,9 @@ engine::RefPtr<engine::Sprite> frameSprite(const char* frame) {
     return sprite ? sprite : engine::Sprite::create();
 }
 
-uint8_t lowByte(float value) { return static_cast<uint8_t>(static_cast<unsigned>(value) & 0xFFu); }
+uint8_t lowByte(float value) {
+    return static_cast<uint8_t>(static_cast<unsigned>(value) & 0xFFu);
+}
 
 }  // namespace
 
@@ -31,7 +33,9 @@ engine::RefPtr<FourDirButton> FourDirButton::create(float btnScale, int priority
     return pad;
 }
 
-FourDirButton::~FourDirButton() { removeTouchListener(); }
+FourDirButton::~FourDirButton() {
+    removeTouchListener();
+}
 
 void FourDirButton::initEntity() {
     initButtonImage();
@@ -170,7 +174,9 @@ void FourDirButton::setImageOn(float a) {
     }
 }
 
-void FourDirButton::setImageEnd() { showArms(-1); }
+void FourDirButton::setImageEnd() {
+    showArms(-1);
+}
 
 void FourDirButton::showArms(int litArm) {
     engine::Sprite* arms[4] = {rightArm, upArm, leftArm, downArm};

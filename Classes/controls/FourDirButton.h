@@ -10,7 +10,7 @@
 // angle seen from the pad's centre steers the player (also off the pad) and lights the matching arm.
 // Lifting the finger stops the player.
 class FourDirButton : public engine::Node {
-public:
+  public:
     // A pad drawn at `btnScale`, listening at fixed touch priority `priority`; disabled until enabled.
     static engine::RefPtr<FourDirButton> create(float btnScale, int priority);
     ~FourDirButton() override;
@@ -53,10 +53,10 @@ public:
     engine::Sprite* leftArm = nullptr;
     engine::Sprite* downArm = nullptr;
 
-protected:
+  protected:
     FourDirButton() = default;
 
-private:
+  private:
     bool onTouchBegan(engine::Touch* touch);
     void onTouchMoved(engine::Touch* touch);
     void onTouchEnded(engine::Touch* touch);

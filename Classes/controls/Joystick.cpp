@@ -31,7 +31,9 @@ engine::RefPtr<Joystick> Joystick::create() {
     return stick;
 }
 
-Joystick::~Joystick() { removeTouchListener(); }
+Joystick::~Joystick() {
+    removeTouchListener();
+}
 
 void Joystick::initJoystick() {
     engine::RefPtr<engine::Sprite> baseSprite = sizedSprite("joystickBg.png", kBaseSize);

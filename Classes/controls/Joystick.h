@@ -8,7 +8,7 @@
 // The floating stick: rests at its home point, jumps under a finger that no button claimed, reports the
 // finger's direction as an angle while it moves, and stops the player and goes home when the finger lifts.
 class Joystick : public engine::Node {
-public:
+  public:
     static engine::RefPtr<Joystick> create();
     ~Joystick() override;
 
@@ -37,10 +37,10 @@ public:
     engine::RefPtr<engine::TouchAllAtOnceListener> touchListener;
     bool enabled = true;
 
-protected:
+  protected:
     Joystick() = default;
 
-private:
+  private:
     void initJoystick();
     void removeTouchListener();
 

@@ -39,7 +39,9 @@ engine::RefPtr<KeyboardControl> KeyboardControl::create(GameScene* scene) {
     return engine::RefPtr<KeyboardControl>(new KeyboardControl(scene));
 }
 
-KeyboardControl::~KeyboardControl() { removeKeyListener(); }
+KeyboardControl::~KeyboardControl() {
+    removeKeyListener();
+}
 
 void KeyboardControl::onKeyPressed(engine::KeyCode code) {
     // While the game stands still (a popup is open, or the level is ending) the keys are as dead as the

@@ -12,7 +12,7 @@ class GameScene;
 // held the latest wins, releasing it falls back to the one still held, releasing the last stops the
 // player. Space lays a bomb, X or Enter detonates while the detonation button shows, P pauses.
 class KeyboardControl : public engine::Node {
-public:
+  public:
     // Listens for keys while on stage and drives `scene` (its parent, not owned).
     static engine::RefPtr<KeyboardControl> create(GameScene* scene);
     ~KeyboardControl() override;
@@ -25,10 +25,10 @@ public:
     void onEnter() override;
     void onExit() override;
 
-protected:
+  protected:
     explicit KeyboardControl(GameScene* scene) : scene(scene) {}
 
-private:
+  private:
     void removeKeyListener();
     void forget(engine::KeyCode code);
 

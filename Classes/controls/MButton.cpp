@@ -17,8 +17,8 @@ engine::RefPtr<MButton> MButton::createButtonWithFrameName(const std::string& fr
                                                            const std::string& frameNameTouch,
                                                            const Callback& callback, float scaleNormal,
                                                            float scaleTouch, int priority) {
-    return createButtonWithFrameName(frameName, frameNameTouch, callback, scaleNormal, scaleNormal, scaleTouch,
-                                     scaleTouch, priority);
+    return createButtonWithFrameName(frameName, frameNameTouch, callback, scaleNormal, scaleNormal,
+                                     scaleTouch, scaleTouch, priority);
 }
 
 engine::RefPtr<MButton> MButton::createButtonWithFrameName(const std::string& frameName,
@@ -47,7 +47,9 @@ engine::RefPtr<MButton> MButton::createButtonWithFrameName(const std::string& fr
     return button;
 }
 
-MButton::~MButton() { removeTouchListener(); }
+MButton::~MButton() {
+    removeTouchListener();
+}
 
 bool MButton::initWithCallback(const Callback& cb) {
     setAnchorPoint(engine::Vec2(0.5f, 0.5f));

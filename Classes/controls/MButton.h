@@ -13,7 +13,7 @@
 // at a fixed touch priority and swallows every touch that starts inside it; while pressed it may show a
 // second frame and another scale.
 class MButton : public engine::Node {
-public:
+  public:
     using Callback = std::function<void(engine::Ref*)>;
 
     // Idle scale `scaleNormal` and pressed scale `scaleTouch` on both axes. `frameNameTouch` "" keeps the
@@ -56,10 +56,10 @@ public:
     void onEnter() override;
     void onExit() override;
 
-protected:
+  protected:
     MButton() = default;
 
-private:
+  private:
     bool onTouchBegan(engine::Touch* touch);
     void onTouchEnded(engine::Touch* touch);
     void removeTouchListener();

@@ -84,7 +84,9 @@ GameScene* GameScene::getInstance() {
     return instance;
 }
 
-engine::RefPtr<GameScene> GameScene::createGameScene() { return engine::RefPtr<GameScene>(new GameScene()); }
+engine::RefPtr<GameScene> GameScene::createGameScene() {
+    return engine::RefPtr<GameScene>(new GameScene());
+}
 
 engine::RefPtr<engine::Scene> GameScene::createScene() {
     engine::RefPtr<engine::Scene> scene = engine::Scene::create();
@@ -103,7 +105,9 @@ void GameScene::clearInstance() {
     heldInstance = nullptr;
 }
 
-bool GameScene::isGamePlaying() { return isPlayGame; }
+bool GameScene::isGamePlaying() {
+    return isPlayGame;
+}
 
 void GameScene::initScene() {
     engine::Engine& eng = engine::Engine::get();
@@ -311,7 +315,10 @@ void GameScene::onEnter() {
 }
 
 void GameScene::onExit() {
-    if (engine::Engine::isInstalled()) engine::Engine::get().bridge().removeGroup(kAdGroup);
+    if (engine::Engine::isInstalled()) {
+        engine::Engine::get().bridge().removeGroup(kAdGroup);
+        stopMoveSound();  // the walking loop ends with the level, however the level is left
+    }
     if (keyboardListener) {
         if (engine::Stage* stage = engine::Stage::current()) {
             stage->getEventDispatcher().removeEventListener(keyboardListener.get());
@@ -375,11 +382,17 @@ void GameScene::stopMoveSound() {
     isMoveSoundStopped = true;
 }
 
-void GameScene::updateTimeLabel() { setNumberText(timeLabel, timeGame); }
+void GameScene::updateTimeLabel() {
+    setNumberText(timeLabel, timeGame);
+}
 
-void GameScene::updateScoreLabel() { setNumberText(scoreLabel, gameScore); }
+void GameScene::updateScoreLabel() {
+    setNumberText(scoreLabel, gameScore);
+}
 
-void GameScene::updateLivesLabel() { setNumberText(livesLabel, countLife); }
+void GameScene::updateLivesLabel() {
+    setNumberText(livesLabel, countLife);
+}
 
 void GameScene::updateScore(int points) {
     // A score read from a damaged save can sit at the top of the range; it stays there instead of wrapping.

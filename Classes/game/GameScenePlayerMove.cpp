@@ -39,7 +39,9 @@ const MoveAxis& axisOf(moveDirection dir) {
     return kAxes[dir];
 }
 
-bool insideBoard(int i, int j) { return i >= 0 && i < kBoardColumns && j >= 0 && j < kBoardRows; }
+bool insideBoard(int i, int j) {
+    return i >= 0 && i < kBoardColumns && j >= 0 && j < kBoardRows;
+}
 
 void cellOf(const engine::Vec2& p, int& i, int& j) {
     const engine::Vec2 cell = GameUtility::getCellOfPoint(p);
@@ -47,9 +49,15 @@ void cellOf(const engine::Vec2& p, int& i, int& j) {
     j = static_cast<int>(cell.y);
 }
 
-float& motionCoord(engine::Vec2& p, const MoveAxis& a) { return a.horizontal ? p.x : p.y; }
-float& crossCoord(engine::Vec2& p, const MoveAxis& a) { return a.horizontal ? p.y : p.x; }
-float crossCoord(const engine::Vec2& p, const MoveAxis& a) { return a.horizontal ? p.y : p.x; }
+float& motionCoord(engine::Vec2& p, const MoveAxis& a) {
+    return a.horizontal ? p.x : p.y;
+}
+float& crossCoord(engine::Vec2& p, const MoveAxis& a) {
+    return a.horizontal ? p.y : p.x;
+}
+float crossCoord(const engine::Vec2& p, const MoveAxis& a) {
+    return a.horizontal ? p.y : p.x;
+}
 
 // One frame of movement in `dir` (dir is one of the four walking directions).
 void moveOneStep(GameScene& scene, moveDirection dir, float dt) {
@@ -150,13 +158,21 @@ void GameScene::moveTorvekManPlayer(float dt) {
     }
 }
 
-void GameScene::playerMoveRight(float dt) { moveOneStep(*this, moveRight, dt); }
+void GameScene::playerMoveRight(float dt) {
+    moveOneStep(*this, moveRight, dt);
+}
 
-void GameScene::playerMoveUp(float dt) { moveOneStep(*this, moveUp, dt); }
+void GameScene::playerMoveUp(float dt) {
+    moveOneStep(*this, moveUp, dt);
+}
 
-void GameScene::playerMoveLeft(float dt) { moveOneStep(*this, moveLeft, dt); }
+void GameScene::playerMoveLeft(float dt) {
+    moveOneStep(*this, moveLeft, dt);
+}
 
-void GameScene::playerMoveDown(float dt) { moveOneStep(*this, moveDown, dt); }
+void GameScene::playerMoveDown(float dt) {
+    moveOneStep(*this, moveDown, dt);
+}
 
 bool GameScene::isTorvekPlayerCollidedTitle(moveDirection dir) {
     collidedTiles.clear();

@@ -97,11 +97,11 @@ void GameScene::initLifeRewardRequest() {
     }
 
     engine::RefPtr<MButton> giveUp = MButton::createButtonWithFrameName(
-        "btn_removeNotice.png", "btn_removeNotice.png", [this](engine::Ref*) {
+        "btn_removeNotice.png", "btn_removeNotice.png",
+        [this](engine::Ref*) {
             if (!isGoNextLevel) activeGameOver();  // not once a reward is restarting the level
         },
-        0.2f,
-        0.25f, kOfferButtonPriority);
+        0.2f, 0.25f, kOfferButtonPriority);
     if (giveUp) {
         giveUp->setPosition(200, 90);
         giveUp->setButtonGlobalZOder(kOfferZ);

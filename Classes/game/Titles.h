@@ -11,7 +11,7 @@
 // One board cell: empty (an invisible brick picture), a brick or a rock. Re-typing a tile only changes its
 // kind, frame and visibility; tiles are made once per level and never removed during play.
 class Titles : public engine::Sprite {
-public:
+  public:
     // A tile of `type` for cell `index`, placed on that cell's centre from `grid`. Anchor at its centre.
     static engine::RefPtr<Titles> create(TitlesType type, const engine::Vec2& index,
                                          engine::Vec2 (*grid)[kBoardRows]);
@@ -42,10 +42,10 @@ public:
     TitlesType titlesType = titleEmpty;
     engine::RefPtr<engine::Animate> explodeAction;
 
-protected:
+  protected:
     Titles() = default;
 
-private:
+  private:
     void buildExplodeAction();
 
     // The burst followed by the turn to empty, built with the burst so that no frame allocates it.

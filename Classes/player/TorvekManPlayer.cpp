@@ -11,8 +11,8 @@ constexpr float kWalkFrameTime = 0.09f;
 constexpr float kDyingFrameTime = 0.2f;
 
 engine::RefPtr<engine::Action> walkLoop(const char* prefix) {
-    return engine::RepeatForever::create(
-        engine::Animate::create(engine::Animation::createWithNumberedFrames(prefix, 1, 3, ".png", kWalkFrameTime)));
+    return engine::RepeatForever::create(engine::Animate::create(
+        engine::Animation::createWithNumberedFrames(prefix, 1, 3, ".png", kWalkFrameTime)));
 }
 
 }  // namespace
@@ -139,4 +139,6 @@ void TorvekManPlayer::playerDying() {
     runAction(dyingSequence);
 }
 
-void TorvekManPlayer::finishPlayerDying() { setVisible(false); }
+void TorvekManPlayer::finishPlayerDying() {
+    setVisible(false);
+}

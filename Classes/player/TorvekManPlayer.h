@@ -11,7 +11,7 @@ class Titles;
 // The character the user steers. It shows its walk and dying animations and answers collision rectangles;
 // the game scene's movement code decides where it goes.
 class TorvekManPlayer : public engine::Sprite {
-public:
+  public:
     // The player shown as "torvekManRight1.png" scaled to 34 points wide; null when the frame is missing.
     static engine::RefPtr<TorvekManPlayer> create();
     ~TorvekManPlayer() override;
@@ -59,10 +59,10 @@ public:
     engine::RefPtr<engine::Animate> dyingAction;
     engine::Size playerSize{34, 34};
 
-protected:
+  protected:
     TorvekManPlayer() = default;
 
-private:
+  private:
     engine::Action* walkActionOf(moveDirection dir) const;
 
     // The dying animation followed by the hiding call, built up front so that dying allocates nothing.

@@ -9,7 +9,7 @@ class Node;
 
 // Something that changes a node over time, stepped by the action manager once per frame.
 class Action : public Ref {
-public:
+  public:
     // Begins acting on `target` (called when the action is run, and by composites for their parts). Starting
     // an action again restarts it from its beginning.
     virtual void startWithTarget(Node* target) {
@@ -27,13 +27,13 @@ public:
     void setTag(int t) { tag_ = t; }
     int getTag() const { return tag_; }
 
-protected:
+  protected:
     Node* target_ = nullptr;
     int tag_ = -1;
     // Counts the starts, so that a composite sees when a callback restarted it in the middle of its step.
     unsigned starts_ = 0;
 
-private:
+  private:
     friend class ActionManager;
 };
 
@@ -45,7 +45,7 @@ constexpr double kActionTimeEpsilon = 1e-5;
 // the first step: an action of duration d is done in the step where the steps' dt add up to d.
 // A zero-duration action is done after its first step.
 class FiniteTimeAction : public Action {
-public:
+  public:
     float getDuration() const { return duration_; }
     // Time advanced since the start (never beyond the duration when stepped by a composite).
     double getElapsed() const { return elapsed_; }
@@ -56,7 +56,7 @@ public:
     bool isDone() const override;
     virtual void update(float t) = 0;
 
-protected:
+  protected:
     explicit FiniteTimeAction(float duration) : duration_(duration > 0 ? duration : 0) {}
     // Advances by dt without the float rounding of step's argument (composites hand over exact leftovers).
     virtual void advance(double dt);

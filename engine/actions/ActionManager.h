@@ -15,7 +15,7 @@ class Node;
 // first steps in the next frame (one added before the pass steps in it); a removed one is not stepped again.
 // Pausing is per target: the pause state belongs to the node, so an action run on a paused node waits too.
 class ActionManager {
-public:
+  public:
     ActionManager();
     ~ActionManager();
     ActionManager(const ActionManager&) = delete;
@@ -42,7 +42,7 @@ public:
 
     void update(float dt);
 
-private:
+  private:
     struct Impl;
     Impl* impl_;
 };

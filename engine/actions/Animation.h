@@ -10,7 +10,7 @@ namespace engine {
 
 // A list of frames shown one after another, `delayPerUnit` seconds each.
 class Animation : public Ref {
-public:
+  public:
     // Null frames are left out.
     static RefPtr<Animation> create(std::vector<RefPtr<SpriteFrame>> frames, float delayPerUnit);
     // Frames looked up by name in the frame cache; unknown names are skipped.
@@ -26,8 +26,9 @@ public:
     void setRestoreOriginalFrame(bool r) { restore_ = r; }
     bool getRestoreOriginalFrame() const { return restore_; }
 
-private:
-    Animation(std::vector<RefPtr<SpriteFrame>> frames, float delay) : frames_(std::move(frames)), delay_(delay) {}
+  private:
+    Animation(std::vector<RefPtr<SpriteFrame>> frames, float delay)
+        : frames_(std::move(frames)), delay_(delay) {}
     std::vector<RefPtr<SpriteFrame>> frames_;
     float delay_;
     bool restore_ = false;
@@ -37,7 +38,7 @@ private:
 // k * delay to (k + 1) * delay; the first frame shows at once, when the action is run. A target that is not
 // a sprite is left alone.
 class Animate : public FiniteTimeAction {
-public:
+  public:
     // Null for a null animation.
     static RefPtr<Animate> create(RefPtr<Animation> animation);
     void startWithTarget(Node* target) override;
@@ -45,7 +46,7 @@ public:
     void update(float t) override;
     Animation* getAnimation() const { return animation_.get(); }
 
-private:
+  private:
     explicit Animate(RefPtr<Animation> a);
     RefPtr<Animation> animation_;
     RefPtr<SpriteFrame> original_;

@@ -2,7 +2,9 @@
 
 namespace engine {
 
-RefPtr<CallFunc> CallFunc::create(std::function<void()> fn) { return RefPtr<CallFunc>(new CallFunc(std::move(fn))); }
+RefPtr<CallFunc> CallFunc::create(std::function<void()> fn) {
+    return RefPtr<CallFunc>(new CallFunc(std::move(fn)));
+}
 
 void CallFunc::startWithTarget(Node* target) {
     FiniteTimeAction::startWithTarget(target);

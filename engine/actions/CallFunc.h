@@ -9,12 +9,12 @@ namespace engine {
 // Calls a function once, when it is reached (zero duration). The function may stop or run actions, or
 // remove the node, freely.
 class CallFunc : public FiniteTimeAction {
-public:
+  public:
     static RefPtr<CallFunc> create(std::function<void()> fn);
     void startWithTarget(Node* target) override;
     void update(float t) override;
 
-private:
+  private:
     explicit CallFunc(std::function<void()> fn) : FiniteTimeAction(0), fn_(std::move(fn)) {}
     std::function<void()> fn_;
     bool called_ = false;

@@ -2,6 +2,8 @@
 
 namespace engine {
 
-RefPtr<Delay> Delay::create(float seconds) { return RefPtr<Delay>(new Delay(seconds)); }
+RefPtr<Delay> Delay::create(float seconds) {
+    return RefPtr<Delay>(new Delay(seconds));
+}
 
 }  // namespace engine

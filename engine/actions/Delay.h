@@ -6,11 +6,11 @@ namespace engine {
 
 // Waits.
 class Delay : public FiniteTimeAction {
-public:
+  public:
     static RefPtr<Delay> create(float seconds);
     void update(float) override {}
 
-private:
+  private:
     using FiniteTimeAction::FiniteTimeAction;
 };
 

@@ -15,7 +15,9 @@ RefPtr<EaseElasticOut> EaseElasticOut::create(RefPtr<FiniteTimeAction> inner, fl
 }
 
 EaseElasticOut::EaseElasticOut(RefPtr<FiniteTimeAction> inner, float period)
-    : FiniteTimeAction(inner->getDuration()), inner_(std::move(inner)), period_(period > 0 ? period : kDefaultPeriod) {}
+    : FiniteTimeAction(inner->getDuration()),
+      inner_(std::move(inner)),
+      period_(period > 0 ? period : kDefaultPeriod) {}
 
 float EaseElasticOut::ease(float t, float period) {
     if (t <= 0) return 0;
@@ -34,6 +36,8 @@ void EaseElasticOut::stop() {
     FiniteTimeAction::stop();
 }
 
-void EaseElasticOut::update(float t) { inner_->update(ease(t, period_)); }
+void EaseElasticOut::update(float t) {
+    inner_->update(ease(t, period_));
+}
 
 }  // namespace engine

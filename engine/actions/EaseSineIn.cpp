@@ -32,6 +32,8 @@ void EaseSineIn::stop() {
     FiniteTimeAction::stop();
 }
 
-void EaseSineIn::update(float t) { inner_->update(ease(t)); }
+void EaseSineIn::update(float t) {
+    inner_->update(ease(t));
+}
 
 }  // namespace engine

@@ -7,7 +7,7 @@ namespace engine {
 // Eases the time of an inner action: starts slowly along a quarter sine, 1 - cos(t * pi / 2). Works on
 // actions that act through update(t), such as ScaleTo.
 class EaseSineIn : public FiniteTimeAction {
-public:
+  public:
     // Null for a null inner action.
     static RefPtr<EaseSineIn> create(RefPtr<FiniteTimeAction> inner);
     void startWithTarget(Node* target) override;
@@ -16,7 +16,7 @@ public:
 
     static float ease(float t);
 
-private:
+  private:
     explicit EaseSineIn(RefPtr<FiniteTimeAction> inner);
     RefPtr<FiniteTimeAction> inner_;
 };

@@ -4,7 +4,9 @@
 
 namespace engine {
 
-RefPtr<MoveTo> MoveTo::create(float duration, const Vec2& to) { return RefPtr<MoveTo>(new MoveTo(duration, to)); }
+RefPtr<MoveTo> MoveTo::create(float duration, const Vec2& to) {
+    return RefPtr<MoveTo>(new MoveTo(duration, to));
+}
 
 void MoveTo::startWithTarget(Node* target) {
     FiniteTimeAction::startWithTarget(target);

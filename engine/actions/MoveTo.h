@@ -7,12 +7,12 @@ namespace engine {
 
 // Moves the target from its position at start to a point.
 class MoveTo : public FiniteTimeAction {
-public:
+  public:
     static RefPtr<MoveTo> create(float duration, const Vec2& to);
     void startWithTarget(Node* target) override;
     void update(float t) override;
 
-private:
+  private:
     MoveTo(float d, const Vec2& to) : FiniteTimeAction(d), end_(to) {}
     Vec2 start_, end_;
 };

@@ -64,7 +64,9 @@ void Sequence::advance(double dt) {
     }
 }
 
-bool Sequence::isDone() const { return !firstTick_ && current_ >= parts_.size(); }
+bool Sequence::isDone() const {
+    return !firstTick_ && current_ >= parts_.size();
+}
 
 void Sequence::stop() {
     if (target_ && current_ < parts_.size()) parts_[current_]->stop();

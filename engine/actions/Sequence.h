@@ -11,7 +11,7 @@ namespace engine {
 // before it; a long frame carries its leftover time into the next part, so each part ends in the step where
 // the time of the parts so far has elapsed. Null parts are left out.
 class Sequence : public FiniteTimeAction {
-public:
+  public:
     static RefPtr<Sequence> create(std::initializer_list<RefPtr<FiniteTimeAction>> parts);
     static RefPtr<Sequence> create(const std::vector<RefPtr<FiniteTimeAction>>& parts);
     void startWithTarget(Node* target) override;
@@ -19,10 +19,10 @@ public:
     void stop() override;
     void update(float) override {}
 
-protected:
+  protected:
     void advance(double dt) override;
 
-private:
+  private:
     explicit Sequence(const std::vector<RefPtr<FiniteTimeAction>>& parts);
     std::vector<RefPtr<FiniteTimeAction>> parts_;
     size_t current_ = 0;

@@ -4,7 +4,9 @@
 
 namespace engine {
 
-RefPtr<Show> Show::create(bool visible) { return RefPtr<Show>(new Show(visible)); }
+RefPtr<Show> Show::create(bool visible) {
+    return RefPtr<Show>(new Show(visible));
+}
 
 void Show::update(float) {
     if (target_) target_->setVisible(visible_);

@@ -6,11 +6,11 @@ namespace engine {
 
 // Shows or hides the target at once.
 class Show : public FiniteTimeAction {
-public:
+  public:
     static RefPtr<Show> create(bool visible = true);
     void update(float t) override;
 
-private:
+  private:
     explicit Show(bool v) : FiniteTimeAction(0), visible_(v) {}
     bool visible_;
 };

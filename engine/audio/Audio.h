@@ -7,13 +7,13 @@ namespace engine {
 // The audio engine: short effects (several at once, each with an id) and one background music track.
 // Files are resource names. A file that cannot be loaded plays nothing (the id is still returned).
 class Audio {
-public:
+  public:
     virtual ~Audio() = default;
 
     virtual void preloadEffect(const std::string& file) = 0;
     // Plays an effect; pitch 1 is unchanged, pan -1 left .. 1 right, gain 0..1. Returns its id (never 0).
-    virtual unsigned playEffect(const std::string& file, bool loop = false, float pitch = 1.0f, float pan = 0.0f,
-                                float gain = 1.0f) = 0;
+    virtual unsigned playEffect(const std::string& file, bool loop = false, float pitch = 1.0f,
+                                float pan = 0.0f, float gain = 1.0f) = 0;
     // Stops one effect; an unknown or finished id is ignored.
     virtual void stopEffect(unsigned id) = 0;
     virtual void stopAllEffects() = 0;

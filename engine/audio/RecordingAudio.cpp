@@ -91,7 +91,9 @@ void RecordingAudio::resumeBackgroundMusic() {
     musicPaused_ = false;
 }
 
-bool RecordingAudio::isBackgroundMusicPlaying() const { return musicPlaying_ && !musicPaused_; }
+bool RecordingAudio::isBackgroundMusicPlaying() const {
+    return musicPlaying_ && !musicPaused_;
+}
 
 void RecordingAudio::setEffectsVolume(float v) {
     Call c;
@@ -109,12 +111,13 @@ void RecordingAudio::setBackgroundMusicVolume(float v) {
     musicVolume_ = clampVolume(v);
 }
 
-int RecordingAudio::activeLoopingEffects() const { return static_cast<int>(loopingAlive_.size()); }
+int RecordingAudio::activeLoopingEffects() const {
+    return static_cast<int>(loopingAlive_.size());
+}
 
 int RecordingAudio::countPlays(const std::string& file) const {
-    return static_cast<int>(std::count_if(calls_.begin(), calls_.end(), [&](const Call& c) {
-        return c.op == "playEffect" && c.file == file;
-    }));
+    return static_cast<int>(std::count_if(
+        calls_.begin(), calls_.end(), [&](const Call& c) { return c.op == "playEffect" && c.file == file; }));
 }
 
 int RecordingAudio::countCalls(const std::string& op) const {

@@ -10,17 +10,17 @@ namespace engine {
 // Plays nothing; records every call so tests can read what the game asked for, and keeps the state a real
 // engine would have (which effects loop and are alive, paused flags, the current track, the volumes).
 class RecordingAudio : public Audio {
-public:
+  public:
     struct Call {
-        std::string op;    // "preloadEffect", "playEffect", "stopEffect", "stopAllEffects", "pauseAllEffects",
-                           // "resumeAllEffects", "playBackgroundMusic", "stopBackgroundMusic",
-                           // "pauseBackgroundMusic", "resumeBackgroundMusic", "setEffectsVolume",
-                           // "setBackgroundMusicVolume"
+        std::string op;  // "preloadEffect", "playEffect", "stopEffect", "stopAllEffects", "pauseAllEffects",
+                         // "resumeAllEffects", "playBackgroundMusic", "stopBackgroundMusic",
+                         // "pauseBackgroundMusic", "resumeBackgroundMusic", "setEffectsVolume",
+                         // "setBackgroundMusicVolume"
         std::string file;  // for preload / play
         unsigned id = 0;   // for playEffect (the id returned) and stopEffect
         bool loop = false;
         float pitch = 1, pan = 0, gain = 1;  // for playEffect
-        float value = 0;   // volume for the volume setters (as passed, before clamping)
+        float value = 0;                     // volume for the volume setters (as passed, before clamping)
     };
 
     void preloadEffect(const std::string& file) override;
@@ -53,7 +53,7 @@ public:
     // The latest call of `op`, or null.
     const Call* lastCall(const std::string& op) const;
 
-private:
+  private:
     std::vector<Call> calls_;
     std::vector<unsigned> loopingAlive_;
     unsigned nextId_ = 1;

@@ -26,14 +26,20 @@ float clampVolume(float v) {
     return std::min(v, 1.0f);
 }
 
-int toMixVolume(float v) { return static_cast<int>(std::lround(clampVolume(v) * MIX_MAX_VOLUME)); }
+int toMixVolume(float v) {
+    return static_cast<int>(std::lround(clampVolume(v) * MIX_MAX_VOLUME));
+}
 
-int sampleBytes(Uint16 format) { return SDL_AUDIO_BITSIZE(format) / 8; }
+int sampleBytes(Uint16 format) {
+    return SDL_AUDIO_BITSIZE(format) / 8;
+}
 
 double readSample(const Uint8* p, Uint16 format) {
     switch (format) {
-        case AUDIO_U8: return (static_cast<double>(*p) - 128.0) / 128.0;
-        case AUDIO_S8: return static_cast<double>(static_cast<Sint8>(*p)) / 128.0;
+        case AUDIO_U8:
+            return (static_cast<double>(*p) - 128.0) / 128.0;
+        case AUDIO_S8:
+            return static_cast<double>(static_cast<Sint8>(*p)) / 128.0;
         case AUDIO_S16SYS: {
             Sint16 v;
             std::memcpy(&v, p, sizeof v);
@@ -49,15 +55,20 @@ double readSample(const Uint8* p, Uint16 format) {
             std::memcpy(&v, p, sizeof v);
             return v;
         }
-        default: return 0;
+        default:
+            return 0;
     }
 }
 
 void writeSample(Uint8* p, Uint16 format, double v) {
     v = std::clamp(v, -1.0, 1.0);
     switch (format) {
-        case AUDIO_U8: *p = static_cast<Uint8>(std::lround(v * 127.0 + 128.0)); break;
-        case AUDIO_S8: *p = static_cast<Uint8>(static_cast<Sint8>(std::lround(v * 127.0))); break;
+        case AUDIO_U8:
+            *p = static_cast<Uint8>(std::lround(v * 127.0 + 128.0));
+            break;
+        case AUDIO_S8:
+            *p = static_cast<Uint8>(static_cast<Sint8>(std::lround(v * 127.0)));
+            break;
         case AUDIO_S16SYS: {
             Sint16 s = static_cast<Sint16>(std::lround(v * 32767.0));
             std::memcpy(p, &s, sizeof s);
@@ -73,7 +84,8 @@ void writeSample(Uint8* p, Uint16 format, double v) {
             std::memcpy(p, &f, sizeof f);
             break;
         }
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -239,7 +251,9 @@ bool SdlAudio::canDecode(const std::string& file) const {
     return false;
 }
 
-void SdlAudio::preloadEffect(const std::string& file) { impl_->chunkFor(file); }
+void SdlAudio::preloadEffect(const std::string& file) {
+    impl_->chunkFor(file);
+}
 
 unsigned SdlAudio::playEffect(const std::string& file, bool loop, float pitch, float pan, float gain) {
     unsigned id = impl_->nextId++;
@@ -274,9 +288,13 @@ void SdlAudio::stopAllEffects() {
     std::fill(impl_->channelOwner.begin(), impl_->channelOwner.end(), 0u);
 }
 
-void SdlAudio::pauseAllEffects() { Mix_Pause(-1); }
+void SdlAudio::pauseAllEffects() {
+    Mix_Pause(-1);
+}
 
-void SdlAudio::resumeAllEffects() { Mix_Resume(-1); }
+void SdlAudio::resumeAllEffects() {
+    Mix_Resume(-1);
+}
 
 void SdlAudio::playBackgroundMusic(const std::string& file, bool loop) {
     impl_->freeMusic();
@@ -288,7 +306,9 @@ void SdlAudio::playBackgroundMusic(const std::string& file, bool loop) {
     impl_->musicStarted = Mix_PlayMusic(impl_->music, loop ? -1 : 1) == 0;
 }
 
-void SdlAudio::stopBackgroundMusic() { impl_->freeMusic(); }
+void SdlAudio::stopBackgroundMusic() {
+    impl_->freeMusic();
+}
 
 void SdlAudio::pauseBackgroundMusic() {
     if (impl_->musicStarted) Mix_PauseMusic();
@@ -307,13 +327,17 @@ void SdlAudio::setEffectsVolume(float v) {
     for (size_t ch = 0; ch < impl_->channelGain.size(); ++ch) impl_->applyChannelVolume(static_cast<int>(ch));
 }
 
-float SdlAudio::getEffectsVolume() const { return impl_->effectsVolume; }
+float SdlAudio::getEffectsVolume() const {
+    return impl_->effectsVolume;
+}
 
 void SdlAudio::setBackgroundMusicVolume(float v) {
     impl_->musicVolume = clampVolume(v);
     Mix_VolumeMusic(toMixVolume(impl_->musicVolume));
 }
 
-float SdlAudio::getBackgroundMusicVolume() const { return impl_->musicVolume; }
+float SdlAudio::getBackgroundMusicVolume() const {
+    return impl_->musicVolume;
+}
 
 }  // namespace engine

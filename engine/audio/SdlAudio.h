@@ -13,7 +13,7 @@ class Files;
 // SDL_mixer backend: WAV, MP3 and OGG; effects on mixer channels, music on the music stream.
 // Pitch other than 1 is approximated by resampling the chunk once per distinct pitch.
 class SdlAudio : public Audio {
-public:
+  public:
     // Opens the audio device; null when there is none (the caller then falls back to recording audio).
     static std::unique_ptr<SdlAudio> open(Files& files);
     ~SdlAudio() override;
@@ -37,7 +37,7 @@ public:
     void setBackgroundMusicVolume(float v) override;
     float getBackgroundMusicVolume() const override;
 
-private:
+  private:
     explicit SdlAudio(Files& files);
     struct Impl;
     std::unique_ptr<Impl> impl_;

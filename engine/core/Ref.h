@@ -6,7 +6,7 @@ namespace engine {
 // A new object starts at count 0; the first RefPtr that takes it makes it 1.
 // The object deletes itself when the count drops back to 0.
 class Ref {
-public:
+  public:
     Ref(const Ref&) = delete;
     Ref& operator=(const Ref&) = delete;
 
@@ -17,11 +17,11 @@ public:
     }
     int getReferenceCount() const { return refCount_; }
 
-protected:
+  protected:
     Ref() = default;
     virtual ~Ref() = default;
 
-private:
+  private:
     int refCount_ = 0;
 };
 

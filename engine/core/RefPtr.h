@@ -8,7 +8,7 @@ namespace engine {
 // Owning handle of a Ref-derived object: holds one reference for as long as it points at the object.
 template <class T>
 class RefPtr {
-public:
+  public:
     RefPtr() = default;
     RefPtr(std::nullptr_t) {}
     // Takes a reference to p (the count goes up by one).
@@ -48,7 +48,7 @@ public:
     explicit operator bool() const { return p_ != nullptr; }
     operator T*() const { return p_; }
 
-private:
+  private:
     T* p_ = nullptr;
 };
 

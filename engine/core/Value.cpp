@@ -70,19 +70,27 @@ Value::Value(ValueMap m) : type_(Type::Map), m_(std::move(m)) {}
 
 bool Value::asBool() const {
     switch (type_) {
-        case Type::Bool: return b_;
-        case Type::Integer: return i_ != 0;
-        case Type::Real: return d_ != 0;
-        case Type::String: return s_ == "true" || asInt64() != 0;
-        default: return false;
+        case Type::Bool:
+            return b_;
+        case Type::Integer:
+            return i_ != 0;
+        case Type::Real:
+            return d_ != 0;
+        case Type::String:
+            return s_ == "true" || asInt64() != 0;
+        default:
+            return false;
     }
 }
 
 int64_t Value::asInt64() const {
     switch (type_) {
-        case Type::Bool: return b_ ? 1 : 0;
-        case Type::Integer: return i_;
-        case Type::Real: return clampToInt64(d_);
+        case Type::Bool:
+            return b_ ? 1 : 0;
+        case Type::Integer:
+            return i_;
+        case Type::Real:
+            return clampToInt64(d_);
         case Type::String: {
             int64_t i = 0;
             if (parseWholeInt(s_, i)) return i;
@@ -90,7 +98,8 @@ int64_t Value::asInt64() const {
             if (parseWholeReal(s_, d)) return clampToInt64(d);
             return 0;
         }
-        default: return 0;
+        default:
+            return 0;
     }
 }
 
@@ -103,33 +112,44 @@ int Value::asInt() const {
 
 double Value::asDouble() const {
     switch (type_) {
-        case Type::Bool: return b_ ? 1 : 0;
-        case Type::Integer: return static_cast<double>(i_);
-        case Type::Real: return d_;
+        case Type::Bool:
+            return b_ ? 1 : 0;
+        case Type::Integer:
+            return static_cast<double>(i_);
+        case Type::Real:
+            return d_;
         case Type::String: {
             double d = 0;
             return parseWholeReal(s_, d) ? d : 0;
         }
-        default: return 0;
+        default:
+            return 0;
     }
 }
 
 std::string Value::asString() const {
     switch (type_) {
-        case Type::String: return s_;
-        case Type::Integer: return std::to_string(i_);
+        case Type::String:
+            return s_;
+        case Type::Integer:
+            return std::to_string(i_);
         case Type::Real: {
             char buf[32];
             auto [ptr, ec] = std::to_chars(buf, buf + sizeof(buf), d_);
             return ec == std::errc() ? std::string(buf, ptr) : std::string();
         }
-        default: return "";
+        default:
+            return "";
     }
 }
 
-const ValueVector& Value::asVector() const { return type_ == Type::Vector ? v_ : emptyVector(); }
+const ValueVector& Value::asVector() const {
+    return type_ == Type::Vector ? v_ : emptyVector();
+}
 
-const ValueMap& Value::asMap() const { return type_ == Type::Map ? m_ : emptyMap(); }
+const ValueMap& Value::asMap() const {
+    return type_ == Type::Map ? m_ : emptyMap();
+}
 
 const Value& Value::operator[](const std::string& key) const {
     if (type_ != Type::Map) return nullValue();
@@ -140,13 +160,20 @@ const Value& Value::operator[](const std::string& key) const {
 bool Value::operator==(const Value& o) const {
     if (type_ != o.type_) return false;
     switch (type_) {
-        case Type::Null: return true;
-        case Type::Bool: return b_ == o.b_;
-        case Type::Integer: return i_ == o.i_;
-        case Type::Real: return d_ == o.d_;
-        case Type::String: return s_ == o.s_;
-        case Type::Vector: return v_ == o.v_;
-        case Type::Map: return m_ == o.m_;
+        case Type::Null:
+            return true;
+        case Type::Bool:
+            return b_ == o.b_;
+        case Type::Integer:
+            return i_ == o.i_;
+        case Type::Real:
+            return d_ == o.d_;
+        case Type::String:
+            return s_ == o.s_;
+        case Type::Vector:
+            return v_ == o.v_;
+        case Type::Map:
+            return m_ == o.m_;
     }
     return false;
 }

@@ -14,7 +14,7 @@ using ValueVector = std::vector<Value>;
 // A dynamically typed value as plist files and bridge messages carry it.
 // Accessors never fail: a value of another type reads as 0, false, "" or an empty map/vector.
 class Value {
-public:
+  public:
     enum class Type { Null, Bool, Integer, Real, String, Vector, Map };
 
     Value() = default;
@@ -51,7 +51,7 @@ public:
     bool operator==(const Value& o) const;
     bool operator!=(const Value& o) const { return !(*this == o); }
 
-private:
+  private:
     Type type_ = Type::Null;
     bool b_ = false;
     int64_t i_ = 0;

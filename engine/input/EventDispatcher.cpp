@@ -81,7 +81,9 @@ bool isTouchKind(EventListener::Kind k) {
     return k == EventListener::Kind::TouchOneByOne || k == EventListener::Kind::TouchAllAtOnce;
 }
 
-void eraseId(std::vector<int>& ids, int id) { ids.erase(std::remove(ids.begin(), ids.end(), id), ids.end()); }
+void eraseId(std::vector<int>& ids, int id) {
+    ids.erase(std::remove(ids.begin(), ids.end(), id), ids.end());
+}
 
 }  // namespace
 
@@ -112,10 +114,11 @@ struct EventDispatcher::Impl {
         Entry e;
         e.listener = l;
         if (l->fixed_) {
-            auto pos = std::upper_bound(fixed.begin(), fixed.end(), l, [](const EventListener* x, const Entry& y) {
-                const EventListener* o = y.listener.get();
-                return x->priority_ != o->priority_ ? x->priority_ < o->priority_ : x->order_ < o->order_;
-            });
+            auto pos =
+                std::upper_bound(fixed.begin(), fixed.end(), l, [](const EventListener* x, const Entry& y) {
+                    const EventListener* o = y.listener.get();
+                    return x->priority_ != o->priority_ ? x->priority_ < o->priority_ : x->order_ < o->order_;
+                });
             fixed.insert(pos, std::move(e));
         } else {
             sceneGraph.push_back(std::move(e));
@@ -147,7 +150,8 @@ struct EventDispatcher::Impl {
         if (!l || !l->registered_) return;
         l->registered_ = false;
         l->node_ = nullptr;
-        if (l->kind_ == EventListener::Kind::TouchOneByOne) static_cast<TouchOneByOneListener*>(l)->claimed_.clear();
+        if (l->kind_ == EventListener::Kind::TouchOneByOne)
+            static_cast<TouchOneByOneListener*>(l)->claimed_.clear();
         for (Tracked& t : touches) {
             if (t.swallower == l) t.swallower = nullptr;
         }
@@ -223,8 +227,9 @@ struct EventDispatcher::Impl {
     }
 
     void forgetTouch(int id) {
-        touches.erase(std::remove_if(touches.begin(), touches.end(), [id](const Tracked& t) { return t.id == id; }),
-                      touches.end());
+        touches.erase(
+            std::remove_if(touches.begin(), touches.end(), [id](const Tracked& t) { return t.id == id; }),
+            touches.end());
         auto forgetIn = [id](std::vector<Entry>& list) {
             for (Entry& e : list) {
                 if (e.listener->kind_ == EventListener::Kind::TouchOneByOne) {
@@ -288,9 +293,13 @@ void EventDispatcher::removeAllEventListeners() {
     impl_->settle();
 }
 
-void EventDispatcher::setEnabled(bool enabled) { impl_->enabled = enabled; }
+void EventDispatcher::setEnabled(bool enabled) {
+    impl_->enabled = enabled;
+}
 
-bool EventDispatcher::isEnabled() const { return impl_->enabled; }
+bool EventDispatcher::isEnabled() const {
+    return impl_->enabled;
+}
 
 size_t EventDispatcher::getListenerCount() const {
     size_t n = 0;
@@ -362,11 +371,13 @@ void EventDispatcher::dispatchTouches(TouchPhase phase, const std::vector<Touch>
                     }
                     continue;
                 }
-                if (std::find(one->claimed_.begin(), one->claimed_.end(), touch->id) == one->claimed_.end()) continue;
+                if (std::find(one->claimed_.begin(), one->claimed_.end(), touch->id) == one->claimed_.end())
+                    continue;
                 const bool swallows = one->swallowTouches;
-                const std::function<void(Touch*)>& handler = phase == TouchPhase::Moved   ? one->onTouchMoved
-                                                             : phase == TouchPhase::Ended ? one->onTouchEnded
-                                                                                          : one->onTouchCancelled;
+                const std::function<void(Touch*)>& handler = phase == TouchPhase::Moved ? one->onTouchMoved
+                                                             : phase == TouchPhase::Ended
+                                                                 ? one->onTouchEnded
+                                                                 : one->onTouchCancelled;
                 if (ending) eraseId(one->claimed_, touch->id);
                 if (handler) handler(touch);
                 if (swallows) open[k] = 0;

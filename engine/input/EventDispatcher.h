@@ -14,7 +14,7 @@ namespace engine {
 // order. A listener added inside a handler is served from the next dispatch on; a listener removed inside a
 // handler gets nothing more (it is dropped after the dispatch). Disabled listeners are skipped.
 class EventDispatcher {
-public:
+  public:
     EventDispatcher();
     ~EventDispatcher();
     EventDispatcher(const EventDispatcher&) = delete;
@@ -40,14 +40,15 @@ public:
     // Each key listener gets the key once (keys are not swallowed).
     void dispatchKey(KeyCode code, bool pressed);
 
-    // While disabled (the stage's fade), touches and keys are dropped; touches ending meanwhile are forgotten.
+    // While disabled (the stage's fade), touches and keys are dropped; touches ending meanwhile are
+    // forgotten.
     void setEnabled(bool enabled);
     bool isEnabled() const;
 
     // Listener count (for tests and leak checks).
     size_t getListenerCount() const;
 
-private:
+  private:
     struct Impl;
     Impl* impl_;
 };

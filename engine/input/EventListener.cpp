@@ -10,6 +10,8 @@ RefPtr<TouchAllAtOnceListener> TouchAllAtOnceListener::create() {
     return RefPtr<TouchAllAtOnceListener>(new TouchAllAtOnceListener());
 }
 
-RefPtr<KeyListener> KeyListener::create() { return RefPtr<KeyListener>(new KeyListener()); }
+RefPtr<KeyListener> KeyListener::create() {
+    return RefPtr<KeyListener>(new KeyListener());
+}
 
 }  // namespace engine

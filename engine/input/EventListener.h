@@ -14,17 +14,17 @@ class Node;
 
 // A registration with the event dispatcher. Its handlers are plain callables set before registration.
 class EventListener : public Ref {
-public:
+  public:
     enum class Kind { TouchOneByOne, TouchAllAtOnce, Key };
     Kind getKind() const { return kind_; }
 
     void setEnabled(bool e) { enabled_ = e; }
     bool isEnabled() const { return enabled_; }
 
-protected:
+  protected:
     explicit EventListener(Kind k) : kind_(k) {}
 
-private:
+  private:
     friend class EventDispatcher;
     Kind kind_;
     bool enabled_ = true;
@@ -38,7 +38,7 @@ private:
 // Sees one touch at a time. onTouchBegan returning true claims the touch: the listener then gets its moves
 // and its end; with swallowTouches the claimed touch goes to no listener served after this one.
 class TouchOneByOneListener : public EventListener {
-public:
+  public:
     static RefPtr<TouchOneByOneListener> create();
 
     std::function<bool(Touch*)> onTouchBegan;
@@ -47,7 +47,7 @@ public:
     std::function<void(Touch*)> onTouchCancelled;
     bool swallowTouches = false;
 
-private:
+  private:
     friend class EventDispatcher;
     TouchOneByOneListener() : EventListener(Kind::TouchOneByOne) {}
     std::vector<int> claimed_;
@@ -55,7 +55,7 @@ private:
 
 // Sees every touch of a phase that no earlier listener swallowed.
 class TouchAllAtOnceListener : public EventListener {
-public:
+  public:
     static RefPtr<TouchAllAtOnceListener> create();
 
     std::function<void(const std::vector<Touch*>&)> onTouchesBegan;
@@ -63,18 +63,18 @@ public:
     std::function<void(const std::vector<Touch*>&)> onTouchesEnded;
     std::function<void(const std::vector<Touch*>&)> onTouchesCancelled;
 
-private:
+  private:
     TouchAllAtOnceListener() : EventListener(Kind::TouchAllAtOnce) {}
 };
 
 class KeyListener : public EventListener {
-public:
+  public:
     static RefPtr<KeyListener> create();
 
     std::function<void(KeyCode)> onKeyPressed;
     std::function<void(KeyCode)> onKeyReleased;
 
-private:
+  private:
     KeyListener() : EventListener(Kind::Key) {}
 };
 

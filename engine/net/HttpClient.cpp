@@ -151,8 +151,7 @@ struct HttpClient::Impl {
             std::vector<std::unique_ptr<Transfer>> fresh;
             {
                 std::unique_lock<std::mutex> lock(mutex);
-                if (active.empty())
-                    wake.wait(lock, [&] { return stopping.load() || !incoming.empty(); });
+                if (active.empty()) wake.wait(lock, [&] { return stopping.load() || !incoming.empty(); });
                 fresh.swap(incoming);
                 for (auto it = active.begin(); it != active.end();) {
                     if (cancelled.erase(it->second->id)) {

@@ -15,18 +15,18 @@ struct HttpResponse {
 };
 
 struct HttpRequest {
-    std::string url;                      // only http:// and https:// are fetched; anything else fails at once
+    std::string url;  // only http:// and https:// are fetched; anything else fails at once
     long connectTimeoutMs = 5000;
     long totalTimeoutMs = 15000;
-    size_t maxBodyBytes = 16u * 1024;     // a larger body (announced or received) fails the request
-    int maxRedirects = 3;                 // redirects are followed only to http and https
+    size_t maxBodyBytes = 16u * 1024;  // a larger body (announced or received) fails the request
+    int maxRedirects = 3;              // redirects are followed only to http and https
     std::function<void(const HttpResponse&)> onResponse;  // runs on the game thread, in a frame's first phase
 };
 
 // GET requests on a worker thread (libcurl). Answers are queued and handed to the game thread by
 // `deliverResponses()`, which the stage runs at the start of each step. The frame never waits on the network.
 class HttpClient {
-public:
+  public:
     HttpClient();
     ~HttpClient();  // cancels what is in flight and joins the worker; no callback runs after this
 
@@ -40,7 +40,7 @@ public:
     // Requests queued or running, not yet delivered.
     size_t pendingCount() const;
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

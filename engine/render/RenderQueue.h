@@ -26,7 +26,7 @@ struct DrawQuad {
 
 // The frame's list of quads. Keeps its storage between frames, so a steady scene allocates nothing.
 class RenderQueue {
-public:
+  public:
     void clear();
     // Appends a quad; its tree order is the order of the calls.
     void push(const DrawQuad& q);
@@ -34,7 +34,7 @@ public:
     void sort();
     const std::vector<DrawQuad>& quads() const { return quads_; }
 
-private:
+  private:
     std::vector<DrawQuad> quads_;
     std::vector<DrawQuad> scratch_;
     uint32_t next_ = 0;

@@ -13,7 +13,7 @@ class RenderQueue;
 // Draws a frame's quads onto a target of `getOutputSize()` pixels, the design area stretched to fill it in
 // both axes (exact fit).
 class Renderer {
-public:
+  public:
     virtual ~Renderer() = default;
 
     // Uploads decoded pixels. Returns null on failure.
@@ -26,20 +26,20 @@ public:
     void setDesignSize(const Size& s) { designSize_ = s; }
     const Size& getDesignSize() const { return designSize_; }
 
-protected:
+  protected:
     Size designSize_{800, 480};
 };
 
 // Renders nothing; textures carry only their size. For tests and simulation.
 class NullRenderer : public Renderer {
-public:
+  public:
     RefPtr<Texture> createTexture(const Image& image) override;
     void drawFrame(const RenderQueue& queue, const Color4B& clear) override;
     bool readPixels(Image& out) override;
     // Quads drawn by the last frame.
     size_t lastQuadCount() const { return lastQuadCount_; }
 
-private:
+  private:
     size_t lastQuadCount_ = 0;
 };
 

@@ -16,7 +16,7 @@ class TextureCache;
 //   metadata: { textureFileName: "<page>.png" }              (page beside the plist)
 // Frames that lie outside their page or have no positive size are skipped.
 class FrameCache {
-public:
+  public:
     FrameCache(Files& files, TextureCache& textures);
 
     // Loads a sheet once; false when the sheet or its page cannot be read (no frame is added then).
@@ -29,7 +29,7 @@ public:
     size_t getFrameCount() const { return frames_.size(); }
     void clear();
 
-private:
+  private:
     Files& files_;
     TextureCache& textures_;
     std::unordered_map<std::string, RefPtr<SpriteFrame>> frames_;

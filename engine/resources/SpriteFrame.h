@@ -9,7 +9,7 @@ namespace engine {
 
 // A named rectangle of a texture page. `rect` is in pixels with its origin at the page's top-left.
 class SpriteFrame : public Ref {
-public:
+  public:
     static RefPtr<SpriteFrame> create(RefPtr<Texture> texture, const Rect& rect);
 
     Texture* getTexture() const { return texture_.get(); }
@@ -17,7 +17,7 @@ public:
     // Size in points (equal to the rectangle's pixel size).
     Size getOriginalSize() const { return rect_.size; }
 
-private:
+  private:
     SpriteFrame(RefPtr<Texture> t, const Rect& r) : texture_(std::move(t)), rect_(r) {}
     RefPtr<Texture> texture_;
     Rect rect_;

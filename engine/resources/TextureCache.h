@@ -14,7 +14,7 @@ struct Image;
 
 // Loads each picture file once and keeps its texture.
 class TextureCache {
-public:
+  public:
     TextureCache(Files& files, Renderer& renderer);
 
     // The texture of a resource image (PNG or JPEG), loaded on first use; null when missing or undecodable.
@@ -25,7 +25,7 @@ public:
     void remove(const std::string& key);
     void clear();
 
-private:
+  private:
     Files& files_;
     Renderer& renderer_;
     std::unordered_map<std::string, RefPtr<Texture>> textures_;

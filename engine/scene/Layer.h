@@ -9,7 +9,7 @@ class KeyListener;
 
 // A full-screen node (the design area's size, anchored at its lower-left corner) that can take key events.
 class Layer : public Node {
-public:
+  public:
     static RefPtr<Layer> create();
     ~Layer() override;
 
@@ -22,10 +22,10 @@ public:
     virtual void onKeyPressed(KeyCode code);
     virtual void onKeyReleased(KeyCode code);
 
-protected:
+  protected:
     Layer();
 
-private:
+  private:
     bool keypadEnabled_ = false;
     RefPtr<KeyListener> keyListener_;
 };

@@ -12,7 +12,7 @@ namespace engine {
 // the walked nodes add or remove children. All walks share one stack of references: a walk pushes its
 // snapshot and pops it at its end, so a steady tree walks without allocating once the stack has grown.
 class Node::ChildWalk {
-public:
+  public:
     explicit ChildWalk(const Node& node) : base_(stack().size()) {
         for (const RefPtr<Node>& c : node.children_) stack().push_back(c);
         end_ = stack().size();
@@ -31,7 +31,7 @@ public:
     size_t size() const { return end_ - base_; }
     Node* operator[](size_t i) const { return stack()[base_ + i].get(); }
 
-private:
+  private:
     static std::vector<RefPtr<Node>>& stack() {
         static std::vector<RefPtr<Node>> s;
         return s;
@@ -42,7 +42,9 @@ private:
 
 Node::Node() = default;
 
-RefPtr<Node> Node::create() { return RefPtr<Node>(new Node()); }
+RefPtr<Node> Node::create() {
+    return RefPtr<Node>(new Node());
+}
 
 Node::~Node() {
     if (Stage* stage = Stage::current()) {
@@ -55,12 +57,24 @@ Node::~Node() {
 
 // --- transform and look ---
 
-void Node::setPosition(const Vec2& p) { position_ = p; }
-void Node::setAnchorPoint(const Vec2& a) { anchor_ = a; }
-void Node::setScaleX(float s) { scaleX_ = s; }
-void Node::setScaleY(float s) { scaleY_ = s; }
-void Node::setRotation(float degrees) { rotation_ = degrees; }
-void Node::setContentSize(const Size& s) { contentSize_ = s; }
+void Node::setPosition(const Vec2& p) {
+    position_ = p;
+}
+void Node::setAnchorPoint(const Vec2& a) {
+    anchor_ = a;
+}
+void Node::setScaleX(float s) {
+    scaleX_ = s;
+}
+void Node::setScaleY(float s) {
+    scaleY_ = s;
+}
+void Node::setRotation(float degrees) {
+    rotation_ = degrees;
+}
+void Node::setContentSize(const Size& s) {
+    contentSize_ = s;
+}
 
 Affine Node::getNodeToParentTransform() const {
     Affine t;
@@ -92,7 +106,9 @@ Vec2 Node::convertToNodeSpace(const Vec2& worldPoint) const {
     return getNodeToWorldTransform().inverted().apply(worldPoint);
 }
 
-Vec2 Node::convertToWorldSpace(const Vec2& nodePoint) const { return getNodeToWorldTransform().apply(nodePoint); }
+Vec2 Node::convertToWorldSpace(const Vec2& nodePoint) const {
+    return getNodeToWorldTransform().apply(nodePoint);
+}
 
 Rect Node::getBoundingBox() const {
     const Affine t = getNodeToParentTransform();
@@ -291,8 +307,8 @@ void Node::unscheduleUpdate() {
 
 void Node::update(float) {}
 
-void Node::scheduleKeyed(const ScheduleKey& key, std::function<void(float)> fn, float interval, unsigned repeat,
-                         float delay) {
+void Node::scheduleKeyed(const ScheduleKey& key, std::function<void(float)> fn, float interval,
+                         unsigned repeat, float delay) {
     if (Stage* stage = Stage::current()) {
         stage->getScheduler().schedule(this, key, std::move(fn), interval, repeat, delay, !running_);
     }

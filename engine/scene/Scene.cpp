@@ -9,6 +9,8 @@ Scene::Scene() {
     setContentSize(stage ? stage->getDesignSize() : Size(800, 480));
 }
 
-RefPtr<Scene> Scene::create() { return RefPtr<Scene>(new Scene()); }
+RefPtr<Scene> Scene::create() {
+    return RefPtr<Scene>(new Scene());
+}
 
 }  // namespace engine

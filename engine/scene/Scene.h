@@ -6,10 +6,10 @@ namespace engine {
 
 // The root of what the stage shows: a node sized to the design area, anchored at its lower-left corner.
 class Scene : public Node {
-public:
+  public:
     static RefPtr<Scene> create();
 
-protected:
+  protected:
     Scene();
 };
 

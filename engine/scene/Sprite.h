@@ -13,7 +13,7 @@ class Texture;
 // A node showing one picture: a sprite frame or a whole texture. Anchor (0.5, 0.5) by default; the content
 // size is the frame's size in points.
 class Sprite : public Node {
-public:
+  public:
     // An empty sprite (no picture, draws nothing) to be given a frame later.
     static RefPtr<Sprite> create();
     // From an image file under the resource root; null when it cannot be loaded.
@@ -44,10 +44,10 @@ public:
 
     void draw(RenderQueue& queue, const Affine& worldTransform, float opacity) override;
 
-protected:
+  protected:
     Sprite();
 
-private:
+  private:
     RefPtr<SpriteFrame> frame_;
     bool flippedX_ = false;
     bool flippedY_ = false;

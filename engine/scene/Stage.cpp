@@ -26,7 +26,9 @@ struct Stage::Transition {
     Color3B color;
 };
 
-Stage::Stage() { liveStages().push_back(this); }
+Stage::Stage() {
+    liveStages().push_back(this);
+}
 
 Stage::~Stage() {
     reset();
@@ -64,9 +66,13 @@ void Stage::replaceSceneWithFade(Scene* scene, float duration, const Color3B& co
     fadeColor_ = color;
 }
 
-Scene* Stage::getRunningScene() const { return running_.get(); }
+Scene* Stage::getRunningScene() const {
+    return running_.get();
+}
 
-bool Stage::isInTransition() const { return transition_ != nullptr; }
+bool Stage::isInTransition() const {
+    return transition_ != nullptr;
+}
 
 void Stage::addPreStepHook(std::function<void()> hook) {
     if (hook) preStepHooks_.push_back(std::move(hook));

@@ -8,8 +8,8 @@
 #include "engine/input/EventDispatcher.h"
 #include "engine/math/Color.h"
 #include "engine/render/RenderQueue.h"
-#include "engine/schedule/Scheduler.h"
 #include "engine/scene/Scene.h"
+#include "engine/schedule/Scheduler.h"
 
 namespace engine {
 
@@ -21,7 +21,7 @@ class Renderer;
 //   5. draw (when a renderer is set).
 // Design area 800 x 480 points, stretched to the output in both axes.
 class Stage {
-public:
+  public:
     // The stage made last registers itself as the current one until it is destroyed; nodes reach their
     // action manager, scheduler and event dispatcher through it.
     Stage();
@@ -87,7 +87,7 @@ public:
     uint64_t getFrameCount() const { return frames_; }
     double getTotalTime() const { return totalTime_; }
 
-private:
+  private:
     struct Transition;
     void applyPendingScene(float dt);
     void finishTransition();

@@ -13,7 +13,7 @@ namespace engine {
 // runs (and first counts time) in the next frame. The pause state belongs to the target and outlives its
 // calls, so a call scheduled on a paused node waits too.
 class Scheduler {
-public:
+  public:
     Scheduler();
     ~Scheduler();
     Scheduler(const Scheduler&) = delete;
@@ -43,7 +43,7 @@ public:
 
     void update(float dt);
 
-private:
+  private:
     struct Impl;
     Impl* impl_;
 };

@@ -109,8 +109,11 @@ void DesktopBridgePeer::submitHighScore(const std::string& paramsJson) {
 void DesktopBridgePeer::openLink(const std::string& paramsJson) {
     const engine::Bridge::Params params = engine::Bridge::paramsFromJson(paramsJson);
     const auto it = params.find("IdMoreGame");
-    if (it != params.end() && ExternalLinks::isOpenableUrl(it->second))
-        services_.dialogs->openUrl(it->second);
+    if (it == params.end()) return;
+    // The link comes from a text file on a web server, which usually ends its line; that is not part of it.
+    std::string link = it->second;
+    while (!link.empty() && (link.back() == '\n' || link.back() == '\r')) link.pop_back();
+    if (ExternalLinks::isOpenableUrl(link)) services_.dialogs->openUrl(link);
 }
 
 std::string DesktopBridgePeer::leaderboardPath() const {

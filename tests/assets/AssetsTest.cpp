@@ -33,7 +33,8 @@ void addNumbered(std::vector<std::string>& out, const std::string& stem, int fir
 // The frames the game shows, with the frame numbers of its animations expanded.
 std::vector<std::string> expectedFrames() {
     std::vector<std::string> f;
-    for (const char* dir : {"Down", "Left", "Right", "Up"}) addNumbered(f, std::string("torvekMan") + dir, 1, 3);
+    for (const char* dir : {"Down", "Left", "Right", "Up"})
+        addNumbered(f, std::string("torvekMan") + dir, 1, 3);
     addNumbered(f, "torvekManEx", 1, 6);
     for (const char* kind : {"zindle", "skivo", "mulpo", "ruzzet", "wispen", "fendle", "pass"}) {
         addNumbered(f, std::string(kind) + "Left", 1, 3);
@@ -47,16 +48,53 @@ std::vector<std::string> expectedFrames() {
     addNumbered(f, "bomb", 1, 4);
     for (const char* piece : {"Cen", "AddHor", "AddVer", "EndDown", "EndLeft", "EndRight", "EndUp"})
         addNumbered(f, std::string("bombEx") + piece, 1, 4);
-    const char* singles[] = {
-        "brick.png", "rock.png", "door.png", "addBomb.png", "bombStretch.png", "bombThough.png", "nonExploded.png",
-        "questionMark.png", "remoteBomb.png", "speed.png", "wallThrough.png", "FourButtonBg.png",
-        "button_down.png", "button_down_on.png", "button_left.png", "button_left_on.png", "button_right.png",
-        "button_right_on.png", "button_up.png", "button_up_on.png", "joystick.png", "joystickBg.png",
-        "bomb_button.png", "bomb_control.png", "pause_button.png", "btn_bg.png", "btn_livesRewarded.png",
-        "btn_removeNotice.png", "button_x.png", "continuteButton.png", "startNewButton.png",
-        "control_not_selected.png", "control_selected.png", "d_pad.png", "j_control.png", "high_score.png",
-        "rate_game.png", "pauseBg.png", "pause_menu.png", "pause_play.png", "pause_music.png",
-        "pause_music_off.png", "pause_sound.png", "pause_sound_off.png", "stage.png", "time.png", "lives.png"};
+    const char* singles[] = {"brick.png",
+                             "rock.png",
+                             "door.png",
+                             "addBomb.png",
+                             "bombStretch.png",
+                             "bombThough.png",
+                             "nonExploded.png",
+                             "questionMark.png",
+                             "remoteBomb.png",
+                             "speed.png",
+                             "wallThrough.png",
+                             "FourButtonBg.png",
+                             "button_down.png",
+                             "button_down_on.png",
+                             "button_left.png",
+                             "button_left_on.png",
+                             "button_right.png",
+                             "button_right_on.png",
+                             "button_up.png",
+                             "button_up_on.png",
+                             "joystick.png",
+                             "joystickBg.png",
+                             "bomb_button.png",
+                             "bomb_control.png",
+                             "pause_button.png",
+                             "btn_bg.png",
+                             "btn_livesRewarded.png",
+                             "btn_removeNotice.png",
+                             "button_x.png",
+                             "continuteButton.png",
+                             "startNewButton.png",
+                             "control_not_selected.png",
+                             "control_selected.png",
+                             "d_pad.png",
+                             "j_control.png",
+                             "high_score.png",
+                             "rate_game.png",
+                             "pauseBg.png",
+                             "pause_menu.png",
+                             "pause_play.png",
+                             "pause_music.png",
+                             "pause_music_off.png",
+                             "pause_sound.png",
+                             "pause_sound_off.png",
+                             "stage.png",
+                             "time.png",
+                             "lives.png"};
     f.insert(f.end(), std::begin(singles), std::end(singles));
     return f;
 }
@@ -79,7 +117,7 @@ std::set<std::string> namesInSources(const std::regex& pattern) {
 }
 
 class AssetsTest : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() { setenv("SDL_AUDIODRIVER", "dummy", 0); }
 
     void SetUp() override {
@@ -92,7 +130,8 @@ protected:
 
     engine::Engine& engine() { return engine::Engine::get(); }
     void loadSheets() {
-        for (const char* sheet : kSheets) ASSERT_TRUE(engine().frames().addSpriteFramesWithFile(sheet)) << sheet;
+        for (const char* sheet : kSheets)
+            ASSERT_TRUE(engine().frames().addSpriteFramesWithFile(sheet)) << sheet;
     }
     bool isResourceFile(const std::string& name) { return engine().files().isFileExist(name); }
 };
@@ -113,11 +152,16 @@ TEST_F(AssetsTest, ImagesDecode) {
         int width, height;  // exact size; 0: any
         float aspect;       // width / height; 0: any
     };
-    const Case cases[] = {{"MenuBackGround.jpg", 800, 480, 0},  {"PopupGameBg.jpg", 800, 480, 0},
-                          {"Images/BlackBg.jpg", 800, 480, 0},  {"Images/grassBg.jpg", 0, 0, 850.0f / 442},
-                          {"Images/mainBg.jpg", 0, 0, 800.0f / 480}, {"Images/yellowBg.png", 0, 0, 0},
-                          {"GameOver.jpg", 0, 0, 0},            {"congratilations.png", 0, 0, 0},
-                          {"exitBg.png", 0, 0, 0},              {"fonts/font_number.png", 0, 0, 0}};
+    const Case cases[] = {{"MenuBackGround.jpg", 800, 480, 0},
+                          {"PopupGameBg.jpg", 800, 480, 0},
+                          {"Images/BlackBg.jpg", 800, 480, 0},
+                          {"Images/grassBg.jpg", 0, 0, 850.0f / 442},
+                          {"Images/mainBg.jpg", 0, 0, 800.0f / 480},
+                          {"Images/yellowBg.png", 0, 0, 0},
+                          {"GameOver.jpg", 0, 0, 0},
+                          {"congratilations.png", 0, 0, 0},
+                          {"exitBg.png", 0, 0, 0},
+                          {"fonts/font_number.png", 0, 0, 0}};
     for (const Case& c : cases) {
         std::string bytes;
         ASSERT_TRUE(engine().files().readFile(c.file, bytes)) << c.file;
@@ -151,19 +195,20 @@ TEST_F(AssetsTest, FontsDrawTheTextsTheGameShows) {
 TEST_F(AssetsTest, EverySoundDecodes) {
     std::unique_ptr<engine::SdlAudio> audio = engine::SdlAudio::open(engine().files());
     if (!audio) GTEST_SKIP() << "no audio device, not even SDL's dummy driver";
-    std::set<std::string> sounds = {"boom.wav",         "dying.wav",           "put-bomb.wav",
-                                    "left-right.wav",   "intro.wav",           "stage-main-theme.wav",
-                                    "level-start.mp3",  "level-complete.mp3",  "just-died.mp3",
-                                    "game-over.mp3",    "ending-theme.mp3",    "stage-main-theme-find-the-door.wav"};
+    std::set<std::string> sounds = {
+        "boom.wav",        "dying.wav",          "put-bomb.wav",
+        "left-right.wav",  "intro.wav",          "stage-main-theme.wav",
+        "level-start.mp3", "level-complete.mp3", "just-died.mp3",
+        "game-over.mp3",   "ending-theme.mp3",   "stage-main-theme-find-the-door.wav"};
     for (const std::string& name : namesInSources(std::regex(R"re("([A-Za-z0-9_/.-]+\.(wav|mp3))")re")))
         sounds.insert(name);
     for (const std::string& name : sounds) EXPECT_TRUE(audio->canDecode(name)) << name;
 }
 
 TEST_F(AssetsTest, LevelFilesHoldPlayableValues) {
-    const char* keys[] = {"max_brick_quantity", "utility_type",    "zindle_quantity", "skivo_quantity",
-                          "mulpo_quantity",     "ruzzet_quantity", "wispen_quantity", "fendle_quantity",
-                          "pass_quantity"};
+    const char* keys[] = {"max_brick_quantity", "utility_type",    "zindle_quantity",
+                          "skivo_quantity",     "mulpo_quantity",  "ruzzet_quantity",
+                          "wispen_quantity",    "fendle_quantity", "pass_quantity"};
     std::set<int> powerUps;
     int previousEnemies = 0, risingSteps = 0;
     for (int level = 1; level <= 100; ++level) {
@@ -173,7 +218,8 @@ TEST_F(AssetsTest, LevelFilesHoldPlayableValues) {
             ASSERT_TRUE(values.count(key)) << name << " " << key;
             EXPECT_GE(values.at(key).asInt(), 0) << name << " " << key;
         }
-        EXPECT_GE(values.at("max_brick_quantity").asInt(), 2) << name << ": the door and power-up need bricks";
+        EXPECT_GE(values.at("max_brick_quantity").asInt(), 2)
+            << name << ": the door and power-up need bricks";
         EXPECT_LE(values.at("max_brick_quantity").asInt(), 198) << name;
         const int powerUp = values.at("utility_type").asInt();
         EXPECT_LE(powerUp, 7) << name;

@@ -14,13 +14,13 @@ namespace torvek::test {
 // scripted reply; an unknown path gets 404. It serves until destroyed, which closes every connection
 // (including ones it was told to leave hanging) and joins its threads.
 class LocalHttpServer {
-public:
+  public:
     struct Reply {
         int status = 200;
         std::string body;
         std::vector<std::pair<std::string, std::string>> headers;
-        bool chunked = false;   // send the body chunked, without a length
-        bool hang = false;      // accept the request and never answer
+        bool chunked = false;         // send the body chunked, without a length
+        bool hang = false;            // accept the request and never answer
         bool headersForever = false;  // after the status line, header lines without end
         // A Content-Length to announce instead of the body's size; after the body, zeros follow until that
         // many bytes went out or the client leaves.
@@ -41,7 +41,7 @@ public:
     // Requests received for a path so far.
     int requestCount(const std::string& path) const;
 
-private:
+  private:
     void acceptLoop();
     void serve(int fd);
 

@@ -7,7 +7,8 @@ namespace torvek::test {
 void ScriptedBridgePeer::onMethod(const std::string& method, const std::string& paramsJson) {
     sent_.push_back(Message{method, engine::Bridge::paramsFromJson(paramsJson), paramsJson});
     auto matches = [&](const Answer& a) { return a.method == method; };
-    auto once = std::find_if(answers_.begin(), answers_.end(), [&](const Answer& a) { return a.once && matches(a); });
+    auto once =
+        std::find_if(answers_.begin(), answers_.end(), [&](const Answer& a) { return a.once && matches(a); });
     if (once != answers_.end()) {
         Answer a = *once;
         answers_.erase(once);
@@ -28,7 +29,9 @@ void ScriptedBridgePeer::answerOnce(const std::string& method, const std::string
     answers_.push_back(Answer{method, callback, valueJson, true});
 }
 
-void ScriptedBridgePeer::clearAnswers() { answers_.clear(); }
+void ScriptedBridgePeer::clearAnswers() {
+    answers_.clear();
+}
 
 void ScriptedBridgePeer::call(const std::string& callback, const std::string& valueJson) {
     bridge_.call(callback, valueJson);

@@ -10,7 +10,7 @@ namespace torvek::test {
 // The host side of the bridge in tests: records every method the game sends and answers the ones a test
 // scripted, the way the phone's host would (the answer is handed to the bridge and delivered next frame).
 class ScriptedBridgePeer : public engine::BridgePeer {
-public:
+  public:
     struct Message {
         std::string method;
         engine::Bridge::Params params;  // the JSON object read back as strings
@@ -24,7 +24,8 @@ public:
     // Every time `method` arrives, calls `callback` with `valueJson`.
     void answer(const std::string& method, const std::string& callback, const std::string& valueJson = "{}");
     // Only the next time `method` arrives (queued answers are used before standing ones).
-    void answerOnce(const std::string& method, const std::string& callback, const std::string& valueJson = "{}");
+    void answerOnce(const std::string& method, const std::string& callback,
+                    const std::string& valueJson = "{}");
     void clearAnswers();
     // Calls a callback right now, as the host would on its own (delivered at the next step).
     void call(const std::string& callback, const std::string& valueJson = "{}");
@@ -38,7 +39,7 @@ public:
     const Message* last(const std::string& method) const;
     void clearSent() { sent_.clear(); }
 
-private:
+  private:
     struct Answer {
         std::string method;
         std::string callback;

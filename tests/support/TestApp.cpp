@@ -1,7 +1,5 @@
 #include "support/TestApp.h"
 
-#include "services/DownloadLinkImageGame.h"
-
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -14,6 +12,7 @@
 #include "engine/render/SdlRenderer.h"
 #include "engine/scene/Stage.h"
 #include "platform/desktop/TouchTracker.h"
+#include "services/DownloadLinkImageGame.h"
 
 namespace torvek::test {
 
@@ -70,9 +69,13 @@ TestApp::~TestApp() {
     }
 }
 
-engine::Engine& TestApp::engine() { return engine::Engine::get(); }
+engine::Engine& TestApp::engine() {
+    return engine::Engine::get();
+}
 
-engine::Stage& TestApp::stage() { return engine::Engine::get().stage(); }
+engine::Stage& TestApp::stage() {
+    return engine::Engine::get().stage();
+}
 
 engine::RecordingAudio& TestApp::audio() {
     return static_cast<engine::RecordingAudio&>(engine::Engine::get().audio());
@@ -84,9 +87,13 @@ TorvekApp& TestApp::launch(TorvekApp::SceneFactory firstScene) {
     return *app_;
 }
 
-void TestApp::runScene(engine::Scene* scene) { stage().runWithScene(scene); }
+void TestApp::runScene(engine::Scene* scene) {
+    stage().runWithScene(scene);
+}
 
-engine::Scene* TestApp::runningScene() { return stage().getRunningScene(); }
+engine::Scene* TestApp::runningScene() {
+    return stage().getRunningScene();
+}
 
 void TestApp::step(int frames, float dt) {
     for (int i = 0; i < frames; ++i) stage().step(dt);
@@ -110,11 +117,17 @@ void TestApp::tap(const engine::Vec2& point, int id) {
     touches_->up(id, point);
 }
 
-void TestApp::touchDown(const engine::Vec2& point, int id) { touches_->down(id, point); }
+void TestApp::touchDown(const engine::Vec2& point, int id) {
+    touches_->down(id, point);
+}
 
-void TestApp::touchMove(const engine::Vec2& point, int id) { touches_->move(id, point); }
+void TestApp::touchMove(const engine::Vec2& point, int id) {
+    touches_->move(id, point);
+}
 
-void TestApp::touchUp(const engine::Vec2& point, int id) { touches_->up(id, point); }
+void TestApp::touchUp(const engine::Vec2& point, int id) {
+    touches_->up(id, point);
+}
 
 void TestApp::drag(const engine::Vec2& from, const engine::Vec2& to, int steps, bool lift, int id) {
     touches_->down(id, from);
@@ -127,9 +140,13 @@ void TestApp::drag(const engine::Vec2& from, const engine::Vec2& to, int steps, 
     if (lift) touches_->up(id, to);
 }
 
-void TestApp::press(engine::KeyCode code) { stage().getEventDispatcher().dispatchKey(code, true); }
+void TestApp::press(engine::KeyCode code) {
+    stage().getEventDispatcher().dispatchKey(code, true);
+}
 
-void TestApp::release(engine::KeyCode code) { stage().getEventDispatcher().dispatchKey(code, false); }
+void TestApp::release(engine::KeyCode code) {
+    stage().getEventDispatcher().dispatchKey(code, false);
+}
 
 void TestApp::key(engine::KeyCode code) {
     press(code);

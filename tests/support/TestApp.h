@@ -34,10 +34,10 @@ struct TestAppOptions {
 
 // The whole engine, headless, for one test: recording audio, a scripted bridge peer, a fixed random seed,
 // a data directory of its own, the real resources. Frames advance only when the test steps them, by a fixed
-// dt. Destroying it uninstalls the engine (scenes first), so a test leaves nothing behind. There is one engine
-// at a time, so there is one TestApp at a time.
+// dt. Destroying it uninstalls the engine (scenes first), so a test leaves nothing behind. There is one
+// engine at a time, so there is one TestApp at a time.
 class TestApp {
-public:
+  public:
     static constexpr float kFrame = 1.0f / 60.0f;
 
     explicit TestApp(TestAppOptions options = {});
@@ -86,7 +86,7 @@ public:
     // Writes capture() as a PNG; false when there is nothing to write.
     bool screenshot(const std::string& path);
 
-private:
+  private:
     std::string dataDir_;
     bool ownsDataDir_ = false;
     ScriptedBridgePeer* peer_ = nullptr;

@@ -205,12 +205,17 @@ INSTANTIATE_TEST_SUITE_P(
                       LinkCase{"File", "file:///etc/passwd", false},
                       LinkCase{"Script", "javascript:alert(1)", false}, LinkCase{"Option", "--help", false},
                       LinkCase{"LeadingSpace", " https://games.example/", false},
-                      LinkCase{"TrailingNewline", "https://games.example/torvek\n", false},
+                      LinkCase{"NewlineInside", "https://games.example/\nx", false},
                       LinkCase{"Tab", "https://games.example/\tx", false},
                       LinkCase{"Delete", "https://games.example/\x7f", false},
                       LinkCase{"C1Control", "https://games.example/\xc2\x85", false},
                       LinkCase{"NulInside", std::string("https://games.example/\0x", 24), false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DesktopBridgePeerTest, MoreGameDropsTheLineEndOfTheDownloadedLink) {
+    bridge().send("moreGame", {{"IdMoreGame", "https://games.example/torvek\r\n"}});
+    EXPECT_EQ(scripted->openedUrls(), std::vector<std::string>{"https://games.example/torvek"});
+}
 
 TEST_F(DesktopBridgePeerTest, MoreGameWithoutItsEntryOrWithBadJsonOpensNothing) {
     peer->onMethod("moreGame", "{}");

@@ -9,7 +9,7 @@ const engine::Vec2 kPadCentre(105, 110);
 
 // The game scene's own pad, steering the player.
 class FourDirButtonTest : public LevelTest {
-protected:
+  protected:
     FourDirButton* pad() const { return scene->fourDirButton; }
     // The arm shown lit, or null when none is.
     engine::Sprite* litArm() const {
@@ -36,11 +36,12 @@ TEST_F(FourDirButtonTest, SectorsLightTheArmOfTheDirectionTaken) {
         float angle;
         moveDirection dir;
     };
-    for (Case c : {Case{{50, 50}, 45, moveRight}, Case{{-50, 50}, 135, moveLeft}, Case{{50, -50}, -45, moveRight},
-                   Case{{-50, -50}, -135, moveLeft}, Case{{0, 0}, 0, moveRight}, Case{{0, 60}, 90, moveUp},
-                   Case{{-60, 0}, 180, moveLeft}, Case{{10, -60}, -80.53767f, moveDown}}) {
-        engine::Sprite* expected = c.dir == moveRight ? pad()->rightArm
-                                   : c.dir == moveUp  ? pad()->upArm
+    for (Case c :
+         {Case{{50, 50}, 45, moveRight}, Case{{-50, 50}, 135, moveLeft}, Case{{50, -50}, -45, moveRight},
+          Case{{-50, -50}, -135, moveLeft}, Case{{0, 0}, 0, moveRight}, Case{{0, 60}, 90, moveUp},
+          Case{{-60, 0}, 180, moveLeft}, Case{{10, -60}, -80.53767f, moveDown}}) {
+        engine::Sprite* expected = c.dir == moveRight  ? pad()->rightArm
+                                   : c.dir == moveUp   ? pad()->upArm
                                    : c.dir == moveLeft ? pad()->leftArm
                                                        : pad()->downArm;
         scene->playerDirection = moveNone;

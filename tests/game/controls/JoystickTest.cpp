@@ -9,7 +9,7 @@ const engine::Vec2 kStart(300, 220);
 
 // The game scene's own joystick, switched on.
 class JoystickTest : public LevelTest {
-protected:
+  protected:
     void SetUp() override {
         LevelTest::SetUp();
         scene->setControlMethod(1);
@@ -59,8 +59,8 @@ TEST_F(JoystickTest, EveryNewPushSteersEvenTheWayTheLastOneDid) {
         engine::Vec2 offset;
         moveDirection dir;
     };
-    for (Push p : {Push{{60, 0}, moveRight}, Push{{60, 0}, moveRight}, Push{{0, 60}, moveUp},
-                   Push{{0, 60}, moveUp}}) {
+    for (Push p :
+         {Push{{60, 0}, moveRight}, Push{{60, 0}, moveRight}, Push{{0, 60}, moveUp}, Push{{0, 60}, moveUp}}) {
         app.touchDown(kStart);
         app.touchMove(kStart + p.offset);
         EXPECT_TRUE(player->getPlayerRunningStatus()) << p.offset.x << "," << p.offset.y;
@@ -71,7 +71,7 @@ TEST_F(JoystickTest, EveryNewPushSteersEvenTheWayTheLastOneDid) {
     }
     // Within one touch a change of less than a degree is still ignored.
     app.touchDown(kStart);
-    app.touchMove(kStart + engine::Vec2(60, 61));    // 45.5 degrees: up
+    app.touchMove(kStart + engine::Vec2(60, 61));     // 45.5 degrees: up
     app.touchMove(kStart + engine::Vec2(60, 59.6f));  // 44.8 degrees: right's sector, but too small a change
     EXPECT_EQ(scene->playerDirection, moveUp);
     app.touchUp(kStart);

@@ -12,7 +12,7 @@ const engine::Vec2 kAt(400, 240);
 
 // Buttons on a plain scene; each counts the calls of its callback.
 class MButtonTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         app.launch([this] {
             engine::RefPtr<engine::Scene> made = engine::Scene::create();
@@ -31,7 +31,9 @@ protected:
         return button.get();
     }
 
-    engine::SpriteFrame* frame(const char* name) { return engine::Engine::get().frames().getSpriteFrameByName(name); }
+    engine::SpriteFrame* frame(const char* name) {
+        return engine::Engine::get().frames().getSpriteFrameByName(name);
+    }
 
     torvek::test::TestApp app;
     engine::Scene* scene = nullptr;
@@ -54,8 +56,8 @@ TEST_F(MButtonTest, TapRunsTheCallbackOnlyWhenItBeginsAndEndsInside) {
     };
     for (Case c : {Case{"centre", kAt, kAt, 1, false},
                    Case{"right edge", kAt + engine::Vec2(halfW, 0), kAt + engine::Vec2(halfW, 0), 1, false},
-                   Case{"lower left corner", kAt - engine::Vec2(halfW, halfH), kAt - engine::Vec2(halfW, halfH), 1,
-                        false},
+                   Case{"lower left corner", kAt - engine::Vec2(halfW, halfH),
+                        kAt - engine::Vec2(halfW, halfH), 1, false},
                    Case{"slides off", kAt, kAt + engine::Vec2(halfW + 1, 0), 0, true},
                    Case{"begins outside", kAt + engine::Vec2(0, halfH + 1), kAt, 0, false}}) {
         calls = 0;

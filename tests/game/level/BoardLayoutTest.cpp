@@ -8,7 +8,9 @@
 
 namespace {
 
-bool isStartCell(int i, int j) { return (i == 1 && j == 1) || (i == 1 && j == 2) || (i == 2 && j == 1); }
+bool isStartCell(int i, int j) {
+    return (i == 1 && j == 1) || (i == 1 && j == 2) || (i == 2 && j == 1);
+}
 
 }  // namespace
 

@@ -27,7 +27,8 @@ TEST_F(LevelTest, FreshGameStartsOnLevelOneWithTheNewGameValues) {
     EXPECT_EQ(player->getPosition(), engine::Vec2(51, 51));
     EXPECT_EQ(player->getActualDirection(), moveNone);
     EXPECT_FALSE(player->getPlayerRunningStatus());
-    EXPECT_EQ(player->getSpriteFrame(), engine::Engine::get().frames().getSpriteFrameByName("torvekManRight1.png"));
+    EXPECT_EQ(player->getSpriteFrame(),
+              engine::Engine::get().frames().getSpriteFrameByName("torvekManRight1.png"));
     EXPECT_FLOAT_EQ(player->getTorvekPlayerSpeed(), 100);
     EXPECT_EQ(app.audio().currentMusic(), "stage-main-theme.wav");
 }
@@ -37,9 +38,10 @@ TEST_F(LevelTest, AnglesMapToFourSectorsWithTheDiagonalsOnTheHorizontalArms) {
         float angle;
         moveDirection dir;
     };
-    for (Case c : {Case{0, moveRight}, Case{45, moveRight}, Case{-45, moveRight}, Case{45.01f, moveUp},
-                   Case{134.99f, moveUp}, Case{135, moveLeft}, Case{-135, moveLeft}, Case{180, moveLeft},
-                   Case{-180, moveLeft}, Case{-134.99f, moveDown}, Case{-45.01f, moveDown}, Case{-90, moveDown}}) {
+    for (Case c :
+         {Case{0, moveRight}, Case{45, moveRight}, Case{-45, moveRight}, Case{45.01f, moveUp},
+          Case{134.99f, moveUp}, Case{135, moveLeft}, Case{-135, moveLeft}, Case{180, moveLeft},
+          Case{-180, moveLeft}, Case{-134.99f, moveDown}, Case{-45.01f, moveDown}, Case{-90, moveDown}}) {
         scene->playerDirection = moveNone;
         scene->setPlayerDirection(c.angle);
         EXPECT_EQ(scene->playerDirection, c.dir) << c.angle;

@@ -13,7 +13,7 @@
 // A level on the headless engine, opened straight into the game scene. clearBoard() leaves only rocks and
 // takes the enemies off, so a test lays out exactly the obstacles it needs.
 class LevelTest : public ::testing::Test {
-protected:
+  protected:
     explicit LevelTest(torvek::test::TestAppOptions options = {}) : app(options) {}
 
     void SetUp() override {

@@ -190,9 +190,11 @@ TEST_F(LevelTest, ReleasedWalkFreezesAndResumesOnTheSameFrame) {
     scene->moveTorvekManPlayer(kFrame);
     EXPECT_EQ(player->getActualDirection(), moveLeft);
     EXPECT_TRUE(player->getPlayerRunningStatus());
-    EXPECT_EQ(player->getSpriteFrame(), engine::Engine::get().frames().getSpriteFrameByName("torvekManLeft1.png"));
+    EXPECT_EQ(player->getSpriteFrame(),
+              engine::Engine::get().frames().getSpriteFrameByName("torvekManLeft1.png"));
     app.step(7);
-    EXPECT_NE(player->getSpriteFrame(), engine::Engine::get().frames().getSpriteFrameByName("torvekManLeft1.png"));
+    EXPECT_NE(player->getSpriteFrame(),
+              engine::Engine::get().frames().getSpriteFrameByName("torvekManLeft1.png"));
 }
 
 // Walking, turning, sliding round corners and bumping into walls allocate nothing in a frame once the level
@@ -227,7 +229,7 @@ TEST_F(LevelTest, DyingPlayerIgnoresCommandsAndDisappearsAfterItsAnimation) {
     clearBoard();
     walkFrom(centre(1, 1), kRight);
     scene->moveTorvekManPlayer(kFrame);
-    scene->pausePlayerMove();  // a frozen walk must not freeze the death
+    scene->pausePlayerMove();   // a frozen walk must not freeze the death
     scene->isPauseGame = true;  // as a death leaves the game
     const int stopsBefore = app.audio().countCalls("stopAllEffects");
     player->playerDying();
@@ -236,13 +238,15 @@ TEST_F(LevelTest, DyingPlayerIgnoresCommandsAndDisappearsAfterItsAnimation) {
     EXPECT_TRUE(player->getPlayerDeadStatus());
 
     app.step(6);
-    EXPECT_EQ(player->getSpriteFrame(), engine::Engine::get().frames().getSpriteFrameByName("torvekManEx1.png"));
+    EXPECT_EQ(player->getSpriteFrame(),
+              engine::Engine::get().frames().getSpriteFrameByName("torvekManEx1.png"));
     player->runTorvekManPlayer(moveUp);
     player->pauseTorvekManPlayer();
     EXPECT_EQ(player->getActualDirection(), moveRight);
     EXPECT_FALSE(player->getPlayerRunningStatus());
     app.step(12);  // 0.3 s: the second of six pictures of 0.2 s
-    EXPECT_EQ(player->getSpriteFrame(), engine::Engine::get().frames().getSpriteFrameByName("torvekManEx2.png"));
+    EXPECT_EQ(player->getSpriteFrame(),
+              engine::Engine::get().frames().getSpriteFrameByName("torvekManEx2.png"));
 
     app.step(50);  // 1.13 s
     EXPECT_TRUE(player->isVisible());

@@ -199,8 +199,9 @@ TEST_P(GiveUpRaceTest, OnlyTheFirstOutcomeRuns) {
     EXPECT_EQ(stored("is_save_game"), rewardFirst ? 1 : 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Orders, GiveUpRaceTest, ::testing::Bool(),
-                         [](const auto& info) { return std::string(info.param ? "RewardFirst" : "GiveUpFirst"); });
+INSTANTIATE_TEST_SUITE_P(Orders, GiveUpRaceTest, ::testing::Bool(), [](const auto& info) {
+    return std::string(info.param ? "RewardFirst" : "GiveUpFirst");
+});
 
 INSTANTIATE_TEST_SUITE_P(Paths, ReplayTest,
                          ::testing::Values(ReplayCase{"AfterTheAdGate", 1}, ReplayCase{"AfterTheReward", 0}),
