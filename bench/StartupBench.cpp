@@ -2,21 +2,21 @@
 // --frames 1` until it has drawn the first frame of the menu and exited, and the peak resident memory of a
 // 60 s headless level (level 100, drawn into the headless surface).
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "BenchStats.h"
+#include "support/TempDir.h"
 
 namespace {
 
 using torvek::bench::Clock;
 using torvek::bench::secondsSince;
+using torvek::test::TempDir;
 
 constexpr double kStartupBudgetMs = 300;
 constexpr double kRssBudgetMb = 80;
@@ -26,19 +26,6 @@ struct ChildRun {
     bool ok = false;
     double seconds = 0;
     double peakRssMb = 0;
-};
-
-// A fresh data directory, removed when it goes.
-struct TempDir {
-    std::string path;
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "torvek-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data())) path = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        if (!path.empty()) std::filesystem::remove_all(path, ec);
-    }
 };
 
 // Runs the program to its end with its output discarded; wall time and the child's peak resident memory.
@@ -71,7 +58,8 @@ void BM_StartupToFirstMenuFrame(benchmark::State& state) {
     std::vector<double> times, rss;
     for (auto _ : state) {
         TempDir dir;
-        const ChildRun run = runChild({TORVEK_BINARY, "--headless", "--frames", "1", "--data-dir", dir.path});
+        const ChildRun run =
+            runChild({TORVEK_BINARY, "--headless", "--frames", "1", "--data-dir", dir.path()});
         if (!run.ok) {
             state.SkipWithError("torvek --headless --frames 1 failed");
             return;
@@ -91,7 +79,7 @@ void BM_PeakRssOfHeadlessLevel(benchmark::State& state) {
     double peak = 0;
     for (auto _ : state) {
         TempDir dir;
-        const ChildRun run = runChild({TORVEK_LEVEL_RUN_BINARY, dir.path, std::to_string(kLevelFrames)});
+        const ChildRun run = runChild({TORVEK_LEVEL_RUN_BINARY, dir.path(), std::to_string(kLevelFrames)});
         if (!run.ok) {
             state.SkipWithError("the headless level did not run");
             return;

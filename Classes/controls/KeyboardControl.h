@@ -19,8 +19,6 @@ class KeyboardControl : public engine::Node {
 
     void onKeyPressed(engine::KeyCode code);
     void onKeyReleased(engine::KeyCode code);
-    // Directions held, the latest last.
-    int getHeldCount() const { return heldCount; }
 
     void onEnter() override;
     void onExit() override;

@@ -33,7 +33,6 @@ class MButton : public engine::Node {
     bool initWithCallback(const Callback& callback);
     // Stores the priority and registers the touch listener again at it.
     void setPriority(int priority);
-    int getPriority() const { return priority; }
     // New idle and pressed frames; the idle one shows at once.
     void setFileImageTouch(const std::string& frameName, const std::string& frameNameTouch);
     using engine::Node::setOpacity;

@@ -31,8 +31,6 @@ class TorvekApp {
     // Restarts the frame loop, then resumes the music.
     void enterForeground();
 
-    bool isLaunched() const { return launched_; }
-
   private:
     SceneFactory firstScene_;
     bool launched_ = false;

@@ -47,8 +47,6 @@ class MenuScene : public engine::Layer {
     void onKeyReleased(engine::KeyCode code) override;
 
     bool getIsUpdateScene() const { return isUpdateScene; }
-    MButton* getSoundButton() const { return soundButton; }
-    MButton* getMusicButton() const { return musicButton; }
 
     engine::RefPtr<engine::KeyListener> keyboardListener;
     int buttonPriority = -2000;

@@ -102,17 +102,6 @@ void ActionManager::removeAction(Action* action) {
     impl_->compactIfIdle();
 }
 
-void ActionManager::removeActionByTag(int tag, Node* target) {
-    for (size_t i = 0; i < impl_->entries.size(); ++i) {
-        const Impl::Entry& e = impl_->entries[i];
-        if (e.target == target && !e.removed && e.action->getTag() == tag) {
-            impl_->stopEntry(i);
-            break;
-        }
-    }
-    impl_->compactIfIdle();
-}
-
 void ActionManager::removeAllActionsFromTarget(Node* target) {
     if (!target || impl_->pausedTargets.find(target) == impl_->pausedTargets.end()) return;
     ++impl_->locked;  // stop() may run further actions; they must not move the entries under this walk

@@ -26,8 +26,6 @@ class ActionManager {
     void addAction(Action* action, Node* target, bool paused);
     // Stops the action (its stop() runs) and drops it.
     void removeAction(Action* action);
-    // Stops and drops the target's first action with the tag.
-    void removeActionByTag(int tag, Node* target);
     // Stops and drops every action of the target; its pause state stays.
     void removeAllActionsFromTarget(Node* target);
     // Drops the target's actions without stopping them, and its pause state (the node is being destroyed).

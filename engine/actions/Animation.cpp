@@ -54,8 +54,6 @@ Animate::Animate(RefPtr<Animation> a) : FiniteTimeAction(a->getDuration()), anim
 
 void Animate::startWithTarget(Node* target) {
     FiniteTimeAction::startWithTarget(target);
-    auto* sprite = dynamic_cast<Sprite*>(target);
-    original_ = sprite ? sprite->getSpriteFrame() : nullptr;
     shown_ = -1;
     update(0);
 }
@@ -72,14 +70,6 @@ void Animate::update(float t) {
     if (!sprite) return;
     sprite->setSpriteFrame(frames[static_cast<size_t>(k)].get());
     shown_ = k;
-}
-
-void Animate::stop() {
-    if (animation_->getRestoreOriginalFrame() && original_) {
-        if (auto* sprite = dynamic_cast<Sprite*>(target_)) sprite->setSpriteFrame(original_.get());
-    }
-    original_ = nullptr;
-    FiniteTimeAction::stop();
 }
 
 }  // namespace engine

@@ -20,18 +20,13 @@ class Animation : public Ref {
                                                       const std::string& suffix, float delayPerUnit);
 
     const std::vector<RefPtr<SpriteFrame>>& getFrames() const { return frames_; }
-    float getDelayPerUnit() const { return delay_; }
     float getDuration() const { return delay_ * static_cast<float>(frames_.size()); }
-    // When true, the sprite shows the frame it had before the animation once the animation ends.
-    void setRestoreOriginalFrame(bool r) { restore_ = r; }
-    bool getRestoreOriginalFrame() const { return restore_; }
 
   private:
     Animation(std::vector<RefPtr<SpriteFrame>> frames, float delay)
         : frames_(std::move(frames)), delay_(delay) {}
     std::vector<RefPtr<SpriteFrame>> frames_;
     float delay_;
-    bool restore_ = false;
 };
 
 // Plays an animation on a sprite target once (wrap it in RepeatForever to loop). Frame k shows from
@@ -42,14 +37,11 @@ class Animate : public FiniteTimeAction {
     // Null for a null animation.
     static RefPtr<Animate> create(RefPtr<Animation> animation);
     void startWithTarget(Node* target) override;
-    void stop() override;
     void update(float t) override;
-    Animation* getAnimation() const { return animation_.get(); }
 
   private:
     explicit Animate(RefPtr<Animation> a);
     RefPtr<Animation> animation_;
-    RefPtr<SpriteFrame> original_;
     int shown_ = -1;
 };
 

@@ -14,7 +14,6 @@ class RepeatForever : public Action {
     void step(float dt) override;
     bool isDone() const override { return false; }
     void stop() override;
-    FiniteTimeAction* getInnerAction() const { return inner_.get(); }
 
   private:
     explicit RepeatForever(RefPtr<FiniteTimeAction> inner) : inner_(std::move(inner)) {}

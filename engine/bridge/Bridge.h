@@ -35,7 +35,6 @@ public:
     ~Bridge();
 
     void setPeer(BridgePeer* peer) { peer_ = peer; }
-    BridgePeer* getPeer() const { return peer_; }
 
     // Sends a method to the peer (game thread). Without a peer it goes nowhere.
     void send(const std::string& method, const Params& params = {});

@@ -18,9 +18,7 @@ RefPtr<Texture> NullRenderer::createTexture(const Image& image) {
     return RefPtr<Texture>(new NullTexture(image.width, image.height));
 }
 
-void NullRenderer::drawFrame(const RenderQueue& queue, const Color4B&) {
-    lastQuadCount_ = queue.quads().size();
-}
+void NullRenderer::drawFrame(const RenderQueue&, const Color4B&) {}
 
 bool NullRenderer::readPixels(Image&) {
     return false;

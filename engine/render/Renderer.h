@@ -36,11 +36,6 @@ class NullRenderer : public Renderer {
     RefPtr<Texture> createTexture(const Image& image) override;
     void drawFrame(const RenderQueue& queue, const Color4B& clear) override;
     bool readPixels(Image& out) override;
-    // Quads drawn by the last frame.
-    size_t lastQuadCount() const { return lastQuadCount_; }
-
-  private:
-    size_t lastQuadCount_ = 0;
 };
 
 }  // namespace engine

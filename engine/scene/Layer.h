@@ -16,7 +16,6 @@ class Layer : public Node {
     // Switches the layer's own key listener on or off (scene-graph priority: served while the layer is
     // running and visible); it calls the hooks below.
     void setKeypadEnabled(bool enabled);
-    bool isKeypadEnabled() const { return keypadEnabled_; }
 
     // Hooks of the layer's key listener.
     virtual void onKeyPressed(KeyCode code);

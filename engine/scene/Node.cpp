@@ -1,7 +1,6 @@
 #include "engine/scene/Node.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "engine/actions/Action.h"
 #include "engine/scene/Stage.h"
@@ -69,30 +68,16 @@ void Node::setScaleX(float s) {
 void Node::setScaleY(float s) {
     scaleY_ = s;
 }
-void Node::setRotation(float degrees) {
-    rotation_ = degrees;
-}
 void Node::setContentSize(const Size& s) {
     contentSize_ = s;
 }
 
 Affine Node::getNodeToParentTransform() const {
     Affine t;
-    float c = 1, s = 0;
-    if (rotation_ != 0) {
-        const float rad = rotation_ * 0.017453292519943295f;
-        c = std::cos(rad);
-        s = std::sin(rad);
-    }
-    // Clockwise on screen with y up: (1, 0) turns towards (cos, -sin).
-    t.a = c * scaleX_;
-    t.b = -s * scaleX_;
-    t.c = s * scaleY_;
-    t.d = c * scaleY_;
-    const float ax = anchor_.x * contentSize_.width;
-    const float ay = anchor_.y * contentSize_.height;
-    t.tx = position_.x - (t.a * ax + t.c * ay);
-    t.ty = position_.y - (t.b * ax + t.d * ay);
+    t.a = scaleX_;
+    t.d = scaleY_;
+    t.tx = position_.x - scaleX_ * anchor_.x * contentSize_.width;
+    t.ty = position_.y - scaleY_ * anchor_.y * contentSize_.height;
     return t;
 }
 
@@ -191,15 +176,6 @@ void Node::removeFromParentAndCleanup(bool cleanup) {
     if (parent_) parent_->removeChild(this, cleanup);
 }
 
-void Node::removeAllChildren() {
-    std::vector<RefPtr<Node>> old;
-    old.swap(children_);
-    for (RefPtr<Node>& c : old) {
-        if (c->running_) c->onExit();
-        c->cleanup();
-        if (c->parent_ == this) c->parent_ = nullptr;
-    }
-}
 
 Node* Node::getChildByTag(int tag) const {
     for (const RefPtr<Node>& c : children_) {
@@ -271,10 +247,6 @@ void Node::stopAllActions() {
 void Node::stopAction(Action* action) {
     Stage* stage = Stage::current();
     if (stage && action && action->getTarget() == this) stage->getActionManager().removeAction(action);
-}
-
-void Node::stopActionByTag(int tag) {
-    if (Stage* stage = Stage::current()) stage->getActionManager().removeActionByTag(tag, this);
 }
 
 Action* Node::getActionByTag(int tag) const {

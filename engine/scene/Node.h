@@ -62,10 +62,6 @@ class Node : public Ref {
     // The x scale (the usual meaning when both are equal).
     float getScale() const { return scaleX_; }
 
-    // Degrees, clockwise as seen on screen.
-    void setRotation(float degrees);
-    float getRotation() const { return rotation_; }
-
     virtual void setVisible(bool v) { visible_ = v; }
     bool isVisible() const { return visible_; }
 
@@ -92,7 +88,7 @@ class Node : public Ref {
 
     virtual void setContentSize(const Size& s);
     const Size& getContentSize() const { return contentSize_; }
-    // The node's content rectangle in its parent's coordinates (axis-aligned hull when rotated).
+    // The node's content rectangle in its parent's coordinates (a negative scale still gives a positive size).
     Rect getBoundingBox() const;
 
     Affine getNodeToParentTransform() const;
@@ -112,8 +108,6 @@ class Node : public Ref {
     void removeChild(Node* child, bool cleanup = true);
     void removeFromParent() { removeFromParentAndCleanup(true); }
     void removeFromParentAndCleanup(bool cleanup);
-    // Removes every child, with cleanup.
-    void removeAllChildren();
     // The first child (in drawing order) with the tag or name, or null.
     Node* getChildByTag(int tag) const;
     Node* getChildByName(const std::string& name) const;
@@ -142,7 +136,6 @@ class Node : public Ref {
     Action* runAction(RefPtr<Action> action);
     void stopAllActions();
     void stopAction(Action* action);
-    void stopActionByTag(int tag);
     Action* getActionByTag(int tag) const;
     size_t getNumberOfRunningActions() const;
     void pauseActions();
@@ -216,7 +209,7 @@ class Node : public Ref {
 
     Vec2 position_;
     Vec2 anchor_;
-    float scaleX_ = 1, scaleY_ = 1, rotation_ = 0;
+    float scaleX_ = 1, scaleY_ = 1;
     bool visible_ = true;
     uint8_t opacity_ = 255;
     Color3B color_;

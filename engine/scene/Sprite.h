@@ -37,7 +37,6 @@ class Sprite : public Node {
     void setFlippedX(bool f) { flippedX_ = f; }
     bool isFlippedX() const { return flippedX_; }
     void setFlippedY(bool f) { flippedY_ = f; }
-    bool isFlippedY() const { return flippedY_; }
 
     void setBlendFunc(BlendFunc b) { blend_ = b; }
     BlendFunc getBlendFunc() const { return blend_; }

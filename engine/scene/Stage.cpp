@@ -16,6 +16,7 @@ std::vector<Stage*>& liveStages() {
 }
 
 constexpr double kFadeEpsilon = 1e-5;
+constexpr Color4B kClearColor{0, 0, 0, 255};
 
 }  // namespace
 
@@ -151,7 +152,7 @@ void Stage::draw() {
         queue_.push(q);
     }
     queue_.sort();
-    renderer_->drawFrame(queue_, clear_);
+    renderer_->drawFrame(queue_, kClearColor);
 }
 
 Vec2 Stage::convertToDesign(const Vec2& pixel) const {

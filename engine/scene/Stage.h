@@ -68,7 +68,6 @@ class Stage {
 
     void setRenderer(Renderer* r) { renderer_ = r; }
     Renderer* getRenderer() const { return renderer_; }
-    void setClearColor(const Color4B& c) { clear_ = c; }
 
     ActionManager& getActionManager() { return actions_; }
     Scheduler& getScheduler() { return scheduler_; }
@@ -104,7 +103,6 @@ class Stage {
     std::unique_ptr<Transition> transition_;
     Renderer* renderer_ = nullptr;
     RenderQueue queue_;
-    Color4B clear_{0, 0, 0, 255};
     std::vector<std::function<void()>> preStepHooks_;
     double interval_ = 1.0 / 60.0;
     bool animating_ = true;

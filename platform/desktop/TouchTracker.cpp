@@ -11,10 +11,6 @@ Touch* TouchTracker::find(int id) {
     return it == active_.end() ? nullptr : &*it;
 }
 
-bool TouchTracker::isDown(int id) const {
-    return std::any_of(active_.begin(), active_.end(), [&](const Touch& t) { return t.id == id; });
-}
-
 void TouchTracker::dispatch(EventDispatcher::TouchPhase phase, const Touch& touch) {
     batch_.assign(1, touch);
     dispatcher_.dispatchTouches(phase, batch_);

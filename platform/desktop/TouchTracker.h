@@ -20,9 +20,6 @@ public:
     // Every pointer that is down is cancelled (focus lost, window closed).
     void cancelAll();
 
-    bool isDown(int id) const;
-    size_t downCount() const { return active_.size(); }
-
 private:
     engine::Touch* find(int id);
     void dispatch(engine::EventDispatcher::TouchPhase phase, const engine::Touch& touch);

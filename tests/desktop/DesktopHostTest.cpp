@@ -4,7 +4,6 @@
 #include <iterator>
 #include <set>
 
-#include "../engine/TempDir.h"
 #include "engine/Engine.h"
 #include "engine/audio/RecordingAudio.h"
 #include "engine/input/EventDispatcher.h"
@@ -12,6 +11,9 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Stage.h"
 #include "platform/desktop/DesktopHost.h"
+#include "support/TempDir.h"
+
+using torvek::test::TempDir;
 
 namespace {
 

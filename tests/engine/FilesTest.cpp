@@ -2,10 +2,11 @@
 
 #include <filesystem>
 
-#include "TempDir.h"
 #include "engine/resources/Files.h"
+#include "support/TempDir.h"
 
 using engine::Files;
+using torvek::test::TempDir;
 
 TEST(FilesTest, FindsOnlyExistingFilesInsideTheRoot) {
     TempDir dir;

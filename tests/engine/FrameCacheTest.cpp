@@ -1,14 +1,17 @@
 #include <gtest/gtest.h>
 
-#include "TempDir.h"
+#include <filesystem>
+
 #include "engine/formats/Plist.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
 #include "engine/resources/Files.h"
 #include "engine/resources/FrameCache.h"
 #include "engine/resources/TextureCache.h"
+#include "support/TempDir.h"
 
 using namespace engine;
+using torvek::test::TempDir;
 
 namespace {
 

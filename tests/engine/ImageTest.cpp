@@ -2,10 +2,11 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
-#include "TempDir.h"
 #include "engine/render/Image.h"
+#include "support/TempDir.h"
 
 using engine::Image;
+using torvek::test::TempDir;
 
 namespace {
 

@@ -2,15 +2,16 @@
 
 #include <filesystem>
 
-#include "TempDir.h"
 #include "engine/Engine.h"
 #include "engine/audio/Audio.h"
 #include "engine/render/Image.h"
 #include "engine/render/RenderQueue.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Label.h"
+#include "support/TempDir.h"
 
 using namespace engine;
+using torvek::test::TempDir;
 
 namespace {
 

@@ -3,13 +3,14 @@
 
 #include <filesystem>
 
-#include "TempDir.h"
 #include "engine/formats/Plist.h"
+#include "support/TempDir.h"
 
 using engine::Value;
 using engine::ValueMap;
 using engine::ValueVector;
 namespace plist = engine::plist;
+using torvek::test::TempDir;
 
 namespace {
 

@@ -2,13 +2,14 @@
 
 #include <filesystem>
 
-#include "TempDir.h"
 #include "engine/formats/Plist.h"
 #include "engine/storage/Settings.h"
+#include "support/TempDir.h"
 
 using engine::Settings;
 using engine::Value;
 using engine::ValueMap;
+using torvek::test::TempDir;
 
 TEST(SettingsTest, AbsentKeysReadAsDefaultAndValuesSurviveAFlush) {
     TempDir dir;

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "TempDir.h"
 #include "engine/Engine.h"
 #include "engine/audio/Audio.h"
 #include "engine/formats/Plist.h"
@@ -9,8 +8,10 @@
 #include "engine/render/Renderer.h"
 #include "engine/resources/FrameCache.h"
 #include "engine/scene/Sprite.h"
+#include "support/TempDir.h"
 
 using namespace engine;
+using torvek::test::TempDir;
 
 namespace {
 

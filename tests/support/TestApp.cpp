@@ -2,38 +2,24 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 
 #include "engine/render/Renderer.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/scene/Stage.h"
 #include "platform/desktop/TouchTracker.h"
 #include "services/DownloadLinkImageGame.h"
+#include "support/TempDir.h"
 
 namespace torvek::test {
-
-namespace {
-
-std::string makeTempDir() {
-    std::error_code ec;
-    std::filesystem::path base = std::filesystem::temp_directory_path(ec);
-    if (ec) base = "/tmp";
-    std::string pattern = (base / "torvek-test-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) return "";
-    return pattern;
-}
-
-}  // namespace
 
 TestApp::TestApp(TestAppOptions options) {
     dataDir_ = options.dataDir;
     if (dataDir_.empty()) {
-        dataDir_ = makeTempDir();
-        ownsDataDir_ = !dataDir_.empty();
+        ownDataDir_ = std::make_unique<TempDir>();
+        dataDir_ = ownDataDir_->path();
     }
     engine::Engine::Config config;
     config.resourceRoot = options.resourceRoot;
@@ -63,10 +49,7 @@ TestApp::~TestApp() {
     }
     app_.reset();
     peerStorage_.reset();
-    if (ownsDataDir_) {
-        std::error_code ec;
-        std::filesystem::remove_all(dataDir_, ec);
-    }
+    ownDataDir_.reset();
 }
 
 engine::Engine& TestApp::engine() {

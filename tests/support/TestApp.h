@@ -21,6 +21,8 @@ class Stage;
 
 namespace torvek::test {
 
+class TempDir;
+
 // How a TestApp boots.
 struct TestAppOptions {
     // Draw for real into an 800 x 480 software surface (for screenshots and pixel checks); otherwise a
@@ -88,7 +90,7 @@ class TestApp {
 
   private:
     std::string dataDir_;
-    bool ownsDataDir_ = false;
+    std::unique_ptr<TempDir> ownDataDir_;
     ScriptedBridgePeer* peer_ = nullptr;
     std::unique_ptr<ScriptedBridgePeer> peerStorage_;
     std::unique_ptr<TouchTracker> touches_;

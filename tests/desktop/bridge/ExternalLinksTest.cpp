@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "platform/desktop/ExternalLinks.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -17,8 +18,6 @@ namespace {
 class ExternalLinksTest : public ::testing::Test {
   protected:
     ExternalLinksTest() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "torvek-links-XXXXXX").string();
-        dir = mkdtemp(pattern.data()) ? pattern : "";
         out = dir + "/opened.txt";
         const std::string opener = dir + "/xdg-open";
         std::ofstream(opener) << "#!/bin/sh\nprintf '%s\\n%s' \"$#\" \"$1\" > \"$TORVEK_TEST_OPENED.tmp\"\n"
@@ -32,8 +31,6 @@ class ExternalLinksTest : public ::testing::Test {
     ~ExternalLinksTest() override {
         setenv("PATH", oldPath.c_str(), 1);
         unsetenv("TORVEK_TEST_OPENED");
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
     }
     // What the opener wrote, waiting up to five seconds for it; "" when it never ran.
     std::string opened(std::chrono::milliseconds wait = std::chrono::seconds(5)) {
@@ -46,7 +43,8 @@ class ExternalLinksTest : public ::testing::Test {
         return text.str();
     }
 
-    std::string dir;
+    torvek::test::TempDir temp;
+    std::string dir = temp.path();
     std::string out;
     std::string oldPath;
 };

@@ -1,28 +1,21 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "platform/desktop/LocalLeaderboard.h"
+#include "support/TempDir.h"
 
 namespace {
 
 class LocalLeaderboardTest : public ::testing::Test {
   protected:
-    LocalLeaderboardTest() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "torvek-board-XXXXXX").string();
-        dir = mkdtemp(pattern.data()) ? pattern : "/tmp";
-        file = dir + "/" + LocalLeaderboard::kFileName;
-    }
-    ~LocalLeaderboardTest() override {
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
+    LocalLeaderboardTest() { file = dir + "/" + LocalLeaderboard::kFileName; }
     void write(const std::string& text) { std::ofstream(file, std::ios::binary) << text; }
 
-    std::string dir;
+    torvek::test::TempDir temp;
+    std::string dir = temp.path();
     std::string file;
     std::string today = "2026-01-02";
     LocalLeaderboard::Clock clock = [this] { return today; };

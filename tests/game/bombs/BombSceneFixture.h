@@ -14,6 +14,7 @@
 #include "game/GameUtility.h"
 #include "game/Titles.h"
 #include "player/TorvekManPlayer.h"
+#include "support/GameProbe.h"
 #include "support/TestApp.h"
 
 // A level on the headless engine with a known board: the real app starts straight into a game scene, then
@@ -41,21 +42,7 @@ class BombSceneTest : public ::testing::Test {
 
     // Every brick becomes ground; the enemies, the door and the power-up leave the board.
     void clearLevel() {
-        for (int i = 0; i < kBoardColumns; ++i)
-            for (int j = 0; j < kBoardRows; ++j)
-                if (scene->board[i][j]->getTitlesType() == titleBrick)
-                    scene->board[i][j]->setTitlesType(titleEmpty);
-        for (BaseEnemy* enemy : scene->enemies) enemy->removeFromParent();
-        scene->enemies.clear();
-        if (scene->door) {
-            scene->door->setVisible(false);
-            scene->door->setPosition(kParkedCoord, kParkedCoord);
-            scene->doorRect = scene->door->getBoundingBox();
-        }
-        if (scene->playerUtility) {
-            scene->playerUtility->setVisible(false);
-            scene->playerUtility->setPosition(kParkedCoord, kParkedCoord);
-        }
+        torvek::test::clearBoard(*scene);
         scene->player->setPosition(centre(1, 1));
     }
 

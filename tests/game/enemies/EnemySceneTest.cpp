@@ -18,6 +18,7 @@
 #include "game/GameUtility.h"
 #include "game/Titles.h"
 #include "player/TorvekManPlayer.h"
+#include "support/GameProbe.h"
 #include "support/TestApp.h"
 
 namespace {
@@ -50,10 +51,7 @@ struct LevelRun {
     }
 
     // Takes every enemy off the board and out of the list.
-    void clearEnemies() {
-        for (BaseEnemy* enemy : scene->enemies) enemy->removeFromParent();
-        scene->enemies.clear();
-    }
+    void clearEnemies() { torvek::test::removeEnemies(*scene); }
     void fillGround(TitlesType type) {
         for (int i = 1; i < kBoardColumns - 1; ++i)
             for (int j = 1; j < kBoardRows - 1; ++j)

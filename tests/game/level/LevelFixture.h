@@ -8,6 +8,7 @@
 #include "game/GameUtility.h"
 #include "game/Titles.h"
 #include "player/TorvekManPlayer.h"
+#include "support/GameProbe.h"
 #include "support/TestApp.h"
 
 // A level on the headless engine, opened straight into the game scene. clearBoard() leaves only rocks and
@@ -26,11 +27,8 @@ class LevelTest : public ::testing::Test {
     }
 
     void clearBoard() {
-        for (int i = 0; i < kBoardColumns; ++i)
-            for (int j = 0; j < kBoardRows; ++j)
-                if (tile(i, j)->getTitlesType() == titleBrick) tile(i, j)->setTitlesType(titleEmpty);
-        for (BaseEnemy* enemy : scene->enemies) enemy->removeFromParent();
-        scene->enemies.clear();
+        torvek::test::clearBricks(*scene);
+        torvek::test::removeEnemies(*scene);
     }
 
     engine::Vec2 centre(int i, int j) const { return scene->gameUtility->getCellCentre(i, j); }

@@ -10,6 +10,7 @@
 #include "engine/scene/Stage.h"
 #include "engine/storage/Settings.h"
 #include "game/GameScene.h"
+#include "support/GameProbe.h"
 #include "support/TestApp.h"
 #include "ui/MenuScene.h"
 #include "ui/PopupGame.h"
@@ -35,15 +36,7 @@ const engine::Vec2 kPausePlay(460, 330);
 const engine::Vec2 kPausePad(340, 170);
 const engine::Vec2 kPauseJoystick(460, 170);
 
-// The first node under `root` (depth first) of type T, or null.
-template <class T>
-T* findNode(engine::Node* root) {
-    if (!root) return nullptr;
-    if (T* hit = dynamic_cast<T*>(root)) return hit;
-    for (const auto& child : root->getChildren())
-        if (T* hit = findNode<T>(child.get())) return hit;
-    return nullptr;
-}
+using torvek::test::findNode;
 
 // The headless app with a fresh store, and helpers to reach the menu, its popup and the game scene.
 class MenuWorld {

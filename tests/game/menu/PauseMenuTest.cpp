@@ -25,15 +25,7 @@ class PauseMenuTest : public ::testing::Test, public MenuWorld {
         scene = runningGame();
         ASSERT_NE(scene, nullptr);
         keep = scene;
-        for (int i = 0; i < kBoardColumns; ++i)
-            for (int j = 0; j < kBoardRows; ++j)
-                if (scene->board[i][j]->getTitlesType() == titleBrick)
-                    scene->board[i][j]->setTitlesType(titleEmpty);
-        for (BaseEnemy* enemy : scene->enemies) enemy->removeFromParent();
-        scene->enemies.clear();
-        scene->door->setPosition(kParkedCoord, kParkedCoord);
-        scene->doorRect = scene->door->getBoundingBox();
-        if (scene->playerUtility) scene->playerUtility->setPosition(kParkedCoord, kParkedCoord);
+        torvek::test::clearBoard(*scene);
     }
 
     PopupGame* pausePopup() { return popupOf(scene); }

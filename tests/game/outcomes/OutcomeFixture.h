@@ -14,6 +14,7 @@
 #include "game/GameUtility.h"
 #include "game/Titles.h"
 #include "player/TorvekManPlayer.h"
+#include "support/GameProbe.h"
 #include "support/TestApp.h"
 #include "ui/MenuScene.h"
 #include "ui/PopupGame.h"
@@ -23,25 +24,8 @@ namespace outcomes {
 
 constexpr float kFrame = torvek::test::TestApp::kFrame;
 
-// The first node under `root` (depth first) of type T, or null.
-template <class T>
-T* findNode(engine::Node* root) {
-    if (!root) return nullptr;
-    if (T* hit = dynamic_cast<T*>(root)) return hit;
-    for (const auto& child : root->getChildren())
-        if (T* hit = findNode<T>(child.get())) return hit;
-    return nullptr;
-}
-
-// A label under `root` whose text contains `text`, or null.
-inline engine::Label* findLabel(engine::Node* root, const std::string& text) {
-    if (!root) return nullptr;
-    if (auto* label = dynamic_cast<engine::Label*>(root))
-        if (label->getString().find(text) != std::string::npos) return label;
-    for (const auto& child : root->getChildren())
-        if (engine::Label* hit = findLabel(child.get(), text)) return hit;
-    return nullptr;
-}
+using torvek::test::findLabel;
+using torvek::test::findNode;
 
 // The headless app with helpers to lay down a saved game before a level opens, to play through the game's
 // screens and to read back what the level's end stored.
@@ -66,30 +50,9 @@ class OutcomeWorld {
     }
 
     // What a previous attempt leaves behind: the store's three keys and the file's nine entries.
-    struct Save {
-        int level = 1;
-        int utilityFinished = 0;
-        int score = 0;
-        int lives = 2;
-        int bombs = 1;
-        int length = 1;
-        int speed = 0, wall = 0, throughBomb = 0, control = 0, proof = 0;
-    };
+    using Save = torvek::test::SavedGame;
     void storeSave(const Save& s) {
-        engine::ValueMap file;
-        file["game_score"] = engine::Value(s.score);
-        file["count_life"] = engine::Value(s.lives);
-        file["usable_bomb_number"] = engine::Value(s.bombs);
-        file["bomb_expolding_length"] = engine::Value(s.length);
-        file["is_player_speed_up"] = engine::Value(s.speed);
-        file["is_though_wall"] = engine::Value(s.wall);
-        file["is_though_bomb"] = engine::Value(s.throughBomb);
-        file["is_control_bomb"] = engine::Value(s.control);
-        file["is_non_exploding"] = engine::Value(s.proof);
-        ASSERT_TRUE(engine::plist::writeFile(file, saveFilePath()));
-        setStored("is_save_game", 1);
-        setStored("game_level", s.level);
-        setStored("utility_level_finished", s.utilityFinished);
+        ASSERT_TRUE(torvek::test::writeSavedGame(store(), app.engine().files().getWritablePath(), s));
     }
 
     // Opens the app straight into the stored level and clears its board.
@@ -105,26 +68,12 @@ class OutcomeWorld {
         scene = runningGame();
         ASSERT_NE(scene, nullptr);
         keepScene = scene;
-        for (int i = 0; i < kBoardColumns; ++i)
-            for (int j = 0; j < kBoardRows; ++j)
-                if (scene->board[i][j]->getTitlesType() == titleBrick)
-                    scene->board[i][j]->setTitlesType(titleEmpty);
-        clearEnemies();
-        scene->door->setVisible(false);
-        scene->door->setPosition(kParkedCoord, kParkedCoord);
-        scene->doorRect = scene->door->getBoundingBox();
-        if (scene->playerUtility) {
-            scene->playerUtility->setVisible(false);
-            scene->playerUtility->setPosition(kParkedCoord, kParkedCoord);
-        }
+        torvek::test::clearBoard(*scene);
         scene->player->setPosition(centre(1, 1));
     }
 
     // Takes the level's enemies off the board (without the points a blast would give).
-    void clearEnemies() {
-        for (BaseEnemy* enemy : scene->enemies) enemy->removeFromParent();
-        scene->enemies.clear();
-    }
+    void clearEnemies() { torvek::test::removeEnemies(*scene); }
 
     engine::Vec2 centre(int i, int j) const { return scene->gameUtility->getCellCentre(i, j); }
 

@@ -7,13 +7,13 @@
 #include "bombs/Bomb.h"
 #include "bombs/PlayerUtility.h"
 #include "enemies/BaseEnemy.h"
-#include "engine/formats/Plist.h"
 #include "engine/resources/Files.h"
 #include "engine/storage/Settings.h"
 #include "game/GameScene.h"
 #include "game/GameUtility.h"
 #include "game/Titles.h"
 #include "player/TorvekManPlayer.h"
+#include "support/GameProbe.h"
 
 namespace torvek::test {
 
@@ -66,20 +66,13 @@ Cell placeFor(enemyType kind, int n) {
 
 void HeavyLevel::storeSavedGame(engine::Settings& store, const std::string& writablePath, int level,
                                 int bombs, int blastLength) {
-    store.setIntegerForKey("is_save_game", 1);
-    store.setIntegerForKey("game_level", level);
+    SavedGame save;
+    save.level = level;
     // The level's power-up counts as found, so none is hidden on the board.
-    store.setIntegerForKey("utility_level_finished", level);
-    store.flush();
-    engine::ValueMap save;
-    save["game_score"] = engine::Value(0);
-    save["count_life"] = engine::Value(2);
-    save["usable_bomb_number"] = engine::Value(bombs);
-    save["bomb_expolding_length"] = engine::Value(blastLength);
-    for (const char* flag :
-         {"is_player_speed_up", "is_though_wall", "is_though_bomb", "is_control_bomb", "is_non_exploding"})
-        save[flag] = engine::Value(0);
-    engine::plist::writeFile(save, writablePath + "game_data.plist");
+    save.utilityFinished = level;
+    save.bombs = bombs;
+    save.length = blastLength;
+    writeSavedGame(store, writablePath, save);
 }
 
 HeavyLevel::HeavyLevel(TestApp& app) : app_(app) {
@@ -117,20 +110,9 @@ engine::Vec2 HeavyLevel::centre(int column, int row) const {
 }
 
 void HeavyLevel::buildBoard() {
-    for (int i = 0; i < kBoardColumns; ++i)
-        for (int j = 0; j < kBoardRows; ++j)
-            if (scene_->board[i][j]->getTitlesType() == titleBrick)
-                scene_->board[i][j]->setTitlesType(titleEmpty);
+    clearBricks(*scene_);
     // Door and power-up off the board: no blast reaches them and the level cannot end.
-    if (scene_->door) {
-        scene_->door->setVisible(false);
-        scene_->door->setPosition(kParkedCoord, kParkedCoord);
-        scene_->doorRect = scene_->door->getBoundingBox();
-    }
-    if (scene_->playerUtility) {
-        scene_->playerUtility->setVisible(false);
-        scene_->playerUtility->setPosition(kParkedCoord, kParkedCoord);
-    }
+    parkDoorAndPowerUp(*scene_);
     // Pillars above and below the player's cell; rocks left and right close it.
     scene_->board[kPlayerColumn - 1][kPlayerRow]->setTitlesType(titleRock);
     scene_->board[kPlayerColumn + 1][kPlayerRow]->setTitlesType(titleRock);

@@ -14,12 +14,12 @@
 #include <random>
 #include <thread>
 
-#include "TempDir.h"
 #include "engine/Engine.h"
 #include "engine/audio/RecordingAudio.h"
 #include "engine/formats/Plist.h"
 #include "engine/storage/Settings.h"
 #include "game/GameScene.h"
+#include "support/TempDir.h"
 #include "support/TestApp.h"
 
 namespace {

@@ -7,10 +7,10 @@
 #include <fstream>
 #include <string>
 
-#include "TempDir.h"
 #include "engine/Engine.h"
 #include "engine/storage/Settings.h"
 #include "game/GameScene.h"
+#include "support/TempDir.h"
 #include "support/TestApp.h"
 
 namespace {

@@ -15,6 +15,7 @@
 #include "engine/net/HttpClient.h"
 #include "services/DownloadLinkImageGame.h"
 #include "support/LocalHttpServer.h"
+#include "support/RemoteFiles.h"
 #include "support/TestApp.h"
 
 namespace {
@@ -23,10 +24,10 @@ using torvek::test::LocalHttpServer;
 using Reply = LocalHttpServer::Reply;
 using Clock = std::chrono::steady_clock;
 
-const char* const kLink = "/LinkGame.txt";
-const char* const kUpdate = "/checkUpdateGame.txt";
-const char* const kEnable = "/EnableDownload.txt";
-const char* const kImage = "/Image_Game.jpg";
+using torvek::test::remote::kEnable;
+using torvek::test::remote::kImage;
+using torvek::test::remote::kLink;
+using torvek::test::remote::kUpdate;
 
 size_t residentBytes() {
     std::ifstream statm("/proc/self/statm");
@@ -137,14 +138,9 @@ class HostileNetworkTest : public testing::TestWithParam<HostileCase> {
   protected:
     void SetUp() override {
         ASSERT_TRUE(server.isListening());
-        DownloadLinkImageGame::clearInstance();
-        DownloadLinkImageGame::setAddresses(
-            {server.url(kLink), server.url(kUpdate), server.url(kEnable), server.url(kImage)});
+        torvek::test::remote::serveFrom(server);
     }
-    void TearDown() override {
-        DownloadLinkImageGame::clearInstance();
-        DownloadLinkImageGame::setAddresses(DownloadLinkImageGame::buildAddresses());
-    }
+    void TearDown() override { torvek::test::remote::restore(); }
 
     LocalHttpServer server;
     torvek::test::TestApp app;

@@ -1,7 +1,5 @@
 #include "ResourceMirror.h"
 
-#include <stdlib.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -12,26 +10,18 @@ namespace torvek::test {
 namespace fs = std::filesystem;
 
 ResourceMirror::ResourceMirror() {
-    std::string pattern = (fs::temp_directory_path() / "torvek-res-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) return;
-    root_ = pattern;
+    if (root().empty()) return;
     const fs::path real(TORVEK_RESOURCE_DIR);
     for (const std::string& name : realFiles()) {
-        const fs::path target = fs::path(root_) / name;
+        const fs::path target = fs::path(root()) / name;
         std::error_code ec;
         fs::create_directories(target.parent_path(), ec);
         fs::create_symlink(real / name, target, ec);
     }
 }
 
-ResourceMirror::~ResourceMirror() {
-    if (root_.empty()) return;
-    std::error_code ec;
-    fs::remove_all(root_, ec);
-}
-
 bool ResourceMirror::damage(const std::string& name, Damage how) {
-    const fs::path path = fs::path(root_) / name;
+    const fs::path path = fs::path(root()) / name;
     std::string content;
     if (how == Damage::Truncated) {
         std::ifstream in(fs::path(TORVEK_RESOURCE_DIR) / name, std::ios::binary);
@@ -45,7 +35,7 @@ bool ResourceMirror::damage(const std::string& name, Damage how) {
 }
 
 bool ResourceMirror::replace(const std::string& name, const std::string& content) {
-    const fs::path path = fs::path(root_) / name;
+    const fs::path path = fs::path(root()) / name;
     std::error_code ec;
     fs::remove(path, ec);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "support/TempDir.h"
+
 namespace torvek::test {
 
 // A copy of the game's resources in a temporary folder, made of links to the real files, in which single
@@ -12,11 +14,10 @@ class ResourceMirror {
     enum class Damage { Missing, Truncated, Empty };
 
     ResourceMirror();
-    ~ResourceMirror();
     ResourceMirror(const ResourceMirror&) = delete;
     ResourceMirror& operator=(const ResourceMirror&) = delete;
 
-    const std::string& root() const { return root_; }
+    const std::string& root() const { return dir_.path(); }
     // Damages one resource, named relative to the root ("MainGame.plist", "fonts/font_number.fnt").
     // A truncated file keeps the first half of its bytes.
     bool damage(const std::string& name, Damage how);
@@ -27,7 +28,7 @@ class ResourceMirror {
     static std::vector<std::string> realFiles();
 
   private:
-    std::string root_;
+    TempDir dir_;
 };
 
 const char* damageName(ResourceMirror::Damage how);

@@ -20,6 +20,7 @@
 #include "game/GameScene.h"
 #include "game/GameUtility.h"
 #include "player/TorvekManPlayer.h"
+#include "support/GameProbe.h"
 #include "support/TestApp.h"
 #include "ui/MenuScene.h"
 
@@ -172,13 +173,6 @@ class RandomPlayer {
     int framesLeft_ = 0;
 };
 
-MenuScene* runningMenu(engine::Scene* scene) {
-    if (!scene) return nullptr;
-    for (const auto& child : scene->getChildren())
-        if (auto* menu = dynamic_cast<MenuScene*>(child.get())) return menu;
-    return nullptr;
-}
-
 TEST(SoakTest, RandomPlayKeepsTheInvariantsAndTheHeapFlat) {
     const float seconds = soakSeconds();
     const int frames = static_cast<int>(seconds * 60);
@@ -223,7 +217,7 @@ TEST(SoakTest, RandomPlayKeepsTheInvariantsAndTheHeapFlat) {
                     player.onLevel();
                 }
                 if (!app.stage().isInTransition()) player.playFrame(*game);
-            } else if (MenuScene* menu = runningMenu(running)) {
+            } else if (MenuScene* menu = torvek::test::findNode<MenuScene>(running)) {
                 if (!app.stage().isInTransition()) player.onMenu(*menu);
             } else {
                 player.onCard(app.engine().settings());

@@ -11,7 +11,9 @@
 #include "game/GameScene.h"
 #include "services/CallBackNativeAd.h"
 #include "services/DownloadLinkImageGame.h"
+#include "support/GameProbe.h"
 #include "support/LocalHttpServer.h"
+#include "support/RemoteFiles.h"
 #include "support/TestApp.h"
 #include "ui/MenuScene.h"
 #include "ui/PopupGame.h"
@@ -23,10 +25,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-const char* const kLink = "/LinkGame.txt";
-const char* const kUpdate = "/checkUpdateGame.txt";
-const char* const kEnable = "/EnableDownload.txt";
-const char* const kImage = "/Image_Game.jpg";
+using torvek::test::remote::kEnable;
+using torvek::test::remote::kImage;
+using torvek::test::remote::kLink;
+using torvek::test::remote::kUpdate;
 
 std::string fileBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -52,21 +54,12 @@ class RemoteCheckTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(server.isListening());
-        DownloadLinkImageGame::clearInstance();
-        DownloadLinkImageGame::setAddresses(
-            {server.url(kLink), server.url(kUpdate), server.url(kEnable), server.url(kImage)});
+        torvek::test::remote::serveFrom(server);
     }
-    void TearDown() override {
-        DownloadLinkImageGame::clearInstance();
-        DownloadLinkImageGame::setAddresses(DownloadLinkImageGame::buildAddresses());
-    }
+    void TearDown() override { torvek::test::remote::restore(); }
 
     DownloadLinkImageGame* downloads() { return DownloadLinkImageGame::getInstance(); }
-    MenuScene* runningMenu() {
-        for (const auto& child : app.runningScene()->getChildren())
-            if (auto* menu = dynamic_cast<MenuScene*>(child.get())) return menu;
-        return nullptr;
-    }
+    MenuScene* runningMenu() { return torvek::test::findNode<MenuScene>(app.runningScene()); }
 
     // Steps frames while real time passes, until `done` holds or `seconds` of wall time are over. Records
     // the longest single frame.
