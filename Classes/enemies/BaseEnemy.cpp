@@ -156,13 +156,13 @@ engine::Vec2 BaseEnemy::cellCentre(int column, int row) {
 }
 
 Titles* BaseEnemy::tileAt(Board board, int column, int row) {
-    if (!board || column < 0 || column >= kBoardColumns || row < 0 || row >= kBoardRows) return nullptr;
+    if (!board || !isInsideBoard(column, row)) return nullptr;
     return board[column][row];
 }
 
 bool BaseEnemy::hasBombAt(int column, int row) {
     const GameUtility* utility = GameUtility::instance;
-    if (!utility || column < 0 || column >= kBoardColumns || row < 0 || row >= kBoardRows) return false;
+    if (!utility || !isInsideBoard(column, row)) return false;
     return utility->isPosBombAlreadyUsedByIndex(column, row);
 }
 

@@ -140,19 +140,32 @@ public:
     void onKeyReleased(engine::KeyCode code) override;
 
     // ---- outcomes (GameSceneOutcomes.cpp) ----
+    // Completes the level when the door shows, no enemy is left and the player stands on the door.
     void checkLevelComplete();
+    // Below the last level: saves the next level with a life more and heads for the next-level card (through
+    // the ad gate); on the last level: adds the spare-life bonus and shows the win card after a delay.
     void handleCompleteLevel();
+    // Ignored while the level stands still. Stops the level, takes a life and the wall-through, bomb-through,
+    // remote and non-exploding powers, then replays the level or, out of lives, offers one back.
     void handlePlayerDie();
+    // Clears the saved-game flag and shows the game-over card.
     void activeGameOver();
+    // Raises the stored best score and best level to the current ones where they are higher.
     void saveHighScore();
+    // Counts a play towards the rating prompt, unless the prompt was turned off for good.
     void handleCountPlayGame();
+    // Each replaces the running scene with its card, through a fade.
     void moveNextLevel();
     void gameOver();
     void winGame();
 
     // ---- saved game (GameSceneSave.cpp) ----
+    // Writes the player's progress to the saved-game file and the store.
     void saveGame();
+    // Reads the progress back; missing or damaged entries fall back to the new-game values, and values
+    // outside what the game produces are brought into range.
     void loadSavedGameProperty();
+    // The progress of a new game: level 1, two spare lives, one bomb of arm length 1, no powers.
     void resetNewGame();
 
     // ---- full-screen ad gate and out-of-lives offer (GameSceneReward.cpp) ----
@@ -165,7 +178,7 @@ public:
     void showRewardVideos();
     void getRewardFromAd(engine::Node* node, const engine::Value& value);
 
-    // ---- fields, in their documented order ----
+    // ---- fields ----
     TorvekManPlayer* player = nullptr;
     engine::RefPtr<GameUtility> gameUtility;
     bool isWaitingAdClose = false;

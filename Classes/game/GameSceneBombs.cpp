@@ -28,10 +28,6 @@ bool hitsAny(const engine::Rect& target, const engine::Rect& left, const engine:
            target.intersectsRect(down);
 }
 
-bool isInsideBoard(int column, int row) {
-    return column >= 0 && column < kBoardColumns && row >= 0 && row < kBoardRows;
-}
-
 }  // namespace
 
 void GameScene::putBombCommand() {

@@ -39,10 +39,6 @@ const MoveAxis& axisOf(moveDirection dir) {
     return kAxes[dir];
 }
 
-bool insideBoard(int i, int j) {
-    return i >= 0 && i < kBoardColumns && j >= 0 && j < kBoardRows;
-}
-
 void cellOf(const engine::Vec2& p, int& i, int& j) {
     const engine::Vec2 cell = GameUtility::getCellOfPoint(p);
     i = static_cast<int>(cell.x);
@@ -86,7 +82,7 @@ void moveOneStep(GameScene& scene, moveDirection dir, float dt) {
     engine::Vec2 obstacle = tileHit ? scene.collidedTiles[0]->getIndexInBoard() : scene.collidedBombIndex;
     const int i = static_cast<int>(obstacle.x);
     const int j = static_cast<int>(obstacle.y);
-    if (!insideBoard(i, j)) {
+    if (!isInsideBoard(i, j)) {
         player->runTorvekManPlayer(dir);
         return;
     }
@@ -98,7 +94,7 @@ void moveOneStep(GameScene& scene, moveDirection dir, float dt) {
     auto sideFree = [&](int side) {
         const int si = a.horizontal ? i : i + side;
         const int sj = a.horizontal ? j + side : j;
-        return insideBoard(si, sj) && !utility->isPosBombAlreadyUsedByIndex(si, sj);
+        return isInsideBoard(si, sj) && !utility->isPosBombAlreadyUsedByIndex(si, sj);
     };
     const float size = static_cast<float>(utility->getTitleSize());
     float& cross = crossCoord(scene.playerPos, a);
@@ -185,7 +181,7 @@ bool GameScene::isTorvekPlayerCollidedTitle(moveDirection dir) {
     for (int k = -1; k <= 1; ++k) {
         const int i = a.horizontal ? ci + a.dx : ci + k;
         const int j = a.horizontal ? cj + k : cj + a.dy;
-        if (!insideBoard(i, j)) continue;
+        if (!isInsideBoard(i, j)) continue;
         Titles* tile = board[i][j];
         if (tile && player->isCollideWithTile(tile, dir, isThroughWall)) collidedTiles.push_back(tile);
     }
@@ -202,7 +198,7 @@ bool GameScene::isTorvekPlayerCollidedBomb(moveDirection dir) {
     const MoveAxis& a = axisOf(dir);
     const int i = ci + a.dx;
     const int j = cj + a.dy;
-    if (!insideBoard(i, j) || !gameUtility->isPosBombAlreadyUsedByIndex(i, j)) return false;
+    if (!isInsideBoard(i, j) || !gameUtility->isPosBombAlreadyUsedByIndex(i, j)) return false;
     const engine::Vec2& centre = gameUtility->getCellCentre(i, j);
     const float ahead = a.horizontal ? a.sign * (centre.x - p.x) : a.sign * (centre.y - p.y);
     if (ahead > static_cast<float>(gameUtility->getTitleSize())) return false;
@@ -216,7 +212,7 @@ void GameScene::correctTorvekPlayerPos(bool isHorizontal) {
     int cj = 0;
     engine::Vec2 p = player->getPosition();
     cellOf(p, ci, cj);
-    if (!insideBoard(ci, cj)) return;
+    if (!isInsideBoard(ci, cj)) return;
     const engine::Vec2& c = gameUtility->getCellCentre(ci, cj);
     if (isHorizontal) {
         p.x = c.x;

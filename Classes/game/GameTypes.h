@@ -37,5 +37,10 @@ constexpr int kBoardColumns = 25;
 constexpr int kBoardRows = 13;
 constexpr float kCellSize = 34.0f;
 
+// True when (column, row) names a cell of the board.
+constexpr bool isInsideBoard(int column, int row) {
+    return column >= 0 && column < kBoardColumns && row >= 0 && row < kBoardRows;
+}
+
 // Where objects out of play are parked.
 constexpr float kParkedCoord = -2000.0f;

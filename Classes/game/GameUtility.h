@@ -16,13 +16,18 @@ class ExplosionPool;
 //
 // Geometry lives in GameUtility.cpp; the pools in GameUtilityPools.cpp.
 class GameUtility : public engine::Ref {
-public:
+  public:
+    // The current utility, made (and held until clearInstance) when there is none yet.
     static GameUtility* getInstance();
+    // A new utility with its pools built; it becomes the instance when there is none.
     static engine::RefPtr<GameUtility> create();
+    // Forgets the instance and drops the hold getInstance() took.
     static void clearInstance();
     static GameUtility* instance;
 
     ~GameUtility() override;
+    // Builds the cell-centre grid, clears the occupancy grid, and adds ten bombs and the blast pool to the
+    // game scene's board.
     void initEntity();
 
     // ---- geometry (GameUtility.cpp) ----
@@ -35,12 +40,17 @@ public:
 
     // ---- pools and occupancy (GameUtilityPools.cpp) ----
     void initActiveBombIndicator();
+    // Adds `count` hidden bombs, scaled to the cell, to the game scene's board.
     void initBomb(int count);
+    // A bomb not in play (hidden); the pool grows by one when every bomb is in play.
     Bomb* getBomb();
     ExplosionPool* getExplosionPool() const { return explosionPool; }
+    // Puts the bomb in play at the centre of a board cell and marks the cell occupied.
     void activateBombPosByIndex(Bomb* bomb, int column, int row);
+    // The occupancy grid; the cell must be on the board (see isInsideBoard).
     void setPosBombAlreadyUsedByIndex(int column, int row, bool used);
     bool isPosBombAlreadyUsedByIndex(int column, int row) const;
+    // Adds the blast pool to the game scene's board.
     void initExplossionPool();
 
     // ---- fields ----
@@ -53,6 +63,6 @@ public:
     int32_t boardRows = kBoardRows;
     int32_t bombTotal = 0;
 
-protected:
+  protected:
     GameUtility() = default;
 };

@@ -35,4 +35,9 @@ class Audio {
     virtual float getBackgroundMusicVolume() const = 0;
 };
 
+// A volume or gain limited to 0..1, as the backends apply it; NaN reads as silence.
+inline float clampVolume(float v) {
+    return v >= 0 ? (v < 1 ? v : 1.0f) : 0.0f;
+}
+
 }  // namespace engine

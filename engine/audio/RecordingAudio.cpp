@@ -11,10 +11,6 @@ RecordingAudio::Call opCall(const char* op) {
     return c;
 }
 
-float clampVolume(float v) {
-    if (!(v >= 0)) return 0;  // NaN reads as silence
-    return std::min(v, 1.0f);
-}
 }  // namespace
 
 void RecordingAudio::preloadEffect(const std::string& file) {

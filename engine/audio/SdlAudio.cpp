@@ -21,11 +21,6 @@ constexpr int kMaxChannels = 256;
 // Pitches are cached per hundredth, so near-identical requests share one resampled chunk.
 constexpr float kPitchSteps = 100.0f;
 
-float clampVolume(float v) {
-    if (!(v >= 0)) return 0;
-    return std::min(v, 1.0f);
-}
-
 int toMixVolume(float v) {
     return static_cast<int>(std::lround(clampVolume(v) * MIX_MAX_VOLUME));
 }

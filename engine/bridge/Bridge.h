@@ -16,7 +16,7 @@ class Node;
 
 // The other side of the bridge (the phone's host, the desktop stand-in, a test's scripted peer).
 class BridgePeer {
-public:
+  public:
     virtual ~BridgePeer() = default;
     // A method the game sent, with its parameters serialised as a JSON object of strings.
     virtual void onMethod(const std::string& method, const std::string& paramsJson) = 0;
@@ -27,7 +27,7 @@ public:
 // as an action of its target node: deferred to the next action update and held while that node's actions are
 // paused. A name with no registration, or a call after its group was removed, is ignored.
 class Bridge {
-public:
+  public:
     using Callback = std::function<void(Node* target, const Value& value)>;
     using Params = std::map<std::string, std::string>;
 
@@ -40,7 +40,10 @@ public:
     void send(const std::string& method, const Params& params = {});
     // The registration holds its target until its group is removed. A null target registers nothing.
     void registerCallback(const std::string& group, const std::string& name, Callback callback, Node* target);
+    // Drops every registration of the group, releasing their targets; calls already handed over for them are
+    // ignored.
     void removeGroup(const std::string& group);
+    // True while some group holds a registration with the name.
     bool hasRegistration(const std::string& name) const;
 
     // The peer calls a callback (any thread). `valueJson` is the value as JSON text: an object of its
@@ -67,7 +70,7 @@ public:
     // Drops every registration and every call not yet delivered.
     void clear();
 
-private:
+  private:
     // What a registration runs. Pending deliveries hold it weakly, so removing the group disarms them.
     struct Handler {
         Callback callback;

@@ -151,8 +151,6 @@ RefPtr<Label> Label::createWithTTF(const std::string& text, const std::string& f
 
     RefPtr<Label> label(new Label());
     label->ttfFont_ = font;
-    label->ttfFile_ = fontFile;
-    label->ttfSize_ = fontSize;
     label->dimensions_ = Size(std::max(0.0f, dimensions.width), std::max(0.0f, dimensions.height));
     label->align_ = align;
     label->text_ = text;

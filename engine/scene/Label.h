@@ -55,8 +55,6 @@ class Label : public Node {
     RefPtr<Texture> bmPage_;
     std::vector<Glyph> glyphs_;
     // TTF mode: the text rendered to one texture.
-    std::string ttfFile_;
-    float ttfSize_ = 0;
     Size dimensions_;
     RefPtr<Texture> ttfTexture_;
     _TTF_Font* ttfFont_ = nullptr;

@@ -176,7 +176,6 @@ void Node::removeFromParentAndCleanup(bool cleanup) {
     if (parent_) parent_->removeChild(this, cleanup);
 }
 
-
 Node* Node::getChildByTag(int tag) const {
     for (const RefPtr<Node>& c : children_) {
         if (c->tag_ == tag) return c.get();

@@ -88,7 +88,7 @@ class Node : public Ref {
 
     virtual void setContentSize(const Size& s);
     const Size& getContentSize() const { return contentSize_; }
-    // The node's content rectangle in its parent's coordinates (a negative scale still gives a positive size).
+    // The node's content rectangle in its parent's coordinates; a negative scale still gives a positive size.
     Rect getBoundingBox() const;
 
     Affine getNodeToParentTransform() const;

@@ -9,7 +9,7 @@
 
 // The game's resizable window; F11 switches it between windowed and full screen (at the desktop's size).
 class DesktopWindow {
-public:
+  public:
     // Null when no window can be made (the reason is in SDL_GetError).
     static std::unique_ptr<DesktopWindow> open(const std::string& title, int width, int height);
     ~DesktopWindow();
@@ -18,10 +18,11 @@ public:
     Uint32 id() const { return SDL_GetWindowID(window_); }
     // The size in the units mouse events use.
     engine::Size size() const;
+    // Switches between the window and desktop-sized full screen.
     void toggleFullScreen();
     bool isFullScreen() const;
 
-private:
+  private:
     explicit DesktopWindow(SDL_Window* w) : window_(w) {}
     SDL_Window* window_;
 };

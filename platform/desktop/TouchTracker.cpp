@@ -20,7 +20,7 @@ void TouchTracker::down(int id, const Vec2& point) {
     if (find(id)) up(id, point);
     Touch t;
     t.id = id;
-    t.location = t.previousLocation = t.startLocation = point;
+    t.location = point;
     active_.push_back(t);
     dispatch(EventDispatcher::TouchPhase::Began, t);
 }
@@ -28,7 +28,6 @@ void TouchTracker::down(int id, const Vec2& point) {
 void TouchTracker::move(int id, const Vec2& point) {
     Touch* t = find(id);
     if (!t || t->location == point) return;
-    t->previousLocation = t->location;
     t->location = point;
     Touch copy = *t;
     dispatch(EventDispatcher::TouchPhase::Moved, copy);
@@ -37,7 +36,6 @@ void TouchTracker::move(int id, const Vec2& point) {
 void TouchTracker::up(int id, const Vec2& point) {
     Touch* t = find(id);
     if (!t) return;
-    t->previousLocation = t->location;
     t->location = point;
     Touch copy = *t;
     active_.erase(active_.begin() + (t - active_.data()));

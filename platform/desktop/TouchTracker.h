@@ -5,10 +5,10 @@
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/Touch.h"
 
-// Keeps the fingers (and the mouse) that are down and turns their moves into the dispatcher's touches, with
-// the previous and the starting point filled in. Points are in design coordinates.
+// Keeps the fingers (and the mouse) that are down and turns their moves into the dispatcher's touches (the
+// dispatcher tracks each touch's previous and starting point). Points are in design coordinates.
 class TouchTracker {
-public:
+  public:
     explicit TouchTracker(engine::EventDispatcher& dispatcher) : dispatcher_(dispatcher) {}
 
     // A pointer goes down; an id already down is ended first.
@@ -20,7 +20,7 @@ public:
     // Every pointer that is down is cancelled (focus lost, window closed).
     void cancelAll();
 
-private:
+  private:
     engine::Touch* find(int id);
     void dispatch(engine::EventDispatcher::TouchPhase phase, const engine::Touch& touch);
 
