@@ -34,7 +34,7 @@ class TorvekManPlayer;
 // GameScenePause.cpp (pause and back key), GameSceneOutcomes.cpp (completion, death, cards),
 // GameSceneSave.cpp (saved game), GameSceneReward.cpp (ad gate and out-of-lives offer).
 class GameScene : public engine::Layer {
-public:
+  public:
     // ---- life cycle (GameScene.cpp) ----
     static GameScene* getInstance();
     static engine::RefPtr<GameScene> createGameScene();
@@ -134,8 +134,11 @@ public:
     void addMoreEnemy(BaseEnemy* enemy);
 
     // ---- pause and back key (GameScenePause.cpp) ----
+    // The pause button and the back key: opens the pause menu, or closes the open popup once it has shown.
     void pauseCommand();
+    // Stops the level (its schedule, effects, enemies and bombs) under the pause menu; ignored while stopped.
     void handlePauseGame();
+    // Resumes what handlePauseGame stopped; a bomb that was due to burst during the pause bursts now.
     void handleUnpauseGame();
     void onKeyReleased(engine::KeyCode code) override;
 
@@ -231,6 +234,6 @@ public:
     // Desktop keyboard and gamepad steering (beyond the phone's controls).
     KeyboardControl* keyboardControl = nullptr;
 
-protected:
+  protected:
     GameScene();
 };

@@ -56,6 +56,16 @@ engine::RefPtr<BaseEnemy> createEnemy(enemyType kind) {
     return nullptr;
 }
 
+// Starts a new enemy at `at` on the board layer and adds it to the level's list.
+void enterBoard(GameScene& scene, BaseEnemy* enemy, const engine::Vec2& at) {
+    enemy->setPosition(at);
+    enemy->setAnchorPoint({0.5f, 0.5f});
+    enemy->starting();
+    enemy->setGlobalZOrder(kEnemyZ);
+    scene.boardLayer->addChild(enemy);
+    scene.addMoreEnemy(enemy);
+}
+
 }  // namespace
 
 void GameScene::addMoreEnemy(BaseEnemy* enemy) {
@@ -75,12 +85,7 @@ void GameScene::initSpecifiedEnemy(enemyType kind, int count) {
         engine::RefPtr<BaseEnemy> enemy = createEnemy(kind);
         // A kind without its frames fails every time: the whole kind is left out.
         if (!enemy) return;
-        enemy->setPosition(getPosForEnemy());
-        enemy->setAnchorPoint({0.5f, 0.5f});
-        enemy->starting();
-        enemy->setGlobalZOrder(kEnemyZ);
-        boardLayer->addChild(enemy);
-        addMoreEnemy(enemy);
+        enterBoard(*this, enemy.get(), getPosForEnemy());
     }
 }
 
@@ -124,12 +129,7 @@ void GameScene::explodeDoorResult(float) {
     for (int n = 0; n < kDoorWave; ++n) {
         engine::RefPtr<Zindle> enemy = Zindle::create();
         if (!enemy) return;
-        enemy->setPosition(at);
-        enemy->setAnchorPoint({0.5f, 0.5f});
-        enemy->starting();
-        enemy->setGlobalZOrder(kEnemyZ);
-        boardLayer->addChild(enemy);
-        addMoreEnemy(enemy);
+        enterBoard(*this, enemy.get(), at);
     }
 }
 

@@ -5,7 +5,7 @@
 
 // Where the desktop game keeps its settings and saved game.
 class DataDirectory {
-public:
+  public:
     using EnvLookup = std::function<const char*(const char*)>;
 
     // `override` when given; else $XDG_DATA_HOME/torvek (an absolute XDG_DATA_HOME only), else

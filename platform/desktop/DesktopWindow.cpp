@@ -1,13 +1,15 @@
 #include "DesktopWindow.h"
 
 std::unique_ptr<DesktopWindow> DesktopWindow::open(const std::string& title, int width, int height) {
-    SDL_Window* w = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                     SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    SDL_Window* w = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                                     height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!w) return nullptr;
     return std::unique_ptr<DesktopWindow>(new DesktopWindow(w));
 }
 
-DesktopWindow::~DesktopWindow() { SDL_DestroyWindow(window_); }
+DesktopWindow::~DesktopWindow() {
+    SDL_DestroyWindow(window_);
+}
 
 engine::Size DesktopWindow::size() const {
     int w = 0, h = 0;

@@ -6,7 +6,7 @@
 
 // The desktop's keys and gamepad buttons as the game's key codes.
 class KeyMapping {
-public:
+  public:
     // Escape and Backspace are the back key; arrows, WASD, Space, X, Enter, P and F11 map to themselves.
     // Anything else is Unknown.
     static engine::KeyCode fromKeyboard(SDL_Keycode key);

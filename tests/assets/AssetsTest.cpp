@@ -2,10 +2,12 @@
 // images and fonts open, every sound decodes, and the 100 level files carry playable values.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -99,8 +101,16 @@ std::vector<std::string> expectedFrames() {
     return f;
 }
 
-// Quoted asset names in the game's sources ("x.png", "y.wav", ...), skipping printf patterns.
-std::set<std::string> namesInSources(const std::regex& pattern) {
+bool endsWith(const std::string& s, const std::string& tail) {
+    return s.size() > tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// Quoted file names in the game's sources ("x.png", "Images/y.jpg", ...) with one of the given extensions;
+// printf patterns ("bomb%i.png") are skipped.
+std::set<std::string> namesInSources(std::initializer_list<const char*> extensions) {
+    const auto isNameChar = [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || std::strchr("_/.-", c);
+    };
     std::set<std::string> names;
     for (const auto& entry : fs::recursive_directory_iterator(fs::path(TORVEK_SOURCE_DIR) / "Classes")) {
         if (!entry.is_regular_file()) continue;
@@ -108,9 +118,15 @@ std::set<std::string> namesInSources(const std::regex& pattern) {
         std::stringstream text;
         text << in.rdbuf();
         const std::string s = text.str();
-        for (std::sregex_iterator it(s.begin(), s.end(), pattern), end; it != end; ++it) {
-            const std::string name = (*it)[1];
-            if (name.find('%') == std::string::npos) names.insert(name);
+        for (size_t open = s.find('"'); open != std::string::npos;) {
+            const size_t close = s.find('"', open + 1);
+            if (close == std::string::npos) break;
+            const std::string quoted = s.substr(open + 1, close - open - 1);
+            const bool plain = !quoted.empty() && std::all_of(quoted.begin(), quoted.end(), isNameChar);
+            for (const char* extension : extensions) {
+                if (plain && endsWith(quoted, extension)) names.insert(quoted);
+            }
+            open = s.find('"', close + 1);
         }
     }
     return names;
@@ -141,7 +157,9 @@ TEST_F(AssetsTest, TheSixSheetsHoldEveryFrameTheGameNames) {
     for (const std::string& name : expectedFrames())
         EXPECT_NE(engine().frames().getSpriteFrameByName(name), nullptr) << name;
     // Whatever the sources name as a picture is either a frame or a picture file.
-    for (const std::string& name : namesInSources(std::regex(R"re("([A-Za-z0-9_/.-]+\.png)")re")))
+    const std::set<std::string> pictures = namesInSources({".png"});
+    EXPECT_GT(pictures.size(), 40u) << "the scan finds the names in the sources";
+    for (const std::string& name : pictures)
         EXPECT_TRUE(engine().frames().getSpriteFrameByName(name) || isResourceFile(name)) << name;
 }
 
@@ -175,7 +193,7 @@ TEST_F(AssetsTest, ImagesDecode) {
             EXPECT_NEAR(float(image.width) / float(image.height), c.aspect, 0.01f) << c.file;
         }
     }
-    for (const std::string& name : namesInSources(std::regex(R"re("([A-Za-z0-9_/.-]+\.jpg)")re"))) {
+    for (const std::string& name : namesInSources({".jpg"})) {
         if (name != "Image_Game.jpg") {  // that one is downloaded
             EXPECT_TRUE(isResourceFile(name)) << name;
         }
@@ -200,8 +218,7 @@ TEST_F(AssetsTest, EverySoundDecodes) {
         "left-right.wav",  "intro.wav",          "stage-main-theme.wav",
         "level-start.mp3", "level-complete.mp3", "just-died.mp3",
         "game-over.mp3",   "ending-theme.mp3",   "stage-main-theme-find-the-door.wav"};
-    for (const std::string& name : namesInSources(std::regex(R"re("([A-Za-z0-9_/.-]+\.(wav|mp3))")re")))
-        sounds.insert(name);
+    for (const std::string& name : namesInSources({".wav", ".mp3"})) sounds.insert(name);
     for (const std::string& name : sounds) EXPECT_TRUE(audio->canDecode(name)) << name;
 }
 

@@ -1,11 +1,10 @@
-#include "game/TorvekApp.h"
-
 #include <gtest/gtest.h>
 
 #include "engine/Engine.h"
 #include "engine/render/Renderer.h"
 #include "engine/resources/FrameCache.h"
 #include "engine/scene/Stage.h"
+#include "game/TorvekApp.h"
 #include "support/TestApp.h"
 
 using engine::RecordingAudio;
@@ -14,7 +13,7 @@ using torvek::test::TestApp;
 namespace {
 
 class TorvekAppTest : public ::testing::Test {
-protected:
+  protected:
     TorvekApp& launchCounting() {
         return testApp.launch([this] {
             ++scenesMade;
@@ -30,14 +29,15 @@ protected:
 
 TEST_F(TorvekAppTest, LaunchSetsUpTheEngineAndShowsTheFirstSceneAtOnce) {
     TorvekApp& app = launchCounting();
-    const char* sheets[] = {"MainGame.plist",          "BombExplossion.plist", "GameMenu.plist",
-                            "GameFont.plist",          "FourButtonControl.plist", "newBtn.plist"};
+    const char* sheets[] = {"MainGame.plist", "BombExplossion.plist",    "GameMenu.plist",
+                            "GameFont.plist", "FourButtonControl.plist", "newBtn.plist"};
     for (const char* sheet : sheets) EXPECT_TRUE(testApp.engine().frames().isSheetLoaded(sheet)) << sheet;
 
     std::vector<std::string> preloaded;
     for (const RecordingAudio::Call& c : testApp.audio().calls())
         if (c.op == "preloadEffect") preloaded.push_back(c.file);
-    EXPECT_EQ(preloaded, (std::vector<std::string>{"boom.wav", "dying.wav", "left-right.wav", "put-bomb.wav"}));
+    EXPECT_EQ(preloaded,
+              (std::vector<std::string>{"boom.wav", "dying.wav", "left-right.wav", "put-bomb.wav"}));
 
     EXPECT_DOUBLE_EQ(testApp.stage().getAnimationInterval(), 1.0 / 60.0);
     EXPECT_EQ(testApp.runningScene(), firstScene.get()) << "no transition: the scene shows before any frame";
