@@ -200,9 +200,8 @@ void GameScene::initMainGameButton() {
     addChild(pad.get());
     fourDirButton = pad.get();
 
-    engine::RefPtr<KeyboardControl> keys = KeyboardControl::create(this);
-    addChild(keys.get());
-    keyboardControl = keys.get();
+    // Desktop keyboard and gamepad steering, through the same commands as the on-screen controls.
+    addChild(KeyboardControl::create(this).get());
 
     controlMethod = engine::Engine::get().settings().getIntegerForKey("control_method");
     setControlMethod(controlMethod);
@@ -370,7 +369,7 @@ void GameScene::pausePlayerMove() {
 
 void GameScene::playMoveSound() {
     const bool walking = player && player->getPlayerRunningStatus();
-    if (!walking) stopMoveSound();
+    if (!walking && !isMoveSoundStopped) stopMoveSound();  // once, not on every frame the player stands
     if (walking && isMoveSoundStopped) {
         moveSoundId = engine::Engine::get().audio().playEffect("left-right.wav", true, 1.0f, 0.0f, 1.0f);
         isMoveSoundStopped = false;

@@ -19,7 +19,6 @@ class Bomb;
 class FourDirButton;
 class GameUtility;
 class Joystick;
-class KeyboardControl;
 class MButton;
 class PlayerUtility;
 class Titles;
@@ -230,9 +229,6 @@ class GameScene : public engine::Layer {
     FourDirButton* fourDirButton = nullptr;
     moveDirection playerDirection = moveNone;
     engine::Node* boardLayer = nullptr;
-
-    // Desktop keyboard and gamepad steering (beyond the phone's controls).
-    KeyboardControl* keyboardControl = nullptr;
 
   protected:
     GameScene();

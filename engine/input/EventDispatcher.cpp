@@ -1,6 +1,7 @@
 #include "engine/input/EventDispatcher.h"
 
 #include <algorithm>
+#include <deque>
 #include <functional>
 
 #include "engine/scene/Node.h"
@@ -110,6 +111,22 @@ struct EventDispatcher::Impl {
     bool dirty = false;
     bool enabled = true;
 
+    // The buffers of one dispatch, kept from one dispatch to the next so that input during play allocates
+    // nothing once they have grown. A handler may dispatch again, so there is one set per nesting level, in a
+    // deque so that an outer level's set stays where it is while an inner one is added.
+    struct Scratch {
+        std::vector<RefPtr<EventListener>> listeners;  // held for the length of the dispatch
+        std::vector<Touch> work;
+        std::vector<char> open;
+        std::vector<Touch*> batch;
+    };
+    std::deque<Scratch> scratch;
+
+    Scratch& scratchFor(int depth) {
+        while (static_cast<int>(scratch.size()) <= depth) scratch.emplace_back();
+        return scratch[static_cast<size_t>(depth)];
+    }
+
     void insert(EventListener* l) {
         Entry e;
         e.listener = l;
@@ -200,9 +217,9 @@ struct EventDispatcher::Impl {
         return l->fixed_ || nodeServed(l->node_);
     }
 
-    // The listeners of the given kinds in serving order, held for the length of the dispatch.
-    std::vector<RefPtr<EventListener>> order(bool touch) const {
-        std::vector<RefPtr<EventListener>> out;
+    // Fills `out` with the listeners of the given kinds in serving order.
+    void order(bool touch, std::vector<RefPtr<EventListener>>& out) const {
+        out.clear();
         for (const Entry& e : fixed) {
             const EventListener* l = e.listener.get();
             if (!e.removed && isTouchKind(l->kind_) == touch && served(l)) out.push_back(e.listener);
@@ -216,7 +233,6 @@ struct EventDispatcher::Impl {
                   [](const RefPtr<EventListener>& a, const RefPtr<EventListener>& b) {
                       return servesBefore(a->node_, a->order_, b->node_, b->order_);
                   });
-        return out;
     }
 
     Tracked* findTouch(int id) {
@@ -321,9 +337,11 @@ void EventDispatcher::dispatchTouches(TouchPhase phase, const std::vector<Touch>
     }
 
     // The touches of this phase with their tracked history; `open` is false once a listener swallowed it.
-    std::vector<Touch> work;
-    std::vector<char> open;
-    work.reserve(input.size());
+    Impl::Scratch& buffers = impl_->scratchFor(impl_->dispatching);
+    std::vector<Touch>& work = buffers.work;
+    std::vector<char>& open = buffers.open;
+    work.clear();
+    open.clear();
     for (const Touch& in : input) {
         Touch t;
         t.id = in.id;
@@ -349,7 +367,8 @@ void EventDispatcher::dispatchTouches(TouchPhase phase, const std::vector<Touch>
     if (work.empty()) return;
 
     ++impl_->dispatching;
-    const std::vector<RefPtr<EventListener>> listeners = impl_->order(true);
+    std::vector<RefPtr<EventListener>>& listeners = buffers.listeners;
+    impl_->order(true, listeners);
     for (const RefPtr<EventListener>& ref : listeners) {
         EventListener* l = ref.get();
         if (!impl_->served(l)) continue;
@@ -390,7 +409,8 @@ void EventDispatcher::dispatchTouches(TouchPhase phase, const std::vector<Touch>
                 : phase == TouchPhase::Ended ? all->onTouchesEnded
                                              : all->onTouchesCancelled;
             if (!handler) continue;
-            std::vector<Touch*> batch;
+            std::vector<Touch*>& batch = buffers.batch;
+            batch.clear();
             for (size_t k = 0; k < work.size(); ++k) {
                 if (open[k]) batch.push_back(&work[k]);
             }
@@ -402,12 +422,14 @@ void EventDispatcher::dispatchTouches(TouchPhase phase, const std::vector<Touch>
     }
     --impl_->dispatching;
     impl_->settle();
+    listeners.clear();
 }
 
 void EventDispatcher::dispatchKey(KeyCode code, bool pressed) {
     if (!impl_->enabled) return;
+    std::vector<RefPtr<EventListener>>& listeners = impl_->scratchFor(impl_->dispatching).listeners;
     ++impl_->dispatching;
-    const std::vector<RefPtr<EventListener>> listeners = impl_->order(false);
+    impl_->order(false, listeners);
     for (const RefPtr<EventListener>& ref : listeners) {
         auto* key = static_cast<KeyListener*>(ref.get());
         if (!impl_->served(key)) continue;
@@ -416,6 +438,7 @@ void EventDispatcher::dispatchKey(KeyCode code, bool pressed) {
     }
     --impl_->dispatching;
     impl_->settle();
+    listeners.clear();
 }
 
 }  // namespace engine

@@ -7,6 +7,8 @@
 #include "engine/Engine.h"
 #include "engine/actions/Actions.h"
 #include "engine/bridge/Bridge.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/input/EventListener.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
@@ -179,6 +181,62 @@ TEST(StepAllocationTest, StepAllocatesNothingOnceActionsAndTimersRun) {
     EXPECT_GE(calls, 40 * 14) << "the actions really ran (each sequence every 0.5 s)";
     EXPECT_GT(timed[1]->ticks, 40) << "the timers really ran";
     EXPECT_LT(board->getPositionX(), 0) << "the follow behaviour really moved the board";
+
+    Engine::uninstall();
+}
+
+// Input arrives while a level runs: once its buffers have grown, dispatching touches and keys allocates
+// nothing, whatever the mix of listeners.
+TEST(StepAllocationTest, InputDispatchAllocatesNothingOnceWarm) {
+    Engine::Config config;
+    Engine& engine = Engine::install(std::move(config));
+    Stage& stage = engine.stage();
+    RefPtr<Scene> scene = Scene::create();
+    RefPtr<Node> pad = Node::create();
+    scene->addChild(pad.get());
+    stage.runWithScene(scene.get());
+    EventDispatcher& dispatcher = stage.getEventDispatcher();
+
+    int began = 0, moved = 0, batches = 0, keys = 0;
+    RefPtr<TouchOneByOneListener> button = TouchOneByOneListener::create();
+    button->swallowTouches = true;
+    button->onTouchBegan = [&](Touch* t) { return ++began, t->location.x < 100; };
+    button->onTouchMoved = [&](Touch*) { ++moved; };
+    button->onTouchEnded = [](Touch*) {};
+    dispatcher.addEventListenerWithFixedPriority(button.get(), -1000);
+    RefPtr<TouchOneByOneListener> stick = TouchOneByOneListener::create();
+    stick->onTouchBegan = [&](Touch*) { return ++began, true; };
+    stick->onTouchMoved = [&](Touch*) { ++moved; };
+    dispatcher.addEventListenerWithSceneGraphPriority(stick.get(), pad.get());
+    RefPtr<TouchAllAtOnceListener> all = TouchAllAtOnceListener::create();
+    all->onTouchesMoved = [&](const std::vector<Touch*>&) { ++batches; };
+    dispatcher.addEventListenerWithFixedPriority(all.get(), 5);
+    RefPtr<KeyListener> back = KeyListener::create();
+    back->onKeyReleased = [&](KeyCode) { ++keys; };
+    dispatcher.addEventListenerWithFixedPriority(back.get(), -20);
+
+    const auto touch = [](int id, Vec2 location) {
+        Touch t;
+        t.id = id;
+        t.location = location;
+        return t;
+    };
+    const std::vector<Touch> at = {touch(1, Vec2(50, 50)), touch(2, Vec2(400, 200))};
+    const std::vector<Touch> moves = {touch(1, Vec2(60, 50)), touch(2, Vec2(420, 210))};
+    const auto cycle = [&] {
+        dispatcher.dispatchTouches(EventDispatcher::TouchPhase::Began, at);
+        dispatcher.dispatchTouches(EventDispatcher::TouchPhase::Moved, moves);
+        dispatcher.dispatchTouches(EventDispatcher::TouchPhase::Ended, moves);
+        dispatcher.dispatchKey(KeyCode::Back, false);
+    };
+    cycle();  // warm-up: the buffers reach their size
+    EXPECT_EQ(allocationsDuring([&] {
+                  for (int i = 0; i < 100; ++i) cycle();
+              }),
+              0u);
+    EXPECT_EQ(keys, 101) << "the key listener really ran";
+    EXPECT_EQ(moved, 2 * 101) << "both claimed touches really moved";
+    EXPECT_EQ(batches, 101) << "the all-at-once listener got the touch nobody swallowed";
 
     Engine::uninstall();
 }
