@@ -103,7 +103,9 @@ const BaseEnemy::CellPath& BaseEnemy::getShortestPath(const engine::Vec2& from, 
             }
             const int g = current->getGScore() + computeCostToMove(current, known);
             if (g < known->getGScore()) {
+                // The cheaper way runs through the current step, so the path must too.
                 known->setGScore(g);
+                known->setParent(current);
                 openStep.erase(std::find(openStep.begin(), openStep.end(), known));
                 insertToOpenStep(known);
             }

@@ -1,3 +1,6 @@
+#include <deque>
+#include <random>
+
 #include "AllocationCounter.h"
 #include "EnemyTestWorld.h"
 #include "enemies/Skivo.h"
@@ -15,6 +18,28 @@ std::vector<std::string> corridorMap() {
     std::vector<std::string> rows(kBoardRows, std::string(kBoardColumns, '#'));
     rows[kBoardRows - 2] = "#" + std::string(kBoardColumns - 2, '.') + "#";
     return rows;
+}
+
+// Cells from `from` to `to` on a shortest way over the cells the enemy may enter, by breadth-first search;
+// -1 when there is none.
+int breadthFirstDistance(const BaseEnemy& enemy, const engine::Vec2& from, const engine::Vec2& to,
+                         BaseEnemy::Board board) {
+    int distance[kBoardColumns][kBoardRows];
+    for (auto& column : distance) std::fill(std::begin(column), std::end(column), -1);
+    std::deque<engine::Vec2> frontier{from};
+    distance[int(from.x)][int(from.y)] = 0;
+    while (!frontier.empty()) {
+        const engine::Vec2 at = frontier.front();
+        frontier.pop_front();
+        if (at == to) return distance[int(at.x)][int(at.y)];
+        for (const engine::Vec2& next : enemy.getNearbyTileCoord(at, board)) {
+            int& d = distance[int(next.x)][int(next.y)];
+            if (d >= 0) continue;
+            d = distance[int(at.x)][int(at.y)] + 1;
+            frontier.push_back(next);
+        }
+    }
+    return -1;
 }
 
 #define EXPECT_LISTS_EMPTY(enemy)                      \
@@ -139,6 +164,49 @@ TEST_F(EnemySearch, WispenCrossesABrickWallThatStopsASkivo) {
     EXPECT_TRUE(skivo->getShortestPath(cell(9, 5), cell(11, 5), board()).empty());
     EXPECT_LISTS_EMPTY(wispen);
     EXPECT_LISTS_EMPTY(skivo);
+}
+
+// On many random boards of rock, brick and bombs, every path found is a walk over enterable neighbouring
+// cells and exactly as long as the shortest way breadth-first search finds. A score lowered on the open list
+// must bring its parent along, or the path walks the older, longer way.
+TEST_F(EnemySearch, FoundPathsAreAsShortAsBreadthFirst) {
+    std::mt19937 random(20261224);
+    std::uniform_int_distribution<int> column(1, kBoardColumns - 2), row(1, kBoardRows - 2), percent(0, 99);
+    Skivo* skivo = add<Skivo>(centre(1, 1));
+    Wispen* wispen = add<Wispen>(centre(1, 1));
+    int found = 0;
+    for (int boardNumber = 0; boardNumber < 300; ++boardNumber) {
+        std::vector<std::string> rows = openMap();
+        for (int j = 1; j < kBoardRows - 1; ++j) {
+            for (int i = 1; i < kBoardColumns - 1; ++i) {
+                const int roll = percent(random);
+                rows[kBoardRows - 1 - j][i] = roll < 22 ? '#' : roll < 36 ? '+' : roll < 39 ? 'o' : '.';
+            }
+        }
+        layBoard(rows);
+        for (int pair = 0; pair < 40; ++pair) {
+            const engine::Vec2 from = cell(column(random), row(random));
+            const engine::Vec2 to = cell(column(random), row(random));
+            for (BaseEnemy* enemy : {static_cast<BaseEnemy*>(skivo), static_cast<BaseEnemy*>(wispen)}) {
+                if (!enemy->canMoveAtCoord(from, board())) continue;
+                const BaseEnemy::CellPath path = enemy->getShortestPath(from, to, board());
+                if (path.empty()) continue;
+                ++found;
+                SCOPED_TRACE(testing::Message() << "board " << boardNumber << " from (" << from.x << ", "
+                                                << from.y << ") to (" << to.x << ", " << to.y << ")");
+                ASSERT_EQ(path.front(), from);
+                ASSERT_EQ(path.back(), to);
+                for (size_t k = 1; k < path.size(); ++k) {
+                    ASSERT_EQ(std::abs(path[k].x - path[k - 1].x) + std::abs(path[k].y - path[k - 1].y),
+                              1.0f);
+                    ASSERT_TRUE(enemy->canMoveAtCoord(path[k], board()));
+                }
+                ASSERT_EQ(static_cast<int>(path.size()) - 1, breadthFirstDistance(*enemy, from, to, board()));
+            }
+        }
+    }
+    // Enough searches succeed for the comparison to mean something.
+    EXPECT_GT(found, 3000);
 }
 
 TEST_F(EnemySearch, SearchAndChaseAllocateNothingOnceWarm) {
