@@ -1,6 +1,5 @@
 #include "engine/actions/ActionManager.h"
 
-#include <cstdint>
 #include <unordered_map>
 
 #include "engine/actions/Action.h"
@@ -16,7 +15,8 @@ struct ActionManager::Impl {
     struct Entry {
         RefPtr<Action> action;
         Node* target = nullptr;
-        uint64_t stamp = 0;  // the pass during which it was added, 0 when added between passes
+        // Not yet through the end of a frame unpaused: its time starts with its next step, which counts none.
+        bool fresh = true;
         bool paused = false;
         bool removed = false;
     };
@@ -27,7 +27,6 @@ struct ActionManager::Impl {
     // may destroy nodes, whose destructors come back here.
     std::vector<RefPtr<Action>> releases;
     int locked = 0;
-    uint64_t pass = 0;
     bool dirty = false;
 
     Impl() {
@@ -85,7 +84,6 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     Impl::Entry e;
     e.action = action;
     e.target = target;
-    e.stamp = impl_->locked > 0 ? impl_->pass : 0;
     e.paused = state->second;
     impl_->entries.push_back(std::move(e));
     action->startWithTarget(target);
@@ -172,19 +170,24 @@ bool ActionManager::isTargetPaused(const Node* target) const {
 
 void ActionManager::update(float dt) {
     ++impl_->locked;
-    const uint64_t pass = ++impl_->pass;
-    // Indexed, not iterated: actions run during the pass may grow the vector.
+    // Indexed, not iterated: actions run during the pass grow the vector and are stepped in it.
     for (size_t i = 0; i < impl_->entries.size(); ++i) {
-        {
-            const Impl::Entry& e = impl_->entries[i];
-            if (e.removed || e.paused || e.stamp == pass) continue;
-        }
-        Action* action = impl_->entries[i].action.get();
-        action->step(dt);
+        Impl::Entry& e = impl_->entries[i];
+        if (e.removed || e.paused) continue;
+        const float credit = e.fresh ? 0.0f : dt;
+        e.fresh = false;
+        Action* action = e.action.get();
+        action->step(credit);
         if (!impl_->entries[i].removed && action->isDone()) impl_->stopEntry(i);
     }
     --impl_->locked;
     impl_->compactIfIdle();
+}
+
+void ActionManager::endFrame() {
+    for (Impl::Entry& e : impl_->entries) {
+        if (!e.paused) e.fresh = false;
+    }
 }
 
 }  // namespace engine

@@ -10,10 +10,13 @@ namespace engine {
 class Action;
 class Node;
 
-// Steps every running action once per frame, in the order they were run. Actions added or removed while
-// stepping (including by the actions' own callbacks) take effect safely: an action added during the pass
-// first steps in the next frame (one added before the pass steps in it); a removed one is not stepped again.
-// Pausing is per target: the pause state belongs to the node, so an action run on a paused node waits too.
+// Steps every running action once per frame, in the order they were run. An action's time starts in the
+// frame it is run: run before or during the frame's pass, it is stepped in that pass with no time, so what
+// it does at its time 0 happens in that frame; run after the pass (by the frame's later work), its first step
+// in the next frame counts that frame's time. Actions added or removed while stepping (including by the
+// actions' own callbacks) take effect safely: an added one is stepped later in the same pass, a removed one
+// is not stepped again. Pausing is per target: the pause state belongs to the node, so an action run on a
+// paused node waits too, and its time starts once it has been unpaused at the end of a frame.
 class ActionManager {
   public:
     ActionManager();
@@ -38,7 +41,10 @@ class ActionManager {
     void resumeTarget(Node* target);
     bool isTargetPaused(const Node* target) const;
 
+    // The frame's pass: steps every running, unpaused action.
     void update(float dt);
+    // The frame is over: from the next pass on, the actions present and unpaused now count each frame's time.
+    void endFrame();
 
   private:
     struct Impl;

@@ -88,6 +88,8 @@ void Stage::step(float dt) {
     scheduler_.update(dt);
     applyPendingScene(dt);
     draw();
+    actions_.endFrame();
+    scheduler_.endFrame();
 }
 
 void Stage::leave(Scene* scene) {

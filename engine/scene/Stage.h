@@ -18,7 +18,8 @@ class Renderer;
 // Runs the scenes and the frame loop. One frame, `step(dt)`:
 //   1. deliver what other threads handed over (HTTP answers, bridge calls), through the pre-step hooks;
 //   2. advance actions; 3. run scheduled updates and timed calls; 4. apply a pending scene replacement;
-//   5. draw (when a renderer is set).
+//   5. draw (when a renderer is set). What is run or scheduled from the end of one step to the end of the
+// next (input and hooks before it included) belongs to that next frame: its time starts there.
 // Design area 800 x 480 points, stretched to the output in both axes.
 class Stage {
   public:

@@ -34,6 +34,8 @@ struct Scheduler::Impl {
         unsigned calls = 0;
         uint64_t stamp = 0;
         bool useDelay = false;
+        // Not yet through the end of a frame unpaused: the time of the frame it was scheduled in is not its.
+        bool fresh = true;
         bool paused = false;
         bool removed = false;
     };
@@ -259,10 +261,18 @@ void Scheduler::update(float dt) {
     for (size_t i = 0; i < impl_->timers.size(); ++i) {
         Impl::Timer& t = *impl_->timers[i];
         if (t.removed || t.paused || t.stamp == pass) continue;
-        impl_->advance(t, dt);
+        const double credit = t.fresh ? 0.0 : dt;
+        t.fresh = false;
+        impl_->advance(t, credit);
     }
     --impl_->locked;
     impl_->compactIfIdle();
+}
+
+void Scheduler::endFrame() {
+    for (auto& t : impl_->timers) {
+        if (!t->paused) t->fresh = false;
+    }
 }
 
 }  // namespace engine

@@ -8,10 +8,12 @@ namespace engine {
 
 // Per-frame updates and timed calls, per target. Every frame: first each target's update(dt) in the order
 // they were scheduled, then each timed call whose time has come, in the order they were scheduled.
-// Scheduling a call already pending under the same (target, key) only sets its interval again. Changes made
-// during the pass (including a call unscheduling itself) are safe; what is scheduled during the pass first
-// runs (and first counts time) in the next frame. The pause state belongs to the target and outlives its
-// calls, so a call scheduled on a paused node waits too.
+// Scheduling a call already pending under the same (target, key) only sets its interval again. A timed
+// call's time starts in the frame it is scheduled: scheduled before the frame's pass, that pass counts no
+// time for it; scheduled during or after the pass, it first runs in the next frame, counting that frame's
+// time. Changes made during the pass (including a call unscheduling itself) are safe. The pause state belongs
+// to the target and outlives its calls, so a call scheduled on a paused node waits too, and its time starts
+// once it has been unpaused at the end of a frame.
 class Scheduler {
   public:
     Scheduler();
@@ -41,7 +43,11 @@ class Scheduler {
     // Timed calls pending (for tests and leak checks).
     size_t getTimerCount() const;
 
+    // The frame's pass: updates, then timed calls.
     void update(float dt);
+    // The frame is over: from the next pass on, the timed calls present and unpaused now count each frame's
+    // time.
+    void endFrame();
 
   private:
     struct Impl;

@@ -48,7 +48,8 @@ TEST_F(ActionTest, SequenceRunsItsPartsOnTheClockOfWholeFrames) {
     Log log;
     node->runAction(Sequence::create({Delay::create(0.5f), CallFunc::create([&] { log.push_back("a"); }),
                                       Delay::create(0.25f), CallFunc::create([&] { log.push_back("b"); })}));
-    step(29);
+    // Run between frames, its time starts with the next frame: 0.5 s are 30 frames after that one.
+    step(30);
     EXPECT_TRUE(log.empty());
     step();  // 0.5 s
     EXPECT_EQ(log, (Log{"a"}));
@@ -62,6 +63,7 @@ TEST_F(ActionTest, SequenceRunsItsPartsOnTheClockOfWholeFrames) {
     log.clear();
     node->runAction(Sequence::create({Delay::create(0.1f), CallFunc::create([&] { log.push_back("c"); }),
                                       Delay::create(0.1f), CallFunc::create([&] { log.push_back("d"); })}));
+    step();
     stage.step(0.25f);
     EXPECT_EQ(log, (Log{"c", "d"}));
 }
@@ -92,7 +94,7 @@ TEST_F(ActionTest, AnimateShowsEachFrameForItsDelayOnceOrForever) {
     struct Expect {
         int step;
         int frame;
-    } expected[] = {{5, 0}, {6, 1}, {11, 1}, {12, 2}, {17, 2}};
+    } expected[] = {{6, 0}, {7, 1}, {12, 1}, {13, 2}, {18, 2}};
     int at = 0;
     for (const Expect& e : expected) {
         step(e.step - at);
@@ -116,10 +118,11 @@ TEST_F(ActionTest, EasedScalingEndsExactlyOnItsTarget) {
     sineIn->runAction(EaseSineIn::create(ScaleTo::create(1.0f, 3.0f)));
     elastic->runAction(EaseElasticOut::create(ScaleTo::create(1.0f, 1.0f), 0.3f));
     float peak = 0;
-    for (int i = 1; i <= 60; ++i) {
+    // The first frame is the actions' time 0, the 61st their 1.0 s.
+    for (int i = 1; i <= 61; ++i) {
         step();
         peak = std::max(peak, elastic->getScale());
-        if (i == 30) {
+        if (i == 31) {
             EXPECT_NEAR(sineIn->getScale(), 1 + 2 * (1 - std::cos(0.25 * 3.14159265358979)), 1e-4)
                 << "slow start";
         }
@@ -157,7 +160,7 @@ TEST_F(ActionTest, PauseResumeAndStopArePerNodeAndLeaveChildrenAlone) {
     int parentTicks = 0, childTicks = 0;
     parent->runAction(ticker(parentTicks, 0.1f));
     child->runAction(ticker(childTicks, 0.1f));
-    step(6);
+    step(7);
     EXPECT_EQ(parentTicks, 1);
     EXPECT_EQ(childTicks, 1);
 
@@ -191,7 +194,7 @@ TEST_F(ActionTest, PauseResumeAndStopArePerNodeAndLeaveChildrenAlone) {
     step(12);
     EXPECT_EQ(offTicks, 0);
     scene->addChild(offstage.get());
-    step(6);
+    step(7);  // its time starts with the first frame after it entered
     EXPECT_EQ(offTicks, 1);
 }
 
@@ -206,7 +209,7 @@ TEST_F(ActionTest, ActionsAddedOrRemovedDuringThePassTakeEffectSafely) {
     second->runAction(RepeatForever::create(CallFunc::create([&] { ++secondTicks; })));
     step();
     EXPECT_EQ(secondTicks, 0) << "a removed action is not stepped again";
-    EXPECT_EQ(thirdRuns, 0) << "an action added during the pass first steps in the next frame";
+    EXPECT_EQ(thirdRuns, 1) << "an action added during the pass steps later in the same pass";
     step();
     EXPECT_EQ(thirdRuns, 1);
 

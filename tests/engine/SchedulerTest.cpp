@@ -44,7 +44,8 @@ TEST_F(SchedulerTest, UpdatesThenTimedCallsWithIntervalRepeatAndDelay) {
     EXPECT_EQ(log, (Log{"enter:a", "enter:b", "update:b", "update:a"})) << "updates in the order scheduled";
     EXPECT_FLOAT_EQ(a->lastDt, kDt);
 
-    step(13);
+    // Scheduled between frames, the calls count time from the next frame on: 0.25 s are 15 frames later.
+    step(14);
     EXPECT_EQ(a->otherTicks, 0);
     step();  // 0.25 s
     EXPECT_EQ(a->otherTicks, 1);
@@ -63,16 +64,20 @@ TEST_F(SchedulerTest, UpdatesThenTimedCallsWithIntervalRepeatAndDelay) {
     // A long frame makes the calls it stands for, never more than the repeat count allows.
     RefPtr<ProbeNode> c = addProbe("c");
     c->schedule(&ProbeNode::tick, 0.1f, 4);
+    step();
     stage.step(0.35f);
     EXPECT_EQ(c->ticks, 3);
     EXPECT_FLOAT_EQ(c->lastDt, 0.1f);
     stage.step(1.0f);
     EXPECT_EQ(c->ticks, 5);
 
-    // Interval 0: every frame, with the frame's time.
+    // Interval 0: every frame, with the time since the last call (none in the frame it was scheduled).
     RefPtr<ProbeNode> d = addProbe("d");
     d->schedule(&ProbeNode::tick, 0);
-    step(3);
+    step();
+    EXPECT_EQ(d->ticks, 1);
+    EXPECT_FLOAT_EQ(d->lastDt, 0);
+    step(2);
     EXPECT_EQ(d->ticks, 3);
     EXPECT_FLOAT_EQ(d->lastDt, kDt);
 }
@@ -80,7 +85,7 @@ TEST_F(SchedulerTest, UpdatesThenTimedCallsWithIntervalRepeatAndDelay) {
 TEST_F(SchedulerTest, SchedulingAPendingCallKeepsOneCallAndOnlySetsItsInterval) {
     RefPtr<ProbeNode> n = addProbe("n");
     n->schedule(&ProbeNode::tick, 1.0f);
-    step(6);  // 0.1 s into the first interval
+    step(7);  // 0.1 s into the first interval
     n->schedule(&ProbeNode::tick, 0.25f);
     EXPECT_EQ(timers(), 1u);
     step(54);  // 1.0 s: calls at 0.25, 0.5, 0.75 and 1.0; the time already counted stays
@@ -93,12 +98,14 @@ TEST_F(SchedulerTest, SchedulingAPendingCallKeepsOneCallAndOnlySetsItsInterval) 
     n->scheduleOnce(&ProbeNode::otherTick, 0.5f);
     EXPECT_EQ(timers(), 1u);
     step(15);
+    EXPECT_EQ(n->otherTicks, 0);
+    step();  // 0.5 s after the frame it was first asked for in
     EXPECT_EQ(n->otherTicks, 1);
     step(60);
     EXPECT_EQ(n->otherTicks, 1);
     // Once it has run, asking again makes a new call.
     n->scheduleOnce(&ProbeNode::otherTick, 0.5f);
-    step(30);
+    step(31);
     EXPECT_EQ(n->otherTicks, 2);
 }
 
@@ -123,7 +130,10 @@ TEST_F(SchedulerTest, PauseAndResumeArePerTarget) {
     EXPECT_EQ(paused->otherTicks, 0);
     paused->resumeSchedule();
     step(3);
-    EXPECT_EQ(paused->ticks, 1) << "3 + 3 frames make the first 0.1 s";
+    EXPECT_EQ(paused->ticks, 0);
+    EXPECT_EQ(paused->otherTicks, 0) << "its time starts with the first frame after the resume";
+    step();
+    EXPECT_EQ(paused->ticks, 1) << "2 + 4 frames make the first 0.1 s";
     EXPECT_EQ(paused->otherTicks, 1);
 
     // pause() covers both the schedule and the actions of that node only.

@@ -266,9 +266,11 @@ TEST_F(BlastResolutionTest, OwedBlastFiresOnResume) {
     Bomb* b = layAt(2, 1);
     ASSERT_TRUE(a && b);
     scene->player->setPosition(centre(1, 11));
-    ASSERT_TRUE(testApp.stepUntil([&] { return a->getAlreadyExploded(); }, 400));
 
-    // The fuse has ended and the blast is placed; its first step comes in the next frame, inside the pause.
+    // Set off between two frames, as the detonation button does, and paused before the next frame: the
+    // blast's first step comes in that frame's action pass, inside the pause.
+    scene->explodingCommand(a);
+    ASSERT_TRUE(a->getAlreadyExploded());
     scene->handlePauseGame();
     ASSERT_TRUE(scene->isPauseGame);
     frame();

@@ -177,8 +177,10 @@ TEST_F(PauseMenuTest, ABombOwedDuringThePauseBurstsOnResume) {
     Bomb* second = layAt(2, 1);
     ASSERT_TRUE(first && second);
     scene->player->setPosition(centre(1, 11));
-    ASSERT_TRUE(within(3, [&] { return first->getAlreadyExploded(); }));
 
+    // Set off and paused before the next frame: the blast's first step comes inside the pause.
+    scene->explodingCommand(first);
+    ASSERT_TRUE(first->getAlreadyExploded());
     app.key(engine::KeyCode::Back);
     app.stepSeconds(kPopupOpens);
     EXPECT_TRUE(second->getPauseExploding());
