@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs the Debian packages Torvek needs to build, test and benchmark, if any is missing.
+# Installs the Debian packages Torvek needs to build, test, package and benchmark, if any is missing.
 # With arguments, installs those packages instead (the asset generator passes its own; fuzzing needs
 # "clang libclang-rt-14-dev" on Debian 12).
 set -euo pipefail
@@ -10,6 +10,7 @@ packages=(
     libpugixml-dev libcurl4-openssl-dev nlohmann-json3-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     python3
+    dpkg-dev binutils desktop-file-utils appstream lintian man-db
 )
 [ $# -gt 0 ] && packages=("$@")
 
@@ -35,5 +36,7 @@ else
     exit 1
 fi
 export DEBIAN_FRONTEND=noninteractive
-"${run[@]}" apt-get update
-"${run[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+# Another install may be running (several builds share a machine): wait for it rather than fail.
+lock=(-o DPkg::Lock::Timeout=600)
+"${run[@]}" apt-get "${lock[@]}" update
+"${run[@]}" apt-get "${lock[@]}" install -y --no-install-recommends "${missing[@]}"

@@ -9,6 +9,7 @@
 #include "DesktopBridgePeer.h"
 #include "DesktopInput.h"
 #include "DesktopWindow.h"
+#include "ResourceDirectory.h"
 #include "engine/Engine.h"
 #include "engine/audio/SdlAudio.h"
 #include "engine/render/SdlRenderer.h"
@@ -17,7 +18,7 @@
 
 namespace {
 
-constexpr const char* kWindowTitle = "MyGame";
+constexpr const char* kWindowTitle = "Torvek";
 constexpr int kBackgroundWaitMs = 100;
 
 void fail(const char* what) {
@@ -57,6 +58,13 @@ int DesktopHost::run() {
 }
 
 bool DesktopHost::start() {
+    std::string error;
+    const std::string resources =
+        ResourceDirectory::resolve(options_.resourceDir, ResourceDirectory::executableDir(), error);
+    if (resources.empty()) {
+        std::fprintf(stderr, "torvek: %s\n", error.c_str());
+        return false;
+    }
     if (options_.headless) {
         // Needs no display: SDL's dummy video driver, drawing into a surface of our own.
         SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
@@ -89,7 +97,7 @@ bool DesktopHost::start() {
     }
 
     engine::Engine::Config config;
-    config.resourceRoot = TORVEK_DEFAULT_RESOURCE_DIR;
+    config.resourceRoot = resources;
     config.writablePath = DataDirectory::resolve(options_.dataDir);
     config.renderer = std::move(renderer);
     if (!options_.headless)

@@ -50,10 +50,14 @@ bool DesktopOptions::parse(const std::vector<std::string>& args, DesktopOptions&
         std::string v;
         if (arg == "--help" || arg == "-h") {
             out.help = true;
+        } else if (arg == "--version") {
+            out.version = true;
         } else if (arg == "--headless") {
             out.headless = true;
         } else if (arg == "--data-dir") {
             if (!value(out.dataDir)) return false;
+        } else if (arg == "--resources") {
+            if (!value(out.resourceDir)) return false;
         } else if (arg == "--screenshot") {
             if (!value(out.screenshot)) return false;
         } else if (arg == "--frames") {
@@ -91,8 +95,16 @@ bool DesktopOptions::parse(const std::vector<std::string>& args, DesktopOptions&
     return true;
 }
 
+std::string DesktopOptions::versionLine() {
+    return std::string("torvek ") + TORVEK_VERSION + "\n";
+}
+
 std::string DesktopOptions::usage(const std::string& program) {
-    return "Usage: " + program +
+    return "Torvek " TORVEK_VERSION
+           ", an arcade maze game\n"
+           "\n"
+           "Usage: " +
+           program +
            " [options]\n"
            "\n"
            "  --data-dir DIR        keep the settings and the saved game in DIR\n"
@@ -103,5 +115,7 @@ std::string DesktopOptions::usage(const std::string& program) {
            "  --seed N              use a fixed random seed\n"
            "  --tap X,Y@FRAME       tap the design point X,Y (0..800, 0..480, origin bottom left)\n"
            "                        just before frame FRAME runs (frames count from 0); repeatable\n"
+           "  --resources DIR       read the game's assets from DIR (default: found beside the program)\n"
+           "  --version             show the version\n"
            "  --help                show this text\n";
 }

@@ -14,15 +14,19 @@ struct DesktopOptions {
     };
 
     std::string dataDir;           // "" = the user's data directory
+    std::string resourceDir;       // "" = found from the executable's folder
     bool headless = false;         // no window, no sound: draw into a surface
     long frames = -1;              // stop after this many frames (-1: run until closed; headless default 1)
     std::string screenshot;        // write the last frame drawn to this PNG when the run ends
     std::optional<unsigned> seed;  // fixed random seed (tests)
     std::vector<Tap> taps;         // scripted taps, in the order given
     bool help = false;
+    bool version = false;
 
     // Parses the arguments after the program name. On a bad argument returns false and says why in `error`.
     static bool parse(const std::vector<std::string>& args, DesktopOptions& out, std::string& error);
     // The text `--help` prints.
     static std::string usage(const std::string& program);
+    // The line `--version` prints: "torvek 1.2.3".
+    static std::string versionLine();
 };

@@ -18,5 +18,9 @@ int main(int argc, char** argv) {
         std::fputs(DesktopOptions::usage(program).c_str(), stdout);
         return 0;
     }
+    if (options.version) {
+        std::fputs(DesktopOptions::versionLine().c_str(), stdout);
+        return 0;
+    }
     return DesktopHost(options).run();
 }

@@ -22,6 +22,7 @@ DesktopOptions headless(const TempDir& dir, long frames) {
     o.headless = true;
     o.frames = frames;
     o.dataDir = dir.path("data");
+    o.resourceDir = TORVEK_RESOURCE_DIR;  // test programs do not live beside the game's assets
     o.seed = 1;
     return o;
 }
@@ -55,6 +56,10 @@ TEST(DesktopHostTest, HeadlessRunWritesAScreenshotOfTheFirstScene) {
 
     o.screenshot = dir.path("no/such/folder/s.png");
     EXPECT_EQ(DesktopHost(o).run(), 1) << "a screenshot that cannot be written fails the run";
+
+    o.screenshot.clear();
+    o.resourceDir = dir.path("data");
+    EXPECT_EQ(DesktopHost(o).run(), 1) << "a folder without the game's assets does not start";
 }
 
 TEST(DesktopHostTest, ScriptedTapsReachTheGameBeforeTheirFrame) {

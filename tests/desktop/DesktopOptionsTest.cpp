@@ -18,14 +18,16 @@ TEST(DesktopOptionsTest, ReadsEveryOptionAndRefusesAnythingElse) {
     ASSERT_TRUE(DesktopOptions::parse({"--headless"}, o, error));
     EXPECT_EQ(o.frames, 1) << "headless without --frames draws one frame";
 
-    ASSERT_TRUE(DesktopOptions::parse({"--headless", "--frames", "30", "--screenshot", "s.png", "--data-dir",
-                                       "/tmp/d", "--seed", "7", "--tap", "400,275@5", "--tap", "0,0@0"},
-                                      o, error))
+    ASSERT_TRUE(DesktopOptions::parse(
+        {"--headless", "--frames", "30", "--screenshot", "s.png", "--data-dir", "/tmp/d", "--seed", "7",
+         "--tap", "400,275@5", "--tap", "0,0@0", "--resources", "/opt/r"},
+        o, error))
         << error;
     EXPECT_TRUE(o.headless);
     EXPECT_EQ(o.frames, 30);
     EXPECT_EQ(o.screenshot, "s.png");
     EXPECT_EQ(o.dataDir, "/tmp/d");
+    EXPECT_EQ(o.resourceDir, "/opt/r");
     ASSERT_TRUE(o.seed);
     EXPECT_EQ(*o.seed, 7u);
     ASSERT_EQ(o.taps.size(), 2u);
@@ -35,12 +37,14 @@ TEST(DesktopOptionsTest, ReadsEveryOptionAndRefusesAnythingElse) {
 
     ASSERT_TRUE(DesktopOptions::parse({"--help"}, o, error));
     EXPECT_TRUE(o.help);
+    ASSERT_TRUE(DesktopOptions::parse({"--version"}, o, error));
+    EXPECT_TRUE(o.version);
 
     const Args bad[] = {
         {"--frames", "0"},     {"--frames", "-3"},   {"--frames", "12x"}, {"--frames"},
         {"--data-dir"},        {"--screenshot", ""}, {"--seed", "-1"},    {"--tap", "400,275"},
         {"--tap", "900,10@1"}, {"--tap", "1,500@1"}, {"--tap", "a,b@c"},  {"--tap", "1@2,3"},
-        {"--window"},          {"headless"},
+        {"--window"},          {"headless"},         {"--resources"},
     };
     for (const Args& args : bad) {
         error.clear();

@@ -1,4 +1,4 @@
-"""Writes every asset of the game into Resources/ and the contact sheet into docs/assets.png.
+"""Writes every asset of the game into Resources/, the desktop's icons and the contact sheet docs/assets.png.
 
 Run it with Debian's interpreter (tools/assets/generate.sh does): it needs python3-pil, python3-numpy,
 lame and fonts-leckerli-one. Every picture, sound and level comes from fixed seeds, so running it twice
@@ -14,6 +14,7 @@ import contact
 import controls
 import enemies
 import fonts
+import icons
 import images
 import levels
 import music
@@ -25,6 +26,8 @@ from palette import Canvas
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 RESOURCES = os.path.join(ROOT, "Resources")
+# The desktop's application icons, installed into the hicolor theme.
+ICONS = os.path.join(ROOT, "platform", "desktop", "install", "icons")
 
 
 def _pictures(frames):
@@ -131,6 +134,7 @@ def main():
     font_page = write_fonts()
     sounds = write_sounds()
     built = write_levels()
+    icons.write_icons(ICONS, sheets.save_png, sheets.write_text)
     extras = [("blast picture %d" % (pic + 1), blasts.cross(pic).image(2)) for pic in range(4)]
     extras.append(("pad, left arm lit", controls.pad_preview("left")))
     extras.append(("fonts/font_number.png", font_page))

@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Installs the build into a temporary prefix, moves the prefix elsewhere and checks that the game runs
+# from there, from another folder and with an empty home; that the binary holds no path of this machine;
+# and that the desktop entry, the metadata, the icons and the manual page are complete and valid.
+# Usage: check_install.sh BUILD_DIR SOURCE_DIR BINDIR DATADIR VERSION
+set -euo pipefail
+build=$1 source=$2 bindir=$3 datadir=$4 version=$5
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+tmp="$(mktemp -d "${TMPDIR:-/tmp}/torvek-install.XXXXXX")"
+trap 'rm -rf "$tmp"' EXIT
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+cmake --install "$build" --prefix "$tmp/first" >"$tmp/install.log" || { cat "$tmp/install.log"; fail "cmake --install"; }
+mv "$tmp/first" "$tmp/moved"
+prefix="$tmp/moved"
+game="$prefix/$bindir/torvek"
+share="$prefix/share"
+
+# Runs like a fresh account would: from /, an empty home, no XDG data folder.
+mkdir "$tmp/home"
+(cd / && env -u XDG_DATA_HOME HOME="$tmp/home" SDL_VIDEODRIVER=dummy \
+    "$game" --headless --seed 1 --frames 30 --screenshot "$tmp/installed.png") || fail "the moved game does not run"
+"$build/torvek" --headless --seed 1 --frames 30 --data-dir "$tmp/data" --screenshot "$tmp/built.png" ||
+    fail "the built game does not run"
+cmp -s "$tmp/installed.png" "$tmp/built.png" || fail "the moved game draws another menu than the built one"
+colours=$(python3 "$here/png_colours.py" "$tmp/installed.png")
+[ "$colours" -gt 1000 ] || fail "the screenshot is blank ($colours colours)"
+[ "$("$game" --version)" = "torvek $version" ] || fail "--version says \"$("$game" --version)\""
+"$game" --help | grep -q "Torvek $version" || fail "--help does not show the version"
+if "$game" --resources "$tmp/home" --headless 2>"$tmp/err"; then fail "--resources without assets starts"; fi
+grep -q "no game resources in $tmp/home" "$tmp/err" || fail "--resources without assets: $(cat "$tmp/err")"
+
+for dir in "$source" "$(cd "$build" && pwd)"; do
+    if strings -a "$game" | grep -qF "$dir"; then fail "the binary holds the path $dir"; fi
+done
+
+desktop="$share/applications/torvek.desktop"
+metainfo="$share/metainfo/torvek.metainfo.xml"
+manual="$share/man/man6/torvek.6"
+[ -f "$prefix/$datadir/MainGame.plist" ] || fail "no assets in $datadir"
+desktop-file-validate "$desktop" || fail "desktop entry"
+grep -qx "Exec=torvek" "$desktop" && grep -qx "Icon=torvek" "$desktop" || fail "desktop entry's program or icon"
+appstreamcli validate --no-net "$metainfo" >"$tmp/appstream.log" || { cat "$tmp/appstream.log"; fail "metadata"; }
+grep -q "<release version=\"$version\"" "$metainfo" || fail "the metadata's release is not $version"
+
+for size in 16 22 24 32 48 64 128 256 512; do
+    icon="$share/icons/hicolor/${size}x${size}/apps/torvek.png"
+    [ -f "$icon" ] || fail "no icon $icon"
+    read -r w h < <(od -An -tu4 --endian=big -j16 -N8 "$icon")
+    [ "$w" = "$size" ] && [ "$h" = "$size" ] || fail "icon $icon is ${w}x${h}"
+done
+grep -q "<svg" "$share/icons/hicolor/scalable/apps/torvek.svg" || fail "no scalable icon"
+
+# The manual page renders without a warning, shows the version and lists exactly the options of --help.
+LC_ALL=C.UTF-8 MANWIDTH=100 man --warnings -l "$manual" >"$tmp/man.txt" 2>"$tmp/man.err" || fail "man -l"
+[ ! -s "$tmp/man.err" ] || { cat "$tmp/man.err"; fail "the manual page has warnings"; }
+grep -q "Torvek $version" "$tmp/man.txt" || fail "the manual page does not show the version"
+options() { grep -oE '^ +--[a-z-]+' | tr -d ' ' | sort -u; }
+"$game" --help | options >"$tmp/help-options"
+options <"$tmp/man.txt" >"$tmp/man-options"
+diff "$tmp/help-options" "$tmp/man-options" >"$tmp/options.diff" ||
+    { cat "$tmp/options.diff"; fail "the manual page's options (>) differ from --help's (<): platform/desktop/install/torvek.6.in"; }
+echo "install check passed: moved prefix runs, validators clean, $(wc -l <"$tmp/help-options") options documented"
