@@ -26,6 +26,7 @@ int main(int argc, char** argv) {
     options.headless = true;
     options.frames = frames;
     options.dataDir = dir;
+    options.resourceDir = TORVEK_RESOURCE_DIR;
     options.seed = 1;
     return DesktopHost(options, [] { return GameScene::createScene(); }).run();
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs the whole test suite twice: a normal build (build/) and one under AddressSanitizer and
-# UndefinedBehaviorSanitizer with leak checking (build-asan/), then runs the fuzz targets briefly over their
-# seed corpus. Exits non-zero if anything fails.
+# UndefinedBehaviorSanitizer with leak checking (build-asan/), builds the Debian package from the normal
+# build and checks it, then runs the fuzz targets briefly over their seed corpus. Exits non-zero if
+# anything fails.
 set -uo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/setup.sh" || exit 1
@@ -36,6 +37,14 @@ run_suite() {
 mkdir -p "$root/build" "$root/build-asan"
 run_suite "normal" "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
+# The package, from the normal build's program (no second build), unpacked and run in a fresh root.
+echo "=== package: build and check ==="
+if ! deb=$("$root/scripts/package.sh" --build-dir "$root/build" --output "$root/build/package" | tail -n 1) ||
+    ! "$root/tests/install/check_package.sh" "$deb" "$root/build"; then
+    echo "=== package: FAILED ==="
+    status=1
+fi
+
 export ASAN_OPTIONS="detect_leaks=1:detect_stack_use_after_return=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
@@ -46,5 +55,5 @@ run_suite "sanitizers" "$root/build-asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTO
 echo "=== fuzz smoke ==="
 "$root/scripts/fuzz.sh" smoke || { echo "=== fuzz smoke: FAILED ==="; status=1; }
 
-if [ $status -eq 0 ]; then echo "=== all tests passed (normal and sanitizer builds, fuzz smoke) ==="; else echo "=== FAILED ==="; fi
+if [ $status -eq 0 ]; then echo "=== all tests passed (normal and sanitizer builds, package, fuzz smoke) ==="; else echo "=== FAILED ==="; fi
 exit $status

@@ -17,8 +17,9 @@ bool hasAssets(const std::string& dir) {
 
 }  // namespace
 
-const char* ResourceDirectory::installedRelative() {
-    return TORVEK_INSTALLED_RESOURCES;
+std::vector<std::string> ResourceDirectory::candidates(const std::string& executableDir) {
+    const std::string base = withSlash(executableDir);
+    return {base + "../share/torvek", base + "../share/games/torvek", base + "Resources"};
 }
 
 std::string ResourceDirectory::resolve(const std::string& override, const std::string& executableDir,
@@ -32,13 +33,12 @@ std::string ResourceDirectory::resolve(const std::string& override, const std::s
         error = "cannot tell where the program is; give the resources with --resources DIR";
         return "";
     }
-    const std::string base = withSlash(executableDir);
-    const std::string candidates[] = {base + installedRelative(), base + "Resources"};
-    for (const std::string& dir : candidates) {
+    std::string tried;
+    for (const std::string& dir : candidates(executableDir)) {
         if (hasAssets(dir)) return dir;
+        tried += (tried.empty() ? "" : ", ") + dir;
     }
-    error = "cannot find the game resources in " + candidates[0] + " or " + candidates[1] +
-            "; give them with --resources DIR";
+    error = "cannot find the game resources (tried " + tried + "); give them with --resources DIR";
     return "";
 }
 

@@ -7,19 +7,17 @@ using torvek::test::TempDir;
 
 namespace {
 
-// A tree with an installed layout (bin/ and the assets where the install puts them), a build-tree layout
-// (build/ with Resources inside) and folders without assets.
-TEST(ResourceDirectoryTest, OverrideThenInstalledFolderThenBuildTree) {
+// Installed layouts, a build tree, a tree holding two layouts, and folders without assets.
+TEST(ResourceDirectoryTest, OverrideThenInstalledLayoutsThenBuildTree) {
     TempDir dir;
-    const std::string installed = dir.path("prefix/bin/") + ResourceDirectory::installedRelative();
-    dir.write(installed.substr(dir.path().size() + 1) + "/" + ResourceDirectory::kMarker, "");
-    dir.write("both/bin/Resources/" + std::string(ResourceDirectory::kMarker), "");
-    dir.write(
-        std::string("both/bin/") + ResourceDirectory::installedRelative() + "/" + ResourceDirectory::kMarker,
-        "");
-    dir.write("build/Resources/" + std::string(ResourceDirectory::kMarker), "");
-    dir.write("own/" + std::string(ResourceDirectory::kMarker), "");
+    const std::string marker = std::string("/") + ResourceDirectory::kMarker;
+    for (const char* assets : {"usr/share/torvek", "opt/share/games/torvek", "both/share/torvek",
+                               "both/share/games/torvek", "build/Resources", "own"})
+        dir.write(assets + marker, "");
+    for (const char* program : {"usr/bin/torvek", "opt/games/torvek", "both/bin/torvek", "build/torvek"})
+        dir.write(program, "");
     dir.write("empty/bin/Resources/readme.txt", "");
+    dir.write("empty/share/torvek/readme.txt", "");
 
     struct Case {
         std::string override;
@@ -27,10 +25,11 @@ TEST(ResourceDirectoryTest, OverrideThenInstalledFolderThenBuildTree) {
         std::string expected;  // "" = refused
     } cases[] = {
         {dir.path("own"), dir.path("empty/bin/"), dir.path("own")},
-        {dir.path("empty"), dir.path("prefix/bin/"), ""},  // a wrong override is not second-guessed
-        {"", dir.path("prefix/bin/"), installed},
-        {"", dir.path("prefix/bin"), installed},
-        {"", dir.path("both/bin/"), dir.path("both/bin/") + ResourceDirectory::installedRelative()},
+        {dir.path("empty"), dir.path("usr/bin/"), ""},  // a wrong override is not second-guessed
+        {"", dir.path("usr/bin/"), dir.path("usr/bin/../share/torvek")},
+        {"", dir.path("usr/bin"), dir.path("usr/bin/../share/torvek")},
+        {"", dir.path("opt/games/"), dir.path("opt/games/../share/games/torvek")},
+        {"", dir.path("both/bin/"), dir.path("both/bin/../share/torvek")},
         {"", dir.path("build/"), dir.path("build/Resources")},
         {"", dir.path("empty/bin/"), ""},
         {"", "", ""},
