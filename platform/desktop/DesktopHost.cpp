@@ -244,6 +244,8 @@ bool DesktopHost::saveScreenshot() {
 }
 
 void DesktopHost::shutDown() {
+    // The player asked to leave: the window goes at once, before the sound device and the renderer close.
+    if (window_) SDL_HideWindow(window_->get());
     // Its requests and its picture belong to the engine about to go.
     DownloadLinkImageGame::clearInstance();
     if (engine::Engine::isInstalled()) {

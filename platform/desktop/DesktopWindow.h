@@ -18,11 +18,14 @@ class DesktopWindow {
     Uint32 id() const { return SDL_GetWindowID(window_); }
     // The size in the units mouse events use.
     engine::Size size() const;
-    // Switches between the window and desktop-sized full screen.
+    // Switches between the window and the desktop's full-screen mode; leaving it gives the window back its
+    // earlier place and size.
     void toggleFullScreen();
     bool isFullScreen() const;
 
   private:
     explicit DesktopWindow(SDL_Window* w) : window_(w) {}
     SDL_Window* window_;
+    // Where the window was before it went full screen.
+    SDL_Rect windowed_{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 0, 0};
 };
