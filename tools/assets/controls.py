@@ -4,6 +4,10 @@ The four-direction pad: the game scales its background to 191 points wide and sc
 square arm covers a quarter of the area of a circle of radius 0.48 x the background's width, anchored on
 its outer edge at that radius. Neighbouring arms' squares therefore overlap near the centre, so each arm
 is drawn as a ring sector of its own quarter with the corners toward its neighbours left clear.
+
+The background is drawn fainter than the arms, so its hub alone would let the board show through the middle
+of the pad. The up and down arms are taller than wide and reach the centre: each carries half of the hub, and
+the hub is as solid as the arms. The game sizes the arms by their width, so the extra height only adds reach.
 """
 
 import math
@@ -76,12 +80,44 @@ def pad_arm(lit, quarter):
     return c
 
 
+# Background pixels per arm pixel once the game has scaled the arms.
+ARM_RATIO = math.sqrt(math.pi) / 2 * PAD_R / ARM_LOGICAL
+# The hub reaches the arms' inner rim (radius 12.5 of the background).
+HUB_R = 12.5
+
+
+def _hub_half(c, cx, cy, upper):
+    """The upper or lower half of the pad's hub, centred on (cx, cy) of an arm picture."""
+    k = 1.0 / ARM_RATIO
+    half = (c.yy < cy) if upper else (c.yy >= cy)
+    c.fill(c.circle(cx, cy, HUB_R * k) & half, INK)
+    c.sphere(c.circle(cx, cy, (HUB_R - 1.5) * k) & half, STONE[:4], cx - 3 * k, cy - 3 * k, 11 * k, 11 * k)
+    c.fill(c.circle(cx, cy, 4 * k) & half, STONE[0])
+
+
+def reaching_arm(lit, quarter):
+    """The up (1) or down (3) arm, extended to the pad's centre and carrying its half of the hub."""
+    arm = pad_arm(lit, quarter)
+    size = arm.w
+    centre = PAD_R / ARM_RATIO
+    height = int(math.ceil(centre)) + 1
+    c = Canvas(size, height)
+    if quarter == 1:
+        c.a[:size] = arm.a
+        _hub_half(c, size / 2.0, centre, upper=True)
+    else:
+        c.a[height - size:] = arm.a
+        _hub_half(c, size / 2.0, height - centre, upper=False)
+    return c
+
+
 def pad_frames():
     out = {"FourButtonBg.png": pad_background().image(PAD_K)}
     for lit in (False, True):
         suffix = "_on" if lit else ""
         for quarter, name in enumerate(("right", "up", "left", "down")):
-            out["button_%s%s.png" % (name, suffix)] = pad_arm(lit, quarter).image(PAD_K)
+            arm = reaching_arm(lit, quarter) if quarter % 2 else pad_arm(lit, quarter)
+            out["button_%s%s.png" % (name, suffix)] = arm.image(PAD_K)
     return out
 
 
@@ -97,12 +133,12 @@ def pad_preview(lit_arm=None):
     for name, anchor in (("right", (1, 0.5)), ("up", (0.5, 1)), ("left", (0, 0.5)), ("down", (0.5, 0))):
         img = frames["button_%s%s.png" % (name, "_on" if name == lit_arm else "")]
         s = math.sqrt(math.pi * r * r / 4) / img.width
-        size = int(round(img.width * s))
-        img = img.resize((size, size), Image.NEAREST)
+        size_w, size_h = int(round(img.width * s)), int(round(img.height * s))
+        img = img.resize((size_w, size_h), Image.NEAREST)
         px = {"right": r, "up": 0, "left": -r, "down": 0}[name]
         py = {"right": 0, "up": r, "left": 0, "down": -r}[name]
-        left = w / 2 + px - anchor[0] * size
-        top = w / 2 - py - (1 - anchor[1]) * size
+        left = w / 2 + px - anchor[0] * size_w
+        top = w / 2 - py - (1 - anchor[1]) * size_h
         out.alpha_composite(img, (int(round(left)), int(round(top))))
     return out
 

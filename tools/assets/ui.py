@@ -166,6 +166,19 @@ def caption(img, text, size, colour=(255, 255, 255, 255), stroke=(26, 16, 38, 25
     return img
 
 
+def caption_between(img, text, size, x0, x1, dy=0):
+    """Draws text centred between the columns x0 and x1 of the image, in the largest size up to `size` that
+    keeps it, outline included, inside them."""
+    draw = ImageDraw.Draw(img)
+    while size > 8:
+        sw = max(2, size // 10)
+        box = draw.textbbox((0, 0), text, font=ttf(size), stroke_width=sw)
+        if box[2] - box[0] + sw <= x1 - x0:
+            break
+        size -= 1
+    return caption(img, text, size, dx=(x0 + x1 - img.width) / 2.0, dy=dy)
+
+
 def _img(c, k):
     return c.image(k)
 
@@ -262,7 +275,8 @@ def popup_frames():
     film.fill(film.poly([(15, 12.5), (22, 17), (15, 21.5)]), RED[2])
     c.paste(film, 0, 0)
     img = c.image(3)
-    out["btn_livesRewarded.png"] = caption(img, "Watch  +1 life", 30, dx=24, dy=-2)
+    # The caption keeps clear of the play icon (up to x 27 of 100) and of the rim on the right.
+    out["btn_livesRewarded.png"] = caption_between(img, "Watch  +1 life", 30, 31 * 3, 94 * 3, dy=-2)
     out["btn_removeNotice.png"] = _drawn(26, RED, lambda c, s: cross_x(c, s, 0.1), 8)
     return out
 
