@@ -71,7 +71,7 @@ void BM_HeavyFrameStep(benchmark::State& state) {
     state.counters["p99_us"] = torvek::bench::quantile(samples, 0.99) * 1e6;
     state.counters["max_us"] = torvek::bench::quantile(samples, 1.0) * 1e6;
     state.counters["budget_us"] = kStepBudgetUs;
-    state.counters["enemies"] = static_cast<double>(level.scene()->enemies.size());
+    state.counters["enemies"] = static_cast<double>(level.scene()->level.enemies.size());
     state.counters["chasers"] = level.chasingEnemies();
     state.counters["in_range"] = inRange / frames;
     state.counters["blasts"] = blasts / frames;
@@ -138,8 +138,8 @@ void BM_WholeLevel(benchmark::State& state) {
                 state.SkipWithError("the game scene did not start");
                 return;
             }
-            scene->board[1][2]->setTitlesType(titleRock);
-            scene->board[2][1]->setTitlesType(titleRock);
+            scene->level.board[1][2]->setTitlesType(titleRock);
+            scene->level.board[2][1]->setTitlesType(titleRock);
         }
         engine::Stage& stage = app.stage();
         engine::Renderer* renderer = stage.getRenderer();
@@ -154,7 +154,7 @@ void BM_WholeLevel(benchmark::State& state) {
         state.SetIterationTime(s);
         samples.push_back(s);
         GameScene* scene = GameScene::instance;
-        survived = survived && scene && !scene->isPauseGame;
+        survived = survived && scene && !scene->level.isPauseGame;
         countdown = scene ? scene->timeGame : -1;
     }
     state.counters["median_s"] = torvek::bench::median(samples);

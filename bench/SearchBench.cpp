@@ -4,7 +4,7 @@
 
 #include "enemies/AllocationCounter.h"
 #include "enemies/BaseEnemy.h"
-#include "enemies/Quorb.h"
+#include "enemies/EnemyKinds.h"
 #include "game/GameScene.h"
 #include "game/Titles.h"
 #include "support/TestApp.h"
@@ -30,9 +30,9 @@ struct OpenField {
         scene = GameScene::instance;
         if (!scene) return;
         for (int i = 1; i < kBoardColumns - 1; ++i)
-            for (int j = 1; j < kBoardRows - 1; ++j) scene->board[i][j]->setTitlesType(titleEmpty);
-        for (BaseEnemy* e : scene->enemies) e->removeFromParent();
-        scene->enemies.clear();
+            for (int j = 1; j < kBoardRows - 1; ++j) scene->level.board[i][j]->setTitlesType(titleEmpty);
+        for (BaseEnemy* e : scene->level.enemies) e->removeFromParent();
+        scene->level.enemies.clear();
         enemy = Quorb::create();
     }
 };
@@ -46,7 +46,7 @@ void BM_ShortestPathWorstCase(benchmark::State& state) {
         state.SkipWithError("the game scene did not start");
         return;
     }
-    BaseEnemy::Board board = field.scene->board;
+    BaseEnemy::Board board = field.scene->level.board;
     const bool walledIn = state.range(0) == 1;
     engine::Vec2 from = cell(2, 6), to = cell(22, 6);
     const engine::Vec2 walls[] = {cell(11, 8), cell(13, 8), cell(12, 7), cell(12, 9)};

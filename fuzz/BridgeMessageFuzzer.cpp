@@ -37,7 +37,7 @@ engine::RefPtr<engine::Scene> buildScreen(uint8_t choice) {
             game->showAdAndReplay();
             break;
         case 2:  // the out-of-lives offer is up
-            game->countLife = 0;
+            game->progress.countLife = 0;
             game->initLifeRewardRequest();
             break;
         default:

@@ -17,7 +17,7 @@ void checkBoard(const GameScene& game) {
     using torvek::fuzz::require;
     for (int i = 0; i < kBoardColumns; ++i) {
         for (int j = 0; j < kBoardRows; ++j) {
-            const Titles* tile = game.board[i][j];
+            const Titles* tile = game.level.board[i][j];
             require(tile != nullptr, "a cell without a tile");
             const bool rock = i == 0 || j == 0 || i == kBoardColumns - 1 || j == kBoardRows - 1 ||
                               (i % 2 == 0 && j % 2 == 0);
@@ -25,10 +25,11 @@ void checkBoard(const GameScene& game) {
         }
     }
     for (auto [i, j] : {std::pair{1, 1}, {1, 2}, {2, 1}})
-        require(game.board[i][j]->getTitlesType() == titleEmpty, "a start cell is blocked");
-    require(game.door != nullptr, "a level without a door");
-    const engine::Vec2 at = game.door->getPosition();
-    const Titles* under = game.board[static_cast<int>(at.x / kCellSize)][static_cast<int>(at.y / kCellSize)];
+        require(game.level.board[i][j]->getTitlesType() == titleEmpty, "a start cell is blocked");
+    require(game.level.door != nullptr, "a level without a door");
+    const engine::Vec2 at = game.level.door->getPosition();
+    const Titles* under =
+        game.level.board[static_cast<int>(at.x / kCellSize)][static_cast<int>(at.y / kCellSize)];
     require(under->getTitlesType() == titleBrick, "the door is not under a brick");
 }
 

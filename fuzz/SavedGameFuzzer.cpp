@@ -29,9 +29,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     engine::RefPtr<engine::Scene> scene = GameScene::createScene();
     GameScene* game = GameScene::instance;
     require(game != nullptr, "no game scene");
-    require(game->gameLevel >= 1 && game->gameLevel <= 100, "a level outside the game");
-    require(game->countLife >= 0 && game->gameScore >= 0, "negative lives or score");
-    require(game->usableBombNumber >= 1 && game->bombExplodingLength >= 1, "a player who cannot lay a bomb");
+    require(game->progress.gameLevel >= 1 && game->progress.gameLevel <= 100, "a level outside the game");
+    require(game->progress.countLife >= 0 && game->progress.gameScore >= 0, "negative lives or score");
+    require(game->progress.usableBombNumber >= 1 && game->progress.bombExplodingLength >= 1,
+            "a player who cannot lay a bomb");
     torvek::fuzz::show(scene.get());
     torvek::fuzz::step(2);
     game->saveGame();

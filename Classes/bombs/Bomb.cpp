@@ -1,11 +1,11 @@
 #include "bombs/Bomb.h"
 
+#include "bombs/BlastHost.h"
 #include "bombs/ExplosionPool.h"
 #include "engine/Engine.h"
 #include "engine/actions/Animation.h"
 #include "engine/audio/Audio.h"
-#include "game/GameScene.h"
-#include "game/GameUtility.h"
+#include "game/BoardGrid.h"
 
 namespace {
 
@@ -42,8 +42,7 @@ void Bomb::initEntity() {
     bombSize = bombSprite->getContentSize();
 
     fuseAction = engine::Sequence::create({engine::Delay::create(kFuseTime), engine::CallFunc::create([this] {
-                                               if (GameScene* scene = GameScene::instance)
-                                                   scene->explodingCommand(this);
+                                               if (blastHost) blastHost->explodingCommand(this);
                                            })});
     auto step = [this](void (Bomb::*fn)()) {
         return engine::CallFunc::create([this, fn] { (this->*fn)(); });
@@ -108,10 +107,10 @@ void Bomb::explodeBombCommand(int length, int left, int right, int up, int down)
 }
 
 void Bomb::explodePropertySetting(int length, int left, int right, int up, int down) {
-    GameUtility* utility = GameUtility::getInstance();
-    ExplosionPool* pool = utility->getExplosionPool();
-    const engine::Vec2 cell = GameUtility::getCellOfPoint(getPosition());
-    const engine::Vec2 centre = utility->getCellCentre(static_cast<int>(cell.x), static_cast<int>(cell.y));
+    ExplosionPool* pool = explosionPool;
+    if (!pool) return;
+    const BoardCell cell = cellOfPoint(getPosition());
+    const engine::Vec2 centre = cellCentreOf(cell.column, cell.row);
     const float step = bombSize.width;
 
     // Middle pieces of an arm: all its cells when it was stopped, all but the cap's cell when it is full.
@@ -199,8 +198,7 @@ void Bomb::showSegmentFrame(int frame) {
 
 void Bomb::bombExplodingStep1() {
     engine::Engine::get().audio().playEffect("boom.wav", false, 1.0f, 0.0f, 1.0f);
-    // A blast still running while its level is being torn down has no scene to report to.
-    if (GameScene* scene = GameScene::instance) scene->handleBombExploding(this);
+    if (blastHost) blastHost->handleBombExploding(this);
     bombSprite->setVisible(false);
     showSegmentFrame(1);
 }
@@ -220,7 +218,7 @@ void Bomb::bombExplodingStep4() {
 void Bomb::finishBombExplosion() {
     showSegmentFrame(0);
     resetBomb();
-    if (GameScene* scene = GameScene::instance) scene->handleBombExploded(this);
+    if (blastHost) blastHost->handleBombExploded(this);
 }
 
 void Bomb::resetExpFlag() {

@@ -8,12 +8,14 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Sprite.h"
 
+class BlastHost;
+class ExplosionPool;
 class Titles;
 
 // One bomb of the level. While laid it shows a blinking sprite; when set off it borrows blast segments from
 // the level's explosion pool, lays them out as a cross, plays four pictures of 0.1 s on its sprite, measures
 // where it hurts, then gives everything back and returns to idle (hidden, parked). Bombs are pooled and
-// never destroyed during a level. The game scene decides when and how far a bomb explodes.
+// never destroyed during a level. Its blast host (the level) decides when and how far a bomb explodes.
 class Bomb : public engine::Node {
   public:
     // A new idle bomb; its picture is the frame "bomb1.png" (an empty sprite when the frame is missing).
@@ -24,8 +26,12 @@ class Bomb : public engine::Node {
     void initBombAnimation();
     // Restarts the blinking from its first frame.
     void animate();
-    // Runs the normal fuse on the bomb node: 3.2 s, then the game scene's explodingCommand with this bomb.
+    // Runs the normal fuse on the bomb node: 3.2 s, then the host's explodingCommand with this bomb.
     void runFuse();
+    // The host the bomb reports its fuse and blast to, and the pool it borrows blast segments from; neither
+    // is owned, both outlive the bomb's blasts. Without a host the bomb reports nothing.
+    void setBlastHost(BlastHost* host) { blastHost = host; }
+    void setExplosionPool(ExplosionPool* pool) { explosionPool = pool; }
 
     // Sets bombSize to 34 x 34 and scales the bomb picture by (scaleX, scaleY); one argument scales both.
     void setBombSize(float scale);
@@ -93,7 +99,7 @@ class Bomb : public engine::Node {
     virtual void setIndexPos(const engine::Vec2& p) { indexPos = p; }
     virtual engine::Size getBombSize() const { return bombSize; }
 
-    // The bricks at which the arms of the current blast stopped; filled by the game scene's arm measurement.
+    // The bricks at which the arms of the current blast stopped; filled by the host's arm measurement.
     std::vector<Titles*>& getExplodedTitles() { return explodedTitles; }
     const std::vector<engine::Node*>& getHorExpArr() const { return horExpArr; }
     const std::vector<engine::Node*>& getVerExpArr() const { return verExpArr; }
@@ -139,4 +145,6 @@ class Bomb : public engine::Node {
     // Made with the bomb and run again at every laying and blast, so that play allocates nothing for them.
     engine::RefPtr<engine::Sequence> fuseAction;
     engine::RefPtr<engine::Sequence> blastSequence;
+    BlastHost* blastHost = nullptr;
+    ExplosionPool* explosionPool = nullptr;
 };

@@ -9,14 +9,6 @@ namespace {
 constexpr int kBlastFrames = 4;
 constexpr float kSegmentZ = 2.0f;
 
-constexpr const char* kCenterStem = "bombExCen";
-constexpr const char* kLeftStem = "bombExEndLeft";
-constexpr const char* kRightStem = "bombExEndRight";
-constexpr const char* kUpStem = "bombExEndUp";
-constexpr const char* kDownStem = "bombExEndDown";
-constexpr const char* kHorStem = "bombExAddHor";
-constexpr const char* kVerStem = "bombExAddVer";
-
 }  // namespace
 
 engine::RefPtr<ExplosionPool> ExplosionPool::create() {
@@ -72,48 +64,4 @@ engine::Node* ExplosionPool::takeSegment(std::vector<engine::RefPtr<engine::Node
     engine::Node* segment = list.back().get();
     segment->setVisible(true);
     return segment;
-}
-
-void ExplosionPool::initCenterExplosion(int count) {
-    initSegments(centerNodes, centerNodeCount, kCenterStem, count);
-}
-void ExplosionPool::initLeftExplosion(int count) {
-    initSegments(leftNodes, leftNodeCount, kLeftStem, count);
-}
-void ExplosionPool::initRightExplosion(int count) {
-    initSegments(rightNodes, rightNodeCount, kRightStem, count);
-}
-void ExplosionPool::initUpExplosion(int count) {
-    initSegments(upNodes, upNodeCount, kUpStem, count);
-}
-void ExplosionPool::initDownExplosion(int count) {
-    initSegments(downNodes, downNodeCount, kDownStem, count);
-}
-void ExplosionPool::initHorExplosion(int count) {
-    initSegments(horNodes, horNodeCount, kHorStem, count);
-}
-void ExplosionPool::initVerExplosion(int count) {
-    initSegments(verNodes, verNodeCount, kVerStem, count);
-}
-
-engine::Node* ExplosionPool::getCenterNode() {
-    return takeSegment(centerNodes, centerNodeCount, kCenterStem);
-}
-engine::Node* ExplosionPool::getLeftNode() {
-    return takeSegment(leftNodes, leftNodeCount, kLeftStem);
-}
-engine::Node* ExplosionPool::getRightNode() {
-    return takeSegment(rightNodes, rightNodeCount, kRightStem);
-}
-engine::Node* ExplosionPool::getUpNode() {
-    return takeSegment(upNodes, upNodeCount, kUpStem);
-}
-engine::Node* ExplosionPool::getDownNode() {
-    return takeSegment(downNodes, downNodeCount, kDownStem);
-}
-engine::Node* ExplosionPool::getHorNode() {
-    return takeSegment(horNodes, horNodeCount, kHorStem);
-}
-engine::Node* ExplosionPool::getVerNode() {
-    return takeSegment(verNodes, verNodeCount, kVerStem);
 }

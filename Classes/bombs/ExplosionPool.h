@@ -15,21 +15,23 @@ class ExplosionPool : public engine::Node {
 
     // Makes the starting segments: 10 of the centre and of each end cap, 20 of each middle piece.
     void initEntity();
-    void initCenterExplosion(int count);
-    void initLeftExplosion(int count);
-    void initRightExplosion(int count);
-    void initUpExplosion(int count);
-    void initDownExplosion(int count);
-    void initHorExplosion(int count);
-    void initVerExplosion(int count);
+    // Each adds `count` segments of its kind.
+    void initCenterExplosion(int count) { initSegments(centerNodes, centerNodeCount, kCenterStem, count); }
+    void initLeftExplosion(int count) { initSegments(leftNodes, leftNodeCount, kLeftStem, count); }
+    void initRightExplosion(int count) { initSegments(rightNodes, rightNodeCount, kRightStem, count); }
+    void initUpExplosion(int count) { initSegments(upNodes, upNodeCount, kUpStem, count); }
+    void initDownExplosion(int count) { initSegments(downNodes, downNodeCount, kDownStem, count); }
+    void initHorExplosion(int count) { initSegments(horNodes, horNodeCount, kHorStem, count); }
+    void initVerExplosion(int count) { initSegments(verNodes, verNodeCount, kVerStem, count); }
 
-    engine::Node* getCenterNode();
-    engine::Node* getLeftNode();
-    engine::Node* getRightNode();
-    engine::Node* getUpNode();
-    engine::Node* getDownNode();
-    engine::Node* getHorNode();
-    engine::Node* getVerNode();
+    // Each lends the first free segment of its kind, made visible; one more is made when none is free.
+    engine::Node* getCenterNode() { return takeSegment(centerNodes, centerNodeCount, kCenterStem); }
+    engine::Node* getLeftNode() { return takeSegment(leftNodes, leftNodeCount, kLeftStem); }
+    engine::Node* getRightNode() { return takeSegment(rightNodes, rightNodeCount, kRightStem); }
+    engine::Node* getUpNode() { return takeSegment(upNodes, upNodeCount, kUpStem); }
+    engine::Node* getDownNode() { return takeSegment(downNodes, downNodeCount, kDownStem); }
+    engine::Node* getHorNode() { return takeSegment(horNodes, horNodeCount, kHorStem); }
+    engine::Node* getVerNode() { return takeSegment(verNodes, verNodeCount, kVerStem); }
 
     std::vector<engine::RefPtr<engine::Node>> centerNodes;
     std::vector<engine::RefPtr<engine::Node>> leftNodes;
@@ -51,6 +53,15 @@ class ExplosionPool : public engine::Node {
     ExplosionPool() = default;
 
   private:
+    // The frame names of a kind's four pictures: "<stem>1.png" to "<stem>4.png".
+    static constexpr const char* kCenterStem = "bombExCen";
+    static constexpr const char* kLeftStem = "bombExEndLeft";
+    static constexpr const char* kRightStem = "bombExEndRight";
+    static constexpr const char* kUpStem = "bombExEndUp";
+    static constexpr const char* kDownStem = "bombExEndDown";
+    static constexpr const char* kHorStem = "bombExAddHor";
+    static constexpr const char* kVerStem = "bombExAddVer";
+
     // Makes `count` segments from the frames "<frameStem>1.png" .. "<frameStem>4.png".
     void initSegments(std::vector<engine::RefPtr<engine::Node>>& list, int32_t& listCount,
                       const char* frameStem, int count);

@@ -2,11 +2,11 @@
 
 #include <cmath>
 
+#include "controls/PlayerCommands.h"
 #include "engine/Engine.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/resources/FrameCache.h"
 #include "engine/scene/Stage.h"
-#include "game/GameScene.h"
 
 namespace {
 
@@ -25,8 +25,9 @@ uint8_t lowByte(float value) {
 
 }  // namespace
 
-engine::RefPtr<FourDirButton> FourDirButton::create(float btnScale, int priority) {
+engine::RefPtr<FourDirButton> FourDirButton::create(float btnScale, int priority, PlayerCommands* commands) {
     engine::RefPtr<FourDirButton> pad(new FourDirButton());
+    pad->commands = commands;
     pad->btnScale = btnScale;
     pad->setPriority(priority);
     pad->initEntity();
@@ -152,14 +153,14 @@ void FourDirButton::onTouchMoved(engine::Touch* touch) {
 void FourDirButton::onTouchEnded(engine::Touch*) {
     if (!enabled) return;
     setImageEnd();
-    if (GameScene* scene = GameScene::instance) scene->pausePlayerMove();
+    if (commands) commands->pausePlayerMove();
 }
 
 void FourDirButton::updateMoveCommand(engine::Touch* touch, bool force) {
     touchPoint = convertToNodeSpace(touch->getLocation());
     angle = static_cast<float>(std::atan2(touchPoint.y, touchPoint.x) * 180 / kPi);
     setImageOn(angle);
-    if (GameScene* scene = GameScene::instance) scene->receiveJoystickCommand(angle, force);
+    if (commands) commands->receiveJoystickCommand(angle, force);
 }
 
 void FourDirButton::setImageOn(float a) {

@@ -6,13 +6,17 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Sprite.h"
 
+class PlayerCommands;
+
 // The fixed four-direction pad: a touch that begins on its square is claimed, and from then on the finger's
 // angle seen from the pad's centre steers the player (also off the pad) and lights the matching arm.
 // Lifting the finger stops the player.
 class FourDirButton : public engine::Node {
   public:
-    // A pad drawn at `btnScale`, listening at fixed touch priority `priority`; disabled until enabled.
-    static engine::RefPtr<FourDirButton> create(float btnScale, int priority);
+    // A pad drawn at `btnScale`, listening at fixed touch priority `priority` and steering through
+    // `commands` (not owned; they outlive the pad); disabled until enabled.
+    static engine::RefPtr<FourDirButton> create(float btnScale, int priority,
+                                                PlayerCommands* commands = nullptr);
     ~FourDirButton() override;
 
     void initEntity();
@@ -28,7 +32,7 @@ class FourDirButton : public engine::Node {
     bool isEnabled() const { return enabled; }
     // Stores the priority and registers the touch listener again at it.
     void setPriority(int p);
-    // Sends the touch's angle to the game scene (`force` when the touch begins) and lights its arm.
+    // Sends the touch's angle to the commands (`force` when the touch begins) and lights its arm.
     void updateMoveCommand(engine::Touch* touch, bool force);
     // Lights the arm of the angle's sector: right -45..45, up, left 135..180 and -180..-135, down.
     void setImageOn(float angle);
@@ -66,4 +70,5 @@ class FourDirButton : public engine::Node {
     // The arms' normal and lit frames (right, up, left, down), looked up once.
     engine::RefPtr<engine::SpriteFrame> armFrames[4];
     engine::RefPtr<engine::SpriteFrame> litFrames[4];
+    PlayerCommands* commands = nullptr;
 };

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
+#include "controls/PlayerCommands.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/scene/Stage.h"
-#include "game/GameScene.h"
 
 namespace {
 
@@ -25,8 +25,9 @@ engine::RefPtr<engine::Sprite> sizedSprite(const char* frame, float size) {
 
 }  // namespace
 
-engine::RefPtr<Joystick> Joystick::create() {
+engine::RefPtr<Joystick> Joystick::create(PlayerCommands* commands) {
     engine::RefPtr<Joystick> stick(new Joystick());
+    stick->commands = commands;
     stick->initJoystick();
     return stick;
 }
@@ -94,7 +95,7 @@ void Joystick::onTouchesMoved(const std::vector<engine::Touch*>& touches) {
 void Joystick::onTouchesEnded(const std::vector<engine::Touch*>&) {
     if (!enabled) return;
     isFreshTouch = false;
-    if (GameScene* scene = GameScene::instance) scene->pausePlayerMove();
+    if (commands) commands->pausePlayerMove();
     setPosition(0, 0);
     setJoystick(homeCentre);
 }
@@ -107,7 +108,7 @@ void Joystick::updateJoystick(engine::Touch* touch, bool force) {
     const float limit = static_cast<float>(baseRadius - knobRadius);
     knob->setPosition(base->getPosition() + unit * (limit > d ? d : limit));
     angle = static_cast<float>(std::atan2(offset.y, offset.x) * 180 / kPi);
-    if (GameScene* scene = GameScene::instance) scene->receiveJoystickCommand(angle, force);
+    if (commands) commands->receiveJoystickCommand(angle, force);
 }
 
 void Joystick::onExit() {

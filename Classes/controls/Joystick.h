@@ -5,11 +5,14 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Sprite.h"
 
+class PlayerCommands;
+
 // The floating stick: rests at its home point, jumps under a finger that no button claimed, reports the
 // finger's direction as an angle while it moves, and stops the player and goes home when the finger lifts.
 class Joystick : public engine::Node {
   public:
-    static engine::RefPtr<Joystick> create();
+    // A stick that steers through `commands` (not owned; they outlive the stick), or steers nothing.
+    static engine::RefPtr<Joystick> create(PlayerCommands* commands = nullptr);
     ~Joystick() override;
 
     // Puts the base on `point` and the knob on the base's centre.
@@ -47,4 +50,5 @@ class Joystick : public engine::Node {
     // The held touch has not moved yet: its first movement is taken as a forced command, so that a new push
     // steers even when it points where the last one did.
     bool isFreshTouch = false;
+    PlayerCommands* commands = nullptr;
 };

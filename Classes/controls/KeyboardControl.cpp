@@ -1,9 +1,8 @@
 #include "controls/KeyboardControl.h"
 
-#include "controls/MButton.h"
+#include "controls/PlayerCommands.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/scene/Stage.h"
-#include "game/GameScene.h"
 
 namespace {
 
@@ -35,8 +34,8 @@ bool angleOfKey(engine::KeyCode code, float& angle) {
 
 }  // namespace
 
-engine::RefPtr<KeyboardControl> KeyboardControl::create(GameScene* scene) {
-    return engine::RefPtr<KeyboardControl>(new KeyboardControl(scene));
+engine::RefPtr<KeyboardControl> KeyboardControl::create(PlayerCommands* commands) {
+    return engine::RefPtr<KeyboardControl>(new KeyboardControl(commands));
 }
 
 KeyboardControl::~KeyboardControl() {
@@ -46,25 +45,25 @@ KeyboardControl::~KeyboardControl() {
 void KeyboardControl::onKeyPressed(engine::KeyCode code) {
     // While the game stands still (a popup is open, or the level is ending) the keys are as dead as the
     // on-screen controls under the popup.
-    if (!scene || scene->isPauseGame) return;
+    if (!commands || commands->isStopped()) return;
     float angle = 0;
     if (angleOfKey(code, angle)) {
         // A repeated press (key repeat) moves the key to the latest place instead of holding it twice.
         forget(code);
         if (heldCount < kMaxHeld) held[heldCount++] = code;
-        scene->receiveJoystickCommand(angle, true);
+        commands->receiveJoystickCommand(angle, true);
         return;
     }
     switch (code) {
         case engine::KeyCode::Space:
-            scene->putBombCommand();
+            commands->putBombCommand();
             break;
         case engine::KeyCode::X:
         case engine::KeyCode::Enter:
-            if (scene->bombControlButton && scene->bombControlButton->isVisible()) scene->explodeCommand();
+            if (commands->canDetonate()) commands->explodeCommand();
             break;
         case engine::KeyCode::P:
-            scene->pauseCommand();
+            commands->pauseCommand();
             break;
         default:
             break;
@@ -73,14 +72,14 @@ void KeyboardControl::onKeyPressed(engine::KeyCode code) {
 
 void KeyboardControl::onKeyReleased(engine::KeyCode code) {
     float angle = 0;
-    if (!scene || !angleOfKey(code, angle)) return;
+    if (!commands || !angleOfKey(code, angle)) return;
     const bool wasLatest = heldCount > 0 && held[heldCount - 1] == code;
     forget(code);
     if (!wasLatest) return;
     if (heldCount == 0) {
-        scene->pausePlayerMove();
+        commands->pausePlayerMove();
     } else if (angleOfKey(held[heldCount - 1], angle)) {
-        scene->receiveJoystickCommand(angle, true);
+        commands->receiveJoystickCommand(angle, true);
     }
 }
 

@@ -5,16 +5,16 @@
 #include "engine/input/KeyCode.h"
 #include "engine/scene/Node.h"
 
-class GameScene;
+class PlayerCommands;
 
 // Desktop steering: arrows and WASD (and the gamepad, which the platform maps to them) drive the same game
-// scene commands as the on-screen controls. A press is a forced direction; while several directions are
+// commands as the on-screen controls. A press is a forced direction; while several directions are
 // held the latest wins, releasing it falls back to the one still held, releasing the last stops the
 // player. Space lays a bomb, X or Enter detonates while the detonation button shows, P pauses.
 class KeyboardControl : public engine::Node {
   public:
-    // Listens for keys while on stage and drives `scene` (its parent, not owned).
-    static engine::RefPtr<KeyboardControl> create(GameScene* scene);
+    // Listens for keys while on stage and drives `commands` (not owned; they outlive the control).
+    static engine::RefPtr<KeyboardControl> create(PlayerCommands* commands);
     ~KeyboardControl() override;
 
     void onKeyPressed(engine::KeyCode code);
@@ -24,14 +24,14 @@ class KeyboardControl : public engine::Node {
     void onExit() override;
 
   protected:
-    explicit KeyboardControl(GameScene* scene) : scene(scene) {}
+    explicit KeyboardControl(PlayerCommands* commands) : commands(commands) {}
 
   private:
     void removeKeyListener();
     void forget(engine::KeyCode code);
 
     static constexpr int kMaxHeld = 8;
-    GameScene* scene;
+    PlayerCommands* commands;
     engine::RefPtr<engine::KeyListener> keyListener;
     engine::KeyCode held[kMaxHeld] = {};
     int heldCount = 0;

@@ -64,6 +64,27 @@ bool BaseEnemy::initKindSprite(enemyType kind) {
 
 void BaseEnemy::initEntity() {
     initEnemyPointAndProperty();
+    initKindAnimation();
+    if (const EnemyKindData* data = EnemyKindData::of(enemyKind)) {
+        behaviour = data->behaviour;
+        turnDistance = data->turnDistance;
+        startRule = data->start;
+    }
+}
+
+void BaseEnemy::enemyMove(float dt, Board board, const engine::Node* player) {
+    if (enemyDeadStatus) return;
+    switch (behaviour) {
+        case EnemyWalk::wander:
+            randomMovingByTurningAtCrossing(dt, board);
+            break;
+        case EnemyWalk::wanderUniformly:
+            randomMovingByTurningAtRandomDistance(dt, board);
+            break;
+        case EnemyWalk::chase:
+            chasePlayer(dt, board, player);
+            break;
+    }
 }
 
 void BaseEnemy::initEnemyPointAndProperty() {
@@ -111,7 +132,8 @@ engine::RepeatForever* BaseEnemy::walkActionOf(moveDirection dir) const {
 
 void BaseEnemy::starting() {
     enemyRun = true;
-    const auto r = static_cast<moveDirection>(rand() % 4);
+    const moveDirection r = startRule == EnemyStart::sideways ? (rand() % 2 == 0 ? moveLeft : moveRight)
+                                                              : static_cast<moveDirection>(rand() % 4);
     dirCommand = r;
     direction = r;
     if (engine::RepeatForever* walk = walkActionOf(r)) runAction(walk);

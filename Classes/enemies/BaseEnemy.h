@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "enemies/EnemyKindData.h"
 #include "enemies/ShortestPathStep.h"
 #include "engine/actions/Actions.h"
 #include "engine/actions/Animation.h"
@@ -10,11 +11,11 @@
 #include "game/GameTypes.h"
 
 class Titles;
-class TorvekManPlayer;
 
-// The enemy sprite every kind derives from: the kind's constants, movement along a direction command on the
-// lines of the grid, the wall and bomb tests ahead, passability, the wandering and chasing behaviours, the
-// path search, and dying. Positions are in board coordinates with the anchor at the centre.
+// The enemy sprite every kind derives from: the kind's constants and behaviour from the kinds' table,
+// movement along a direction command on the lines of the grid, the wall and bomb tests ahead, passability,
+// the wandering and chasing behaviours, the path search, and dying. Positions are in board coordinates with
+// the anchor at the centre. The player is seen only as a node whose position is chased.
 class BaseEnemy : public engine::Sprite {
   public:
     using Board = Titles* (*)[kBoardRows];
@@ -32,10 +33,10 @@ class BaseEnemy : public engine::Sprite {
     ~BaseEnemy() override;
 
     // ---- life cycle ----
-    // Lets the enemy move: a random first direction (rand() % 4) and its walk animation.
+    // Lets the enemy move: a random first direction by the kind's start rule, and its walk animation.
     virtual void starting();
-    // One frame of the kind's behaviour; nothing while dead.
-    virtual void enemyMove(float dt, Board board, TorvekManPlayer* player) = 0;
+    // One frame of the kind's behaviour; nothing while dead. `player` may be null (nothing to chase).
+    virtual void enemyMove(float dt, Board board, const engine::Node* player);
     // Collision box against tiles: a cell long along the direction command, a point narrower on each side.
     virtual engine::Rect getEnemyRect();
     // Square of side 34 / 3 centred on the enemy, for contact with the player and with blasts.
@@ -46,7 +47,7 @@ class BaseEnemy : public engine::Sprite {
     virtual void setChaseRadius(float radius) { chaseRadius = radius; }
     virtual bool getEnemyDeadStatus() const { return enemyDeadStatus; }
     virtual bool getChasePlayerActive() const { return chasePlayerActive; }
-    // Sets the kind's constants from enemyKind; kinds call it first from their own initEntity.
+    // Sets the kind's constants, behaviour and animations from enemyKind.
     virtual void initEntity();
     // True when a bomb lies in the next cell ahead and the enemy is at or past its own cell centre.
     virtual bool isEnemyCollidedBomb();
@@ -87,7 +88,7 @@ class BaseEnemy : public engine::Sprite {
     // Chooses dirCommand from the open neighbour directions (corridor, bend, T-junction, crossing).
     void setDirCommandAtCrossing(Board board);
     // Follows the shortest path to the player while within chaseRadius, else wanders.
-    void chasePlayer(float dt, Board board, TorvekManPlayer* player);
+    void chasePlayer(float dt, Board board, const engine::Node* player);
     // Wandering that chooses uniformly among the open directions at every decision.
     void randomMovingByTurningAtRandomDistance(float dt, Board board);
     void setDirCommandForRandomMoving(Board board);
@@ -128,12 +129,14 @@ class BaseEnemy : public engine::Sprite {
     moveDirection dirCommand = moveNone;
     moveDirection direction = moveNone;
     CellPath shortestPath;
+    EnemyWalk behaviour = EnemyWalk::wander;
+    EnemyStart startRule = EnemyStart::anyDirection;
 
   protected:
     BaseEnemy();
 
     // Finishes a kind's factory: the kind's first frame, one cell wide, its constants and animations (through
-    // the kind's initEntity); null when the frame is missing.
+    // initEntity); null when the frame is missing.
     template <class Kind>
     static engine::RefPtr<Kind> initCreated(engine::RefPtr<Kind> enemy, enemyType kind) {
         if (!enemy->initKindSprite(kind)) return nullptr;

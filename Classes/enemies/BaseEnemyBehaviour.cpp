@@ -2,7 +2,6 @@
 #include <cstdlib>
 
 #include "enemies/BaseEnemy.h"
-#include "player/TorvekManPlayer.h"
 
 namespace {
 
@@ -107,7 +106,7 @@ void BaseEnemy::setDirCommandForRandomMoving(Board board) {
     }
 }
 
-void BaseEnemy::chasePlayer(float dt, Board board, TorvekManPlayer* player) {
+void BaseEnemy::chasePlayer(float dt, Board board, const engine::Node* player) {
     if (!enemyRun || enemyDeadStatus) return;
     engine::Vec2 e = getPosition();
     shortestPath.clear();

@@ -17,17 +17,20 @@
 #include "engine/input/EventDispatcher.h"
 #include "engine/scene/Stage.h"
 #include "engine/storage/Settings.h"
+#include "game/GameSession.h"
 #include "game/GameUtility.h"
+#include "game/SavedGame.h"
+#include "game/StoredKeys.h"
 #include "player/TorvekManPlayer.h"
+#include "services/BridgeMessages.h"
 #include "services/CallBackNativeAd.h"
 
 GameScene* GameScene::instance = nullptr;
-bool GameScene::isPlayGame = false;
-bool GameScene::isGameOver = false;
+bool& GameScene::isPlayGame = GameSession::isPlayGame;
+bool& GameScene::isGameOver = GameSession::isGameOver;
 
 namespace {
 
-constexpr const char* kAdGroup = "showadGroup";
 constexpr int kKeyListenerPriority = -20;
 constexpr int kButtonPriority = -1000;
 constexpr int kPadPriority = -999;
@@ -64,14 +67,13 @@ void setNumberText(engine::Label* label, int value) {
 }  // namespace
 
 GameScene::GameScene() {
-    collidedTiles.reserve(3);
-    enemies.reserve(32);
-    activeBombs.reserve(16);
-    explodingBombs.reserve(16);
+    level.enemies.reserve(32);
+    blasts.activeBombs.reserve(16);
+    blasts.explodingBombs.reserve(16);
 }
 
 GameScene::~GameScene() {
-    if (gameUtility && GameUtility::instance == gameUtility.get()) GameUtility::clearInstance();
+    if (level.gameUtility && GameUtility::instance == level.gameUtility.get()) GameUtility::clearInstance();
     // A newer game scene may already be the instance; only this scene's own entry is cleared.
     if (instance == this) clearInstance();
 }
@@ -112,7 +114,7 @@ bool GameScene::isGamePlaying() {
 void GameScene::initScene() {
     engine::Engine& eng = engine::Engine::get();
     isGameOver = false;
-    if (eng.settings().getIntegerForKey("is_save_game") == 1) {
+    if (SavedGame::exists()) {
         loadSavedGameProperty();
     } else {
         resetNewGame();
@@ -122,11 +124,11 @@ void GameScene::initScene() {
     engine::RefPtr<engine::Node> layer = engine::Node::create();
     layer->setPosition(0, 0);
     addChild(layer.get());
-    boardLayer = layer.get();
+    level.boardLayer = layer.get();
 
     // Every level gets its own utility, even while an earlier level's scene is still fading out.
     GameUtility::clearInstance();
-    gameUtility = GameUtility::getInstance();
+    level.gameUtility = GameUtility::create(level.boardLayer, this);
 
     initMainGameBg();
     initMainGameButton();
@@ -153,7 +155,7 @@ void GameScene::initMainGameBg() {
         grass->setAnchorPoint(engine::Vec2(0, 0));
         grass->setPosition(0, 0);
         stretchTo(grass.get(), kCellSize * kBoardColumns, kCellSize * kBoardRows);
-        boardLayer->addChild(grass.get());
+        level.boardLayer->addChild(grass.get());
     }
 }
 
@@ -181,17 +183,17 @@ void GameScene::initMainGameButton() {
     detonate->setPosition(720, 200);
     detonate->setOpacity(180);
     detonate->setButtonGlobalZOder(kControlsZ);
-    detonate->setVisible(isControlBomb);
+    detonate->setVisible(progress.isControlBomb);
     addChild(detonate.get());
     bombControlButton = detonate.get();
 
-    engine::RefPtr<Joystick> stick = Joystick::create();
+    engine::RefPtr<Joystick> stick = Joystick::create(this);
     stick->setJoystick(kControlHome);
     addChild(stick.get(), 10);
     stick->setJoystickGlobalZOder(kControlsZ);
     joystick = stick.get();
 
-    engine::RefPtr<FourDirButton> pad = FourDirButton::create(1.0f, kPadPriority);
+    engine::RefPtr<FourDirButton> pad = FourDirButton::create(1.0f, kPadPriority, this);
     const float padWidth = pad->getOriginalSize().width;
     if (padWidth > 0) pad->setBtnScale(kPadWidth / padWidth);
     pad->setPosition(kControlHome);
@@ -203,15 +205,15 @@ void GameScene::initMainGameButton() {
     // Desktop keyboard and gamepad steering, through the same commands as the on-screen controls.
     addChild(KeyboardControl::create(this).get());
 
-    controlMethod = engine::Engine::get().settings().getIntegerForKey("control_method");
+    controlMethod = engine::Engine::get().settings().getIntegerForKey(storedKey::kControlMethod);
     setControlMethod(controlMethod);
-    bombControlButton->setVisible(isControlBomb);
+    bombControlButton->setVisible(progress.isControlBomb);
 }
 
 void GameScene::setControlMethod(int method) {
     controlMethod = method;
     engine::Settings& store = engine::Engine::get().settings();
-    store.setIntegerForKey("control_method", method);
+    store.setIntegerForKey(storedKey::kControlMethod, method);
     store.flush();
     if (!joystick || !fourDirButton) return;
     if (method == 0) {
@@ -232,17 +234,17 @@ void GameScene::setControlMethod(int method) {
 void GameScene::initTorvekManPlayer() {
     engine::RefPtr<TorvekManPlayer> made = TorvekManPlayer::create();
     if (!made) return;
-    made->setPosition(gameUtility->getCellCentre(1, 1));
-    boardLayer->addChild(made.get());
+    made->setPosition(level.gameUtility->getCellCentre(1, 1));
+    level.boardLayer->addChild(made.get());
     made->setGlobalZOrder(kPlayerZ);
-    player = made.get();
+    level.player = made.get();
     updatePlayerSpeed();
 }
 
 void GameScene::initCameraFollow() {
-    if (!player) return;
-    cameraFollow = engine::Follow::create(player, engine::Rect(-180, 0, 1210, 480));
-    boardLayer->runAction(cameraFollow);
+    if (!level.player) return;
+    cameraFollow = engine::Follow::create(level.player, engine::Rect(-180, 0, 1210, 480));
+    level.boardLayer->runAction(cameraFollow);
 }
 
 void GameScene::initLabelGame() {
@@ -281,7 +283,7 @@ void GameScene::initLabelGame() {
 }
 
 void GameScene::scheduleTimerGame(float) {
-    if (isPauseGame) return;
+    if (level.isPauseGame) return;
     if (timeGame < 1) {
         handleTimeOver();
         unschedule(&GameScene::scheduleTimerGame);
@@ -303,19 +305,19 @@ void GameScene::onEnter() {
     }
     engine::Bridge& bridge = engine::Engine::get().bridge();
     bridge.registerCallback(
-        kAdGroup, "isCanShowAdFullScreen",
+        bridgeGroup::kAdGroup, bridgeCallback::kIsCanShowAdFullScreen,
         [this](engine::Node* node, const engine::Value& value) { isCanShowAdFullScreen(node, value); }, this);
     bridge.registerCallback(
-        kAdGroup, "adFullCloseHandle",
+        bridgeGroup::kAdGroup, bridgeCallback::kAdFullCloseHandle,
         [this](engine::Node* node, const engine::Value& value) { adFullCloseHandle(node, value); }, this);
     bridge.registerCallback(
-        kAdGroup, "getRewardFromAd",
+        bridgeGroup::kAdGroup, bridgeCallback::kGetRewardFromAd,
         [this](engine::Node* node, const engine::Value& value) { getRewardFromAd(node, value); }, this);
 }
 
 void GameScene::onExit() {
     if (engine::Engine::isInstalled()) {
-        engine::Engine::get().bridge().removeGroup(kAdGroup);
+        engine::Engine::get().bridge().removeGroup(bridgeGroup::kAdGroup);
         stopMoveSound();  // the walking loop ends with the level, however the level is left
     }
     if (keyboardListener) {
@@ -328,48 +330,23 @@ void GameScene::onExit() {
 }
 
 void GameScene::update(float dt) {
-    if (isPauseGame) return;
+    if (level.isPauseGame) return;
     moveTorvekManPlayer(dt);
     playMoveSound();
-    enemyMove(dt, board, player);
+    enemyMove(dt, level.board, level.player);
     eatUtility();
     checkExplodeObject(dt);
     checkPlayerCollideEnemy(dt);
     checkLevelComplete();
 }
 
-void GameScene::receiveJoystickCommand(float angle, bool force) {
-    if (force) {
-        setPlayerDirection(angle);
-        return;
-    }
-    // The change cut toward zero to whole degrees; trunc keeps a non-finite angle from being converted.
-    if (std::fabs(std::trunc(angle - joystickAngle)) >= 1) setPlayerDirection(angle);
-}
-
-void GameScene::setPlayerDirection(float angle) {
-    joystickAngle = angle;
-    if (player) player->setPlayerRunningStatus(true);
-    if (angle >= -45 && angle <= 45) {
-        playerDirection = moveRight;
-    } else if (angle > 45 && angle < 135) {
-        playerDirection = moveUp;
-    } else if (angle >= 135 && angle <= 180) {
-        playerDirection = moveLeft;
-    } else if (angle >= -180 && angle <= -135) {
-        playerDirection = moveLeft;
-    } else if (angle > -135 && angle < -45) {
-        playerDirection = moveDown;
-    }
-}
-
-void GameScene::pausePlayerMove() {
-    if (player) player->pauseTorvekManPlayer();
+bool GameScene::canDetonate() const {
+    return bombControlButton && bombControlButton->isVisible();
 }
 
 void GameScene::playMoveSound() {
-    const bool walking = player && player->getPlayerRunningStatus();
-    if (!walking && !isMoveSoundStopped) stopMoveSound();  // once, not on every frame the player stands
+    const bool walking = level.player && level.player->getPlayerRunningStatus();
+    if (!walking && !isMoveSoundStopped) stopMoveSound();  // once, not on every frame the level.player stands
     if (walking && isMoveSoundStopped) {
         moveSoundId = engine::Engine::get().audio().playEffect("left-right.wav", true, 1.0f, 0.0f, 1.0f);
         isMoveSoundStopped = false;
@@ -386,20 +363,20 @@ void GameScene::updateTimeLabel() {
 }
 
 void GameScene::updateScoreLabel() {
-    setNumberText(scoreLabel, gameScore);
+    setNumberText(scoreLabel, progress.gameScore);
 }
 
 void GameScene::updateLivesLabel() {
-    setNumberText(livesLabel, countLife);
+    setNumberText(livesLabel, progress.countLife);
 }
 
 void GameScene::updateScore(int points) {
     // A score read from a damaged save can sit at the top of the range; it stays there instead of wrapping.
-    const int64_t sum = static_cast<int64_t>(gameScore) + points;
-    gameScore = static_cast<int32_t>(std::clamp<int64_t>(sum, INT32_MIN, INT32_MAX));
+    const int64_t sum = static_cast<int64_t>(progress.gameScore) + points;
+    progress.gameScore = static_cast<int32_t>(std::clamp<int64_t>(sum, INT32_MIN, INT32_MAX));
     updateScoreLabel();
 }
 
 void GameScene::addElement(engine::Node* node) {
-    if (boardLayer && node) boardLayer->addChild(node);
+    if (level.boardLayer && node) level.boardLayer->addChild(node);
 }

@@ -4,6 +4,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "bombs/BlastHost.h"
+#include "bombs/BlastOutcomes.h"
+#include "bombs/BlastResolver.h"
+#include "bombs/PowerUps.h"
+#include "controls/PlayerCommands.h"
+#include "enemies/LevelEnemies.h"
 #include "engine/actions/Actions.h"
 #include "engine/core/Value.h"
 #include "engine/input/EventListener.h"
@@ -12,27 +18,32 @@
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "game/GameProgress.h"
 #include "game/GameTypes.h"
+#include "game/LevelFile.h"
+#include "game/LevelState.h"
+#include "player/PlayerMovement.h"
 
 class BaseEnemy;
 class Bomb;
 class FourDirButton;
-class GameUtility;
 class Joystick;
 class MButton;
-class PlayerUtility;
 class Titles;
 class TorvekManPlayer;
 
-// The level being played: owns the board, the player, the enemies, the bombs, the controls and the head-up
-// display, and runs the game's per-frame step. One at a time, reached through getInstance().
+// The level being played: builds the board, the player, the enemies, the bombs, the controls and the
+// head-up display, runs the game's per-frame step, and decides how the level ends. One at a time, reached
+// through getInstance().
 //
-// Its operations are spread over files by subsystem: GameScene.cpp (life cycle, frame step, controls, labels,
-// sound), GameSceneBoard.cpp (level file and layout), GameScenePlayerMove.cpp (movement and collision),
-// GameSceneBombs.cpp (laying and blasts), GameSceneUtility.cpp (power-up), GameSceneEnemies.cpp (enemies),
-// GameScenePause.cpp (pause and back key), GameSceneOutcomes.cpp (completion, death, cards),
-// GameSceneSave.cpp (saved game), GameSceneReward.cpp (ad gate and out-of-lives offer).
-class GameScene : public engine::Layer {
+// The subsystems hold their own logic and are handed what they steer or report to: the controls get the
+// scene's PlayerCommands, the bombs its BlastHost, the blasts and the power-up its BlastOutcomes. The scene's
+// operations of the player's movement (player/PlayerMovement), of bombs and blasts (bombs/BlastResolver), of
+// the power-up (bombs/PowerUps), of the enemies (enemies/LevelEnemies) and of the saved game (SavedGame) are
+// one-line forwards (GameSceneForwards.cpp). The scene's own files: GameScene.cpp (life cycle, frame step,
+// controls, labels, sound), GameSceneBoard.cpp (level layout), GameScenePause.cpp (pause and back key),
+// GameSceneOutcomes.cpp (completion, death, cards), GameSceneReward.cpp (ad gate and out-of-lives offer).
+class GameScene : public engine::Layer, public PlayerCommands, public BlastHost, public BlastOutcomes {
   public:
     // ---- life cycle (GameScene.cpp) ----
     static GameScene* getInstance();
@@ -43,8 +54,9 @@ class GameScene : public engine::Layer {
     static bool isGamePlaying();
 
     static GameScene* instance;
-    static bool isPlayGame;
-    static bool isGameOver;
+    // The session's flags (GameSession), under the scene's names.
+    static bool& isPlayGame;
+    static bool& isGameOver;
 
     ~GameScene() override;
     void initScene();
@@ -60,10 +72,12 @@ class GameScene : public engine::Layer {
     // The per-frame step.
     void update(float dt) override;
 
-    // Commands from the controls.
-    void receiveJoystickCommand(float angle, bool force);
+    // ---- commands from the controls ----
+    void receiveJoystickCommand(float angle, bool force) override;
     void setPlayerDirection(float angle);
-    void pausePlayerMove();
+    void pausePlayerMove() override;
+    bool isStopped() const override { return level.isPauseGame; }
+    bool canDetonate() const override;
     void setControlMethod(int method);
 
     void playMoveSound();
@@ -72,7 +86,7 @@ class GameScene : public engine::Layer {
     void updateTimeLabel();
     void updateScoreLabel();
     void updateLivesLabel();
-    void updateScore(int points);
+    void updateScore(int points) override;
 
     // Adds a node to the scrolling board layer.
     void addElement(engine::Node* node);
@@ -85,7 +99,7 @@ class GameScene : public engine::Layer {
     void initBrickLayout(int count);
     void initDoor();
 
-    // ---- player movement and collision (GameScenePlayerMove.cpp) ----
+    // ---- player movement and collision (player/PlayerMovement) ----
     void moveTorvekManPlayer(float dt);
     void playerMoveRight(float dt);
     void playerMoveUp(float dt);
@@ -94,16 +108,17 @@ class GameScene : public engine::Layer {
     bool isTorvekPlayerCollidedTitle(moveDirection dir);
     bool isTorvekPlayerCollidedBomb(moveDirection dir);
     void correctTorvekPlayerPos(bool isHorizontal);
-    void updatePlayerSpeed();
+    void updatePlayerSpeed() override;
 
-    // ---- bombs and blasts (GameSceneBombs.cpp) ----
-    void putBombCommand();
+    // ---- bombs and blasts (bombs/BlastResolver) ----
+    void putBombCommand() override;
     void activateBomb(Bomb* bomb);
-    void explodingCommand(Bomb* bomb);
+    // The bombs' host: a bomb of a level that is no longer the running one reports to nobody.
+    void explodingCommand(Bomb* bomb) override;
     // The arm lengths (left, right, up, down) in cells; records the bricks that stop arms in the bomb.
     std::array<int32_t, 4> checkDirLenExplosion(Bomb* bomb);
-    void explodeCommand();
-    void handleBombExploding(Bomb* bomb);
+    void explodeCommand() override;
+    void handleBombExploding(Bomb* bomb) override;
     void explodeDoor(const engine::Rect& left, const engine::Rect& right, const engine::Rect& up,
                      const engine::Rect& down);
     void exlodeTitle(const std::vector<Titles*>& tiles);
@@ -114,15 +129,18 @@ class GameScene : public engine::Layer {
                             const engine::Rect& down);
     void checkExplodeEnemy(const engine::Rect& left, const engine::Rect& right, const engine::Rect& up,
                            const engine::Rect& down);
-    void handleBombExploded(Bomb* bomb);
+    void handleBombExploded(Bomb* bomb) override;
     void resetExplodePriorityByRemoveBomb(Bomb* bomb);
+    // A blast reached the door: the door wave follows in 0.5 s; a wave already pending stays the one wave.
+    void scheduleDoorWave() override;
+    void showDetonateButton() override;
 
-    // ---- power-up (GameSceneUtility.cpp) ----
+    // ---- power-up (bombs/PowerUps) ----
     void initUility(int type);
     void eatUtility();
     void finishEateUtility();
 
-    // ---- enemies (GameSceneEnemies.cpp) ----
+    // ---- enemies (enemies/LevelEnemies) ----
     void enemyMove(float dt, Titles* (*board)[kBoardRows], TorvekManPlayer* player);
     void checkPlayerCollideEnemy(float dt);
     void initTotalEnemy();
@@ -134,7 +152,7 @@ class GameScene : public engine::Layer {
 
     // ---- pause and back key (GameScenePause.cpp) ----
     // The pause button and the back key: opens the pause menu, or closes the open popup once it has shown.
-    void pauseCommand();
+    void pauseCommand() override;
     // Stops the level (its schedule, effects, enemies and bombs) under the pause menu; ignored while stopped.
     void handlePauseGame();
     // Resumes what handlePauseGame stopped; a bomb that was due to burst during the pause bursts now.
@@ -149,7 +167,7 @@ class GameScene : public engine::Layer {
     void handleCompleteLevel();
     // Ignored while the level stands still. Stops the level, takes a life and the wall-through, bomb-through,
     // remote and non-exploding powers, then replays the level or, out of lives, offers one back.
-    void handlePlayerDie();
+    void handlePlayerDie() override;
     // Clears the saved-game flag and shows the game-over card.
     void activeGameOver();
     // Raises the stored best score and best level to the current ones where they are higher.
@@ -161,7 +179,7 @@ class GameScene : public engine::Layer {
     void gameOver();
     void winGame();
 
-    // ---- saved game (GameSceneSave.cpp) ----
+    // ---- saved game (SavedGame) ----
     // Writes the player's progress to the saved-game file and the store.
     void saveGame();
     // Reads the progress back; missing or damaged entries fall back to the new-game values, and values
@@ -180,55 +198,35 @@ class GameScene : public engine::Layer {
     void showRewardVideos();
     void getRewardFromAd(engine::Node* node, const engine::Value& value);
 
-    // ---- fields ----
-    TorvekManPlayer* player = nullptr;
-    engine::RefPtr<GameUtility> gameUtility;
+    // ---- state ----
+    // The board and what is on it, shared by the subsystems below.
+    LevelState level;
+    // The player's progress (saved with the game).
+    GameProgress progress;
+    // What the level file asks for.
+    LevelFile levelFile;
+    PlayerMovement movement{level, progress};
+    BlastResolver blasts{level, progress, *this};
+    PowerUps powerUps{level, progress, *this};
+    LevelEnemies levelEnemies{level};
+
+    // ---- the scene's own fields ----
     bool isWaitingAdClose = false;
-    bool isPauseGame = false;
-    std::vector<BaseEnemy*> enemies;
-    Titles* board[kBoardColumns][kBoardRows] = {};
+    bool isGoNextLevel = false;
     engine::RefPtr<engine::KeyListener> keyboardListener;
     engine::RefPtr<engine::Follow> cameraFollow;
-    engine::Vec2 playerPos;
     MButton* pauseButton = nullptr;
     MButton* bombButton = nullptr;
     MButton* bombControlButton = nullptr;
     Joystick* joystick = nullptr;
-    int32_t gameLevel = 1;
-    int32_t utilityLevelFinished = 0;
-    int32_t gameScore = 0;
-    int32_t countLife = 2;
-    int32_t usableBombNumber = 1;
-    int32_t bombExplodingLength = 1;
-    bool isPlayerSpeedUp = false;
-    bool isThroughWall = false;
-    bool isThroughBomb = false;
-    bool isControlBomb = false;
-    bool isNonExploding = false;
+    FourDirButton* fourDirButton = nullptr;
     int32_t controlMethod = 0;
     int32_t timeGame = 200;
-    int32_t activeBombCount = 0;
-    bool isUtilityEaten = false;
-    engine::Sprite* door = nullptr;
-    PlayerUtility* playerUtility = nullptr;
-    int32_t maxBrickQuantity = 0;
-    int32_t levelUtilityType = 0;
-    int32_t enemyQuantity[7] = {};
     uint32_t moveSoundId = 0xFFFFFFFFu;
     bool isMoveSoundStopped = false;
-    std::vector<Bomb*> activeBombs;
-    std::vector<Bomb*> explodingBombs;
-    std::vector<Titles*> collidedTiles;
-    engine::Rect doorRect;
-    engine::Vec2 collidedBombIndex;
     engine::Label* timeLabel = nullptr;
     engine::Label* livesLabel = nullptr;
     engine::Label* scoreLabel = nullptr;
-    float joystickAngle = 0;
-    bool isGoNextLevel = false;
-    FourDirButton* fourDirButton = nullptr;
-    moveDirection playerDirection = moveNone;
-    engine::Node* boardLayer = nullptr;
 
   protected:
     GameScene();

@@ -1,12 +1,6 @@
-#include <climits>
-#include <cstdio>
 #include <cstdlib>
-#include <string>
 #include <vector>
 
-#include "engine/Engine.h"
-#include "engine/formats/Plist.h"
-#include "engine/resources/Files.h"
 #include "game/GameScene.h"
 #include "game/GameUtility.h"
 #include "game/Titles.h"
@@ -17,17 +11,6 @@ constexpr float kTilesZ = 3;
 constexpr float kDoorZ = 1;
 // Random draws for the door before the search falls back to the first brick in scan order.
 constexpr int kMaxDoorDraws = 5000;
-
-// A level-file entry read as text and converted to an integer; missing or unreadable reads as 0.
-int readLevelInt(const engine::ValueMap& level, const char* key) {
-    auto it = level.find(key);
-    if (it == level.end()) return 0;
-    const std::string text = it->second.asString();
-    const long value = std::strtol(text.c_str(), nullptr, 10);
-    if (value > INT_MAX) return INT_MAX;
-    if (value < INT_MIN) return INT_MIN;
-    return static_cast<int>(value);
-}
 
 // The player's cell and its two free neighbours, kept clear so that the first step is always possible.
 constexpr int kStartCells[3][2] = {{1, 1}, {1, 2}, {2, 1}};
@@ -42,24 +25,13 @@ bool isStartCell(int i, int j) {
 }  // namespace
 
 void GameScene::loadGame() {
-    char name[64];
-    std::snprintf(name, sizeof name, "GameLevel/GameLevel%i.plist", static_cast<int>(gameLevel));
-    engine::Files& files = engine::Engine::get().files();
-    const std::string path = files.fullPathForFilename(name);
-    const engine::ValueMap level = path.empty() ? engine::ValueMap() : engine::plist::readFile(path);
-
-    static const char* const kEnemyKeys[7] = {"zindle_quantity", "skivo_quantity",  "mulpo_quantity",
-                                              "ruzzet_quantity", "wispen_quantity", "fendle_quantity",
-                                              "pass_quantity"};
-    maxBrickQuantity = readLevelInt(level, "max_brick_quantity");
-    levelUtilityType = readLevelInt(level, "utility_type");
-    for (int kind = 0; kind < 7; ++kind) enemyQuantity[kind] = readLevelInt(level, kEnemyKeys[kind]);
+    levelFile = LevelFile::read(progress.gameLevel);
 }
 
 void GameScene::initGameLevel() {
-    initTilteLayout(maxBrickQuantity);
+    initTilteLayout(levelFile.maxBrickQuantity);
     initDoor();
-    initUility(levelUtilityType);
+    initUility(levelFile.levelUtilityType);
     initTotalEnemy();
 }
 
@@ -74,11 +46,12 @@ void GameScene::initRockLayout() {
             const bool wall = i == 0 || i == kBoardColumns - 1 || j == 0 || j == kBoardRows - 1;
             const bool pillar = i % 2 == 0 && j % 2 == 0;
             const TitlesType kind = (wall || pillar) ? titleRock : titleEmpty;
-            engine::RefPtr<Titles> tile = Titles::create(
-                kind, engine::Vec2(static_cast<float>(i), static_cast<float>(j)), gameUtility->playerPosArr);
+            engine::RefPtr<Titles> tile =
+                Titles::create(kind, engine::Vec2(static_cast<float>(i), static_cast<float>(j)),
+                               level.gameUtility->playerPosArr);
             tile->setGlobalZOrder(kTilesZ);
-            boardLayer->addChild(tile.get());
-            board[i][j] = tile.get();
+            level.boardLayer->addChild(tile.get());
+            level.board[i][j] = tile.get();
         }
     }
 }
@@ -88,7 +61,8 @@ void GameScene::initBrickLayout(int count) {
     candidates.reserve(kBoardColumns * kBoardRows);
     for (int i = 0; i < kBoardColumns; ++i) {
         for (int j = 0; j < kBoardRows; ++j) {
-            if (board[i][j] && board[i][j]->getTitlesType() == titleEmpty) candidates.push_back(board[i][j]);
+            if (level.board[i][j] && level.board[i][j]->getTitlesType() == titleEmpty)
+                candidates.push_back(level.board[i][j]);
         }
     }
 
@@ -103,7 +77,7 @@ void GameScene::initBrickLayout(int count) {
     }
 
     for (const auto& cell : kStartCells) {
-        Titles* tile = board[cell[0]][cell[1]];
+        Titles* tile = level.board[cell[0]][cell[1]];
         if (tile && tile->getTitlesType() == titleBrick) tile->setTitlesType(titleEmpty);
     }
 }
@@ -115,7 +89,9 @@ void GameScene::initDoor() {
     if (width > 0) sprite->setScale(kCellSize / width);
     sprite->setVisible(false);
 
-    auto isBrick = [this](int i, int j) { return board[i][j] && board[i][j]->getTitlesType() == titleBrick; };
+    auto isBrick = [this](int i, int j) {
+        return level.board[i][j] && level.board[i][j]->getTitlesType() == titleBrick;
+    };
     int column = -1;
     int row = -1;
     for (int draw = 0; draw < kMaxDoorDraws; ++draw) {
@@ -136,17 +112,17 @@ void GameScene::initDoor() {
     // in scan order, becomes its brick.
     for (int i = kBoardColumns - 1; i >= 0 && column < 0; --i) {
         for (int j = kBoardRows - 1; j >= 0 && column < 0; --j) {
-            if (board[i][j] && board[i][j]->getTitlesType() == titleEmpty && !isStartCell(i, j)) {
-                board[i][j]->setTitlesType(titleBrick);
+            if (level.board[i][j] && level.board[i][j]->getTitlesType() == titleEmpty && !isStartCell(i, j)) {
+                level.board[i][j]->setTitlesType(titleBrick);
                 column = i, row = j;
             }
         }
     }
     if (column < 0) column = 1, row = 1;
 
-    sprite->setPosition(gameUtility->getCellCentre(column, row));
+    sprite->setPosition(level.gameUtility->getCellCentre(column, row));
     sprite->setGlobalZOrder(kDoorZ);
-    boardLayer->addChild(sprite.get());
-    door = sprite.get();
-    doorRect = door->getBoundingBox();
+    level.boardLayer->addChild(sprite.get());
+    level.door = sprite.get();
+    level.doorRect = level.door->getBoundingBox();
 }

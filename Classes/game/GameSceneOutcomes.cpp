@@ -6,6 +6,8 @@
 #include "engine/scene/Stage.h"
 #include "engine/storage/Settings.h"
 #include "game/GameScene.h"
+#include "game/SavedGame.h"
+#include "game/StoredKeys.h"
 #include "player/TorvekManPlayer.h"
 #include "services/CallBackNativeAd.h"
 #include "ui/PopupScene.h"
@@ -34,18 +36,18 @@ void replaceWithCard(int kind) {
 
 void GameScene::checkLevelComplete() {
     // A death earlier in this frame has already ended the level; it cannot also be completed.
-    if (isPauseGame || !door || !player) return;
-    if (!door->isVisible() || !enemies.empty()) return;
-    if (door->getBoundingBox().containsPoint(player->getPosition())) handleCompleteLevel();
+    if (level.isPauseGame || !level.door || !level.player) return;
+    if (!level.door->isVisible() || !level.enemies.empty()) return;
+    if (level.door->getBoundingBox().containsPoint(level.player->getPosition())) handleCompleteLevel();
 }
 
 void GameScene::handleCompleteLevel() {
-    isPauseGame = true;
+    level.isPauseGame = true;
     engine::Audio& audio = engine::Engine::get().audio();
-    if (gameLevel < kLastLevel) {
-        utilityLevelFinished = gameLevel;
-        gameLevel += 1;
-        countLife = saturatingSum(countLife, 1);
+    if (progress.gameLevel < kLastLevel) {
+        progress.utilityLevelFinished = progress.gameLevel;
+        progress.gameLevel += 1;
+        progress.countLife = saturatingSum(progress.countLife, 1);
         saveGame();
         saveHighScore();
         audio.stopAllEffects();
@@ -55,9 +57,10 @@ void GameScene::handleCompleteLevel() {
         CallBackNativeAd::getInstance()->loadAdFullScreen();
         return;
     }
-    gameScore = saturatingSum(gameScore, static_cast<int64_t>(countLife) * kBonusPerSpareLife);
+    progress.gameScore =
+        saturatingSum(progress.gameScore, static_cast<int64_t>(progress.countLife) * kBonusPerSpareLife);
     saveHighScore();
-    countLife = 0;
+    progress.countLife = 0;
     saveGame();
     runAction(engine::Sequence::create(
         {engine::Delay::create(kWinCardDelay), engine::CallFunc::create([this] { winGame(); })}));
@@ -66,22 +69,22 @@ void GameScene::handleCompleteLevel() {
 }
 
 void GameScene::handlePlayerDie() {
-    if (isPauseGame) return;
+    if (level.isPauseGame) return;
     saveHighScore();
-    isPauseGame = true;
+    level.isPauseGame = true;
     // The effects stop before the dying sound starts, not after: stopping them later would silence the
     // dying sound in the same instant it begins.
     engine::Audio& audio = engine::Engine::get().audio();
     audio.stopAllEffects();
-    if (player) player->playerDying();
-    isThroughBomb = false;
-    isControlBomb = false;
-    isThroughWall = false;
-    isNonExploding = false;
-    countLife -= 1;
+    if (level.player) level.player->playerDying();
+    progress.isThroughBomb = false;
+    progress.isControlBomb = false;
+    progress.isThroughWall = false;
+    progress.isNonExploding = false;
+    progress.countLife -= 1;
     audio.playBackgroundMusic("just-died.mp3", false);
     handleCountPlayGame();
-    if (countLife < 0) {
+    if (progress.countLife < 0) {
         initLifeRewardRequest();
     } else {
         showAdAndReplay();
@@ -90,28 +93,27 @@ void GameScene::handlePlayerDie() {
 
 void GameScene::activeGameOver() {
     GameScene::isGameOver = true;
-    engine::Settings& store = engine::Engine::get().settings();
-    store.setIntegerForKey("is_save_game", 0);
-    store.flush();
+    SavedGame::clearFlag();
     gameOver();
 }
 
 void GameScene::saveHighScore() {
     engine::Settings& store = engine::Engine::get().settings();
-    if (store.getIntegerForKey("game_high_score") < gameScore) {
-        store.setIntegerForKey("game_high_score", gameScore);
+    if (store.getIntegerForKey(storedKey::kGameHighScore) < progress.gameScore) {
+        store.setIntegerForKey(storedKey::kGameHighScore, progress.gameScore);
         store.flush();
     }
-    if (store.getIntegerForKey("game_high_level") < gameLevel) {
-        store.setIntegerForKey("game_high_level", gameLevel);
+    if (store.getIntegerForKey(storedKey::kGameHighLevel) < progress.gameLevel) {
+        store.setIntegerForKey(storedKey::kGameHighLevel, progress.gameLevel);
         store.flush();
     }
 }
 
 void GameScene::handleCountPlayGame() {
     engine::Settings& store = engine::Engine::get().settings();
-    if (store.getIntegerForKey("IS_ENABLE_SHOW_RATE_GAME") == kRatingOff) return;
-    store.setIntegerForKey("COUNT_PLAY_GAME", saturatingSum(store.getIntegerForKey("COUNT_PLAY_GAME"), 1));
+    if (store.getIntegerForKey(storedKey::kIsEnableShowRateGame) == kRatingOff) return;
+    store.setIntegerForKey(storedKey::kCountPlayGame,
+                           saturatingSum(store.getIntegerForKey(storedKey::kCountPlayGame), 1));
     store.flush();
 }
 

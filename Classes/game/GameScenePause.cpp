@@ -1,3 +1,5 @@
+#include <utility>
+
 #include "bombs/Bomb.h"
 #include "enemies/BaseEnemy.h"
 #include "engine/Engine.h"
@@ -16,25 +18,31 @@ void GameScene::pauseCommand() {
 }
 
 void GameScene::handlePauseGame() {
-    if (isPauseGame) return;
-    isPauseGame = true;
+    if (level.isPauseGame) return;
+    level.isPauseGame = true;
     pause();
-    engine::RefPtr<PopupGame> popup = PopupGame::create(popupPauseGame);
+    PopupGame::Actions actions;
+    // A level already left (back to the menu) stays stopped.
+    actions.onRemoved = [this] {
+        if (isGamePlaying() && instance == this) handleUnpauseGame();
+    };
+    actions.setControlMethod = [this](int method) { setControlMethod(method); };
+    engine::RefPtr<PopupGame> popup = PopupGame::create(popupPauseGame, std::move(actions));
     popup->setPosition(0, 0);
     addChild(popup.get(), kPopupLocalZ, kPopupTag);
     engine::Engine::get().audio().pauseAllEffects();
-    for (BaseEnemy* enemy : enemies) enemy->pause();
-    if (gameUtility) {
-        for (Bomb* bomb : gameUtility->bombArr) bomb->pause();
+    for (BaseEnemy* enemy : level.enemies) enemy->pause();
+    if (level.gameUtility) {
+        for (Bomb* bomb : level.gameUtility->bombArr) bomb->pause();
     }
 }
 
 void GameScene::handleUnpauseGame() {
-    isPauseGame = false;
+    level.isPauseGame = false;
     engine::Engine::get().audio().resumeAllEffects();
     resume();
-    if (gameUtility) {
-        for (Bomb* bomb : gameUtility->bombArr) {
+    if (level.gameUtility) {
+        for (Bomb* bomb : level.gameUtility->bombArr) {
             bomb->resume();
             if (bomb->getPauseExploding()) {
                 bomb->setPauseExploding(false);
@@ -42,7 +50,7 @@ void GameScene::handleUnpauseGame() {
             }
         }
     }
-    for (BaseEnemy* enemy : enemies) enemy->resume();
+    for (BaseEnemy* enemy : level.enemies) enemy->resume();
 }
 
 void GameScene::onKeyReleased(engine::KeyCode code) {

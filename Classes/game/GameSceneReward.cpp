@@ -4,6 +4,7 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 #include "game/GameScene.h"
+#include "services/BridgeMessages.h"
 #include "services/CallBackNativeAd.h"
 
 namespace {
@@ -17,7 +18,7 @@ constexpr int kOfferButtonPriority = -2000;
 }  // namespace
 
 void GameScene::showAdAndReplay() {
-    if (isUtilityEaten) utilityLevelFinished = gameLevel;
+    if (powerUps.isUtilityEaten) progress.utilityLevelFinished = progress.gameLevel;
     saveGame();
     isGoNextLevel = true;
     showAdFullScreen();
@@ -25,12 +26,12 @@ void GameScene::showAdAndReplay() {
 }
 
 void GameScene::showAdFullScreen() {
-    engine::Engine::get().bridge().send("showAdFullScreen");
+    CallBackNativeAd::getInstance()->showAdFullScreen();
 }
 
 void GameScene::isCanShowAdFullScreen(engine::Node*, const engine::Value& value) {
     GameScene* scene = GameScene::getInstance();
-    if (engine::Bridge::readString(value, "isCanShow") == "false") {
+    if (engine::Bridge::readString(value, bridgeParam::kIsCanShow) == bridgeParam::kFalse) {
         scene->handleAdFullScreenIsCanShow();
     } else {
         scene->isWaitingAdClose = true;
@@ -116,8 +117,8 @@ void GameScene::showRewardVideos() {
 void GameScene::getRewardFromAd(engine::Node*, const engine::Value&) {
     // The player has given up, or the level is already on its way out: a late reward changes nothing.
     if (isGameOver || isGoNextLevel) return;
-    if (isUtilityEaten) utilityLevelFinished = gameLevel;
-    countLife = 0;
+    if (powerUps.isUtilityEaten) progress.utilityLevelFinished = progress.gameLevel;
+    progress.countLife = 0;
     saveGame();
     isGoNextLevel = true;
     runAction(engine::Sequence::create(

@@ -1,5 +1,7 @@
 #include "game/GameUtility.h"
 
+#include "game/BoardGrid.h"
+
 GameUtility* GameUtility::instance = nullptr;
 
 namespace {
@@ -15,9 +17,14 @@ GameUtility* GameUtility::getInstance() {
     return instance;
 }
 
-engine::RefPtr<GameUtility> GameUtility::create() {
+engine::RefPtr<GameUtility> GameUtility::create(engine::Node* board, BlastHost* host) {
     engine::RefPtr<GameUtility> utility(new GameUtility());
-    // The pools built by initEntity() reach the utility through getInstance(); it must already answer.
+    if (!board) {
+        utility->ownBoard = engine::Node::create();
+        board = utility->ownBoard.get();
+    }
+    utility->board = board;
+    utility->blastHost = host;
     if (!instance) instance = utility.get();
     utility->initEntity();
     return utility;
@@ -41,16 +48,12 @@ void GameUtility::initEntity() {
 }
 
 void GameUtility::initTorvekPlayerPosArr() {
-    const int half = titleSize / 2;
     for (int i = 0; i < boardColumns && i < kBoardColumns; ++i) {
-        for (int j = 0; j < boardRows && j < kBoardRows; ++j) {
-            playerPosArr[i][j] = engine::Vec2(static_cast<float>(titleSize * i + half),
-                                              static_cast<float>(titleSize * j + half));
-        }
+        for (int j = 0; j < boardRows && j < kBoardRows; ++j) playerPosArr[i][j] = cellCentreOf(i, j);
     }
 }
 
 engine::Vec2 GameUtility::getCellOfPoint(const engine::Vec2& p) {
-    return engine::Vec2(static_cast<float>(static_cast<int>(p.x / kCellSize)),
-                        static_cast<float>(static_cast<int>(p.y / kCellSize)));
+    const BoardCell cell = cellOfPoint(p);
+    return engine::Vec2(static_cast<float>(cell.column), static_cast<float>(cell.row));
 }

@@ -1,6 +1,5 @@
 #include "bombs/Bomb.h"
 #include "bombs/ExplosionPool.h"
-#include "game/GameScene.h"
 #include "game/GameUtility.h"
 
 namespace {
@@ -20,7 +19,9 @@ void GameUtility::initBomb(int count) {
         const float width = bomb->getBombOrigSize().width;
         bomb->setBombSize(width > 0 ? static_cast<float>(titleSize) / width : 1.0f);
         bomb->setBombGlobalZOder(kBombZ);
-        GameScene::getInstance()->addElement(bomb.get());
+        bomb->setBlastHost(blastHost);
+        bomb->setExplosionPool(explosionPool);
+        board->addChild(bomb.get());
         bombArr.push_back(bomb.get());
         ++bombTotal;
     }
@@ -53,5 +54,7 @@ bool GameUtility::isPosBombAlreadyUsedByIndex(int column, int row) const {
 void GameUtility::initExplossionPool() {
     engine::RefPtr<ExplosionPool> pool = ExplosionPool::create();
     explosionPool = pool.get();
-    GameScene::getInstance()->addElement(explosionPool);
+    board->addChild(explosionPool);
+    // The first bombs were made before the pool.
+    for (Bomb* bomb : bombArr) bomb->setExplosionPool(explosionPool);
 }

@@ -5,6 +5,9 @@
 #include "engine/render/Renderer.h"
 #include "engine/resources/FrameCache.h"
 #include "engine/scene/Stage.h"
+#include "game/GameScene.h"
+#include "services/DownloadLinkImageGame.h"
+#include "ui/LevelScreen.h"
 #include "ui/MenuScene.h"
 
 namespace {
@@ -21,6 +24,11 @@ constexpr const char* kPreloadedEffects[] = {"boom.wav", "dying.wav", "left-righ
 
 TorvekApp::TorvekApp(SceneFactory firstScene) : firstScene_(std::move(firstScene)) {
     if (!firstScene_) firstScene_ = defaultFirstScene();
+    // The menus and the cards open and leave levels through these.
+    LevelScreen::open = [] { return GameScene::createScene(); };
+    LevelScreen::close = [] { GameScene::clearInstance(); };
+    // A remote new-version switch shows the update screen.
+    DownloadLinkImageGame::setUpdateScreen(&MenuScene::sceneUpdateGame);
 }
 
 TorvekApp::SceneFactory TorvekApp::defaultFirstScene() {

@@ -6,6 +6,8 @@
 #include "engine/Engine.h"
 #include "engine/bridge/Bridge.h"
 #include "engine/storage/Settings.h"
+#include "game/StoredKeys.h"
+#include "services/BridgeMessages.h"
 #include "services/DownloadLinkImageGame.h"
 
 namespace {
@@ -34,49 +36,54 @@ CallBackNativeAd* CallBackNativeAd::getInstance() {
 }
 
 void CallBackNativeAd::loadAdBannerNow() {
-    send("loadAdBannerNow");
+    send(bridgeMethod::kLoadAdBannerNow);
 }
 void CallBackNativeAd::hideAdBanner() {
-    send("hideAdBanner");
+    send(bridgeMethod::kHideAdBanner);
 }
 void CallBackNativeAd::loadAdFullScreen() {
-    send("loadAdFullScreen");
+    send(bridgeMethod::kLoadAdFullScreen);
 }
 void CallBackNativeAd::showAdFullScreenWithNoCallBack() {
-    send("showAdFullScreenWithNoCallBack");
+    send(bridgeMethod::kShowAdFullScreenWithNoCallBack);
 }
 void CallBackNativeAd::showRewardedVideoAd() {
-    send("showRewardedVideoAd");
+    send(bridgeMethod::kShowRewardedVideoAd);
 }
 
 void CallBackNativeAd::topScore() {
-    send("submitHighScoreLeaderboard", {{"key_heighScore", storedNumber("game_high_score")},
-                                        {"key_levelGame", storedNumber("game_high_level")}});
+    send(bridgeMethod::kSubmitHighScoreLeaderboard,
+         {{bridgeParam::kHighScore, storedNumber(storedKey::kGameHighScore)},
+          {bridgeParam::kLevelGame, storedNumber(storedKey::kGameHighLevel)}});
 }
 
 void CallBackNativeAd::rateGame() {
-    send("rateGame");
+    send(bridgeMethod::kRateGame);
 }
 
 void CallBackNativeAd::moreGame() {
-    send("moreGame", {{"IdMoreGame", DownloadLinkImageGame::getInstance()->getLinkGame()}});
+    send(bridgeMethod::kMoreGame,
+         {{bridgeParam::kIdMoreGame, DownloadLinkImageGame::getInstance()->getLinkGame()}});
 }
 
 void CallBackNativeAd::loginLeaderBoard() {
-    send("loginLeaderBoard");
+    send(bridgeMethod::kLoginLeaderBoard);
 }
 void CallBackNativeAd::loadAdBanner() {
-    send("loadAdBanner");
+    send(bridgeMethod::kLoadAdBanner);
 }
 void CallBackNativeAd::loadRewardedVideoAd() {
-    send("loadRewardedVideoAd");
+    send(bridgeMethod::kLoadRewardedVideoAd);
 }
 void CallBackNativeAd::showAdBanner() {
-    send("showAdBanner");
+    send(bridgeMethod::kShowAdBanner);
 }
 void CallBackNativeAd::showAdFullScreen() {
-    send("showAdFullScreen");
+    send(bridgeMethod::kShowAdFullScreen);
+}
+void CallBackNativeAd::requestRateGame() {
+    send(bridgeMethod::kRequestRateGame);
 }
 void CallBackNativeAd::exitGame() {
-    send("exitGameNow");
+    send(bridgeMethod::kExitGameNow);
 }

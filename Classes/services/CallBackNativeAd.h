@@ -3,7 +3,8 @@
 #include "engine/scene/Node.h"
 
 // The game's requests to the app's native side (ads, leaderboard, rating, links, exit), each one bridge
-// method. A process-wide singleton that is never shown and never destroyed.
+// method; every request the game sends goes through here. A process-wide singleton that is never shown and
+// never destroyed.
 class CallBackNativeAd : public engine::Node {
   public:
     // The one instance, made on first use.
@@ -26,12 +27,16 @@ class CallBackNativeAd : public engine::Node {
     void rateGame();
     // "moreGame" with the downloaded link in "IdMoreGame" (empty until it has arrived).
     void moreGame();
+    // "requestRateGame": ask the player to rate the game; answered by "callBackRequestGame".
+    void requestRateGame();
+    // "showAdFullScreen": the full-screen ad the game waits for; answered by "isCanShowAdFullScreen" and
+    // "adFullCloseHandle".
+    void showAdFullScreen();
     // Requests no screen of the game makes; each sends its own name.
     void loginLeaderBoard();
     void loadAdBanner();
     void loadRewardedVideoAd();
     void showAdBanner();
-    void showAdFullScreen();
     // "exitGameNow": the native side ends the app.
     void exitGame();
 

@@ -4,7 +4,6 @@
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Stage.h"
-#include "ui/MenuScene.h"
 
 #ifndef TORVEK_URL_LINK_GAME
 #define TORVEK_URL_LINK_GAME ""
@@ -35,6 +34,12 @@ bool isTrue(const engine::HttpResponse& response) {
 
 DownloadLinkImageGame* DownloadLinkImageGame::instance = nullptr;
 DownloadLinkImageGame::Addresses DownloadLinkImageGame::addresses = DownloadLinkImageGame::buildAddresses();
+
+DownloadLinkImageGame::ScreenFactory DownloadLinkImageGame::updateScreen;
+
+void DownloadLinkImageGame::setUpdateScreen(ScreenFactory factory) {
+    updateScreen = std::move(factory);
+}
 
 DownloadLinkImageGame::Addresses DownloadLinkImageGame::buildAddresses() {
     return {TORVEK_URL_LINK_GAME, TORVEK_URL_CHECK_UPDATE, TORVEK_URL_ENABLE_DOWNLOAD, TORVEK_URL_IMAGE_GAME};
@@ -109,8 +114,8 @@ void DownloadLinkImageGame::onFileTxtDownLoaded(engine::HttpClient*, const engin
 }
 
 void DownloadLinkImageGame::onFileTxtUpdateGame(engine::HttpClient*, const engine::HttpResponse& response) {
-    if (!isTrue(response)) return;
-    engine::RefPtr<engine::Scene> update = MenuScene::sceneUpdateGame();
+    if (!isTrue(response) || !updateScreen) return;
+    engine::RefPtr<engine::Scene> update = updateScreen();
     if (update) engine::Engine::get().stage().replaceScene(update);
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "engine/net/HttpClient.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 
 // Fetches the remote switch files once per process: a link text, the new-version switch, the picture
@@ -23,6 +25,11 @@ class DownloadLinkImageGame : public engine::Node {
     static Addresses buildAddresses();
     // Replaces the addresses used by the next create() (tests point them at a local server).
     static void setAddresses(const Addresses& addresses);
+
+    // Makes the screen a "true" new-version switch replaces the running scene with; the application
+    // installs the menu's update screen at start. Without one the switch shows nothing.
+    using ScreenFactory = std::function<engine::RefPtr<engine::Scene>()>;
+    static void setUpdateScreen(ScreenFactory factory);
 
     // The instance; the first call creates it and starts the downloads.
     static DownloadLinkImageGame* getInstance();
@@ -63,6 +70,7 @@ class DownloadLinkImageGame : public engine::Node {
 
     static DownloadLinkImageGame* instance;
     static Addresses addresses;
+    static ScreenFactory updateScreen;
     uint64_t requestIds_[4] = {};
     int requestCount_ = 0;
 };

@@ -10,7 +10,10 @@
 #include "engine/scene/Sprite.h"
 #include "engine/scene/Stage.h"
 #include "engine/storage/Settings.h"
-#include "game/GameScene.h"
+#include "game/GameSession.h"
+#include "game/SavedGame.h"
+#include "game/StoredKeys.h"
+#include "services/BridgeMessages.h"
 #include "services/CallBackNativeAd.h"
 #include "services/DownloadLinkImageGame.h"
 #include "ui/AudioSwitches.h"
@@ -23,7 +26,6 @@ constexpr int kKeyPriority = -20;
 constexpr float kBannerDelay = 0.75f;
 constexpr int kRateOff = 6;
 constexpr int kRatePromptLives = 6;
-constexpr const char* kRateGroup = "RateGameSelectors";
 
 }  // namespace
 
@@ -61,11 +63,11 @@ void MenuScene::initScene() {
     showSwitchStates();
     scheduleOnce(&MenuScene::showAdBanner, kBannerDelay);
     const bool rateRequested = handleRequestRateGame();
-    if (!rateRequested && !GameScene::isGameOver) {
+    if (!rateRequested && !GameSession::isGameOver) {
         CallBackNativeAd::getInstance()->showAdFullScreenWithNoCallBack();
         CallBackNativeAd::getInstance()->loadAdFullScreen();
     }
-    GameScene::isGameOver = false;
+    GameSession::isGameOver = false;
 }
 
 void MenuScene::initMenuBackGround() {
@@ -128,30 +130,30 @@ void MenuScene::addPopup(int kind) {
 
 bool MenuScene::handleRequestRateGame() {
     engine::Settings& settings = engine::Engine::get().settings();
-    if (settings.getIntegerForKey("IS_ENABLE_SHOW_RATE_GAME") == kRateOff) return false;
-    if (settings.getIntegerForKey("COUNT_PLAY_GAME") < kRatePromptLives) return false;
+    if (settings.getIntegerForKey(storedKey::kIsEnableShowRateGame) == kRateOff) return false;
+    if (settings.getIntegerForKey(storedKey::kCountPlayGame) < kRatePromptLives) return false;
     engine::Bridge& bridge = engine::Engine::get().bridge();
     bridge.registerCallback(
-        kRateGroup, "callBackRequestGame",
+        bridgeGroup::kRateGroup, bridgeCallback::kCallBackRequestGame,
         [](engine::Node* target, const engine::Value& value) {
             static_cast<MenuScene*>(target)->callBackRequestGame(target, value);
         },
         this);
-    bridge.send("requestRateGame", {});
+    CallBackNativeAd::getInstance()->requestRateGame();
     return true;
 }
 
 void MenuScene::callBackRequestGame(engine::Node*, const engine::Value& value) {
     engine::Settings& settings = engine::Engine::get().settings();
-    const std::string answer = engine::Bridge::readString(value, "callbackRate");
-    if (answer == "rate" || answer == "cancel") {
-        settings.setIntegerForKey("IS_ENABLE_SHOW_RATE_GAME", kRateOff);
+    const std::string answer = engine::Bridge::readString(value, bridgeParam::kCallbackRate);
+    if (answer == bridgeParam::kRateNow || answer == bridgeParam::kRateCancel) {
+        settings.setIntegerForKey(storedKey::kIsEnableShowRateGame, kRateOff);
         settings.flush();
-    } else if (answer == "remind") {
-        settings.setIntegerForKey("COUNT_PLAY_GAME", 0);
+    } else if (answer == bridgeParam::kRateRemind) {
+        settings.setIntegerForKey(storedKey::kCountPlayGame, 0);
         settings.flush();
     }
-    engine::Engine::get().bridge().removeGroup(kRateGroup);
+    engine::Engine::get().bridge().removeGroup(bridgeGroup::kRateGroup);
 }
 
 void MenuScene::showAdBanner(float) {
@@ -159,7 +161,8 @@ void MenuScene::showAdBanner(float) {
 }
 
 void MenuScene::callbackStartGame() {
-    if (engine::Engine::get().settings().getIntegerForKey("is_save_game") == 0) {
+    // Only a store that says "no saved game" starts afresh at once; anything else asks first.
+    if (engine::Engine::get().settings().getIntegerForKey(storedKey::kIsSaveGame) == 0) {
         createNewGame();
     } else {
         addPopup(popupConfirmNewGame);
@@ -167,7 +170,7 @@ void MenuScene::callbackStartGame() {
 }
 
 void MenuScene::callbackResumeGame() {
-    if (engine::Engine::get().settings().getIntegerForKey("is_save_game") == 1) {
+    if (SavedGame::exists()) {
         addPopup(popupStartGame);
     } else {
         createNewGame();
@@ -175,11 +178,7 @@ void MenuScene::callbackResumeGame() {
 }
 
 void MenuScene::createNewGame() {
-    engine::Settings& settings = engine::Engine::get().settings();
-    settings.setIntegerForKey("is_save_game", 0);
-    settings.setIntegerForKey("game_level", 1);
-    settings.setIntegerForKey("utility_level_finished", 0);
-    settings.flush();
+    SavedGame::forget();
     addPopup(popupStartGame);
 }
 
@@ -211,7 +210,7 @@ void MenuScene::onExit() {
         keyboardListener = nullptr;
     }
     // An answer to a prompt still out must never reach a menu that has left.
-    engine::Engine::get().bridge().removeGroup(kRateGroup);
+    engine::Engine::get().bridge().removeGroup(bridgeGroup::kRateGroup);
     engine::Layer::onExit();
 }
 

@@ -4,13 +4,12 @@
 #include "engine/Engine.h"
 #include "engine/actions/Actions.h"
 #include "engine/audio/Audio.h"
-#include "engine/bridge/Bridge.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/scene/Stage.h"
-#include "engine/storage/Settings.h"
-#include "game/GameScene.h"
+#include "game/SavedGame.h"
 #include "services/CallBackNativeAd.h"
 #include "ui/AudioSwitches.h"
+#include "ui/LevelScreen.h"
 #include "ui/MenuScene.h"
 
 namespace {
@@ -27,9 +26,10 @@ engine::EventDispatcher* dispatcher() {
 
 }  // namespace
 
-engine::RefPtr<PopupGame> PopupGame::create(int kind) {
+engine::RefPtr<PopupGame> PopupGame::create(int kind, Actions actions) {
     engine::RefPtr<PopupGame> popup(new PopupGame());
     popup->kind = kind;
+    popup->actions = std::move(actions);
     popup->setAnchorPoint(engine::Vec2(0, 0));
     popup->setPosition(0, 0);
     popup->setLocalZOrder(kPopupLocalZ);
@@ -124,20 +124,17 @@ void PopupGame::hidePopupGame() {
 void PopupGame::removePopup() {
     // Removing the popup may drop its last reference; keep it alive until this call returns.
     engine::RefPtr<PopupGame> keep(this);
-    if (GameScene::isGamePlaying()) GameScene::getInstance()->handleUnpauseGame();
+    if (actions.onRemoved) actions.onRemoved();
     removeFromParent();
 }
 
 void PopupGame::enterGameScene() {
-    engine::Engine::get().stage().replaceSceneWithFade(GameScene::createScene(), kFade);
+    engine::RefPtr<engine::Scene> level = LevelScreen::openLevel();
+    if (level) engine::Engine::get().stage().replaceSceneWithFade(level, kFade);
 }
 
 void PopupGame::callbackCreateNewGame() {
-    engine::Settings& settings = engine::Engine::get().settings();
-    settings.setIntegerForKey("is_save_game", 0);
-    settings.setIntegerForKey("game_level", 1);
-    settings.setIntegerForKey("utility_level_finished", 0);
-    settings.flush();
+    SavedGame::forget();
     initStartGame();
     // The dialog now lies under the card: its buttons and the back key must not reach it any more, nor may
     // a zoom still running mark the card as closable when it ends.
@@ -159,12 +156,12 @@ void PopupGame::callbackBackToMenu() {
     // The level's effects were paused with it; stopped here, a looping one cannot wake at a later resume.
     engine::Engine::get().audio().stopAllEffects();
     engine::Engine::get().stage().replaceSceneWithFade(MenuScene::scene(), kFade);
-    GameScene::clearInstance();
+    LevelScreen::closeLevel();
 }
 
 void PopupGame::callbackExitGame() {
     if (!finishedShow) return;
-    engine::Engine::get().bridge().send("exitGameNow", {});
+    CallBackNativeAd::getInstance()->exitGame();
 }
 
 void PopupGame::callbackSoundGame() {
@@ -175,7 +172,7 @@ void PopupGame::callbackMusicGame() {
 }
 
 void PopupGame::callbackSettingControlMethod(int method) {
-    GameScene::getInstance()->setControlMethod(method);
+    if (actions.setControlMethod) actions.setControlMethod(method);
     placeControlMarkers(method);
 }
 

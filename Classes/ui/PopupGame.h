@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <utility>
 
 #include "engine/core/RefPtr.h"
 #include "engine/input/EventListener.h"
@@ -29,8 +30,16 @@ constexpr int kPopupLocalZ = 1000;
 // what lies beneath; the dialogs open with an elastic zoom and close with a quick shrink.
 class PopupGame : public engine::Node {
   public:
+    // What a popup's buttons do beyond the popup itself; the screen that opens it hands them over.
+    struct Actions {
+        // Runs when the popup is taken off its screen (the pause menu resumes the level).
+        std::function<void()> onRemoved;
+        // The pause menu's control switch: 0 the pad, 1 the joystick.
+        std::function<void(int method)> setControlMethod;
+    };
+
     // A popup of the kind, tagged 6000 at local z 1000; a kind outside 0..5 gives an empty popup.
-    static engine::RefPtr<PopupGame> create(int kind);
+    static engine::RefPtr<PopupGame> create(int kind, Actions actions = {});
 
     void initStartGame();
     void initConfirmNewGame();
@@ -50,7 +59,7 @@ class PopupGame : public engine::Node {
     bool isFinishedShow() const { return finishedShow; }
     // Shrinks the panel, then removes the popup.
     void hidePopupGame();
-    // Resumes a running game, then takes the popup off its screen.
+    // Runs the onRemoved action, then takes the popup off its screen.
     void removePopup();
 
     void callbackCreateNewGame();
@@ -61,7 +70,7 @@ class PopupGame : public engine::Node {
     // Stores and applies the control method (0 pad, 1 joystick) and moves the markers under its button.
     void callbackSettingControlMethod(int method);
     void callbackUpdateGame();
-    // Replaces the running scene with the level through a fade.
+    // Replaces the running scene with the level screen through a fade.
     void enterGameScene();
 
     void onEnter() override;
@@ -107,4 +116,5 @@ class PopupGame : public engine::Node {
     void stopButtons();
 
     int kind = -1;
+    Actions actions;
 };

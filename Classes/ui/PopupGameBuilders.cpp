@@ -8,6 +8,8 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 #include "engine/storage/Settings.h"
+#include "game/SavedGame.h"
+#include "game/StoredKeys.h"
 #include "services/DownloadLinkImageGame.h"
 #include "ui/AudioSwitches.h"
 #include "ui/PopupGame.h"
@@ -94,9 +96,7 @@ void PopupGame::initBackGround() {
 }
 
 void PopupGame::initGameLevelIndiator() {
-    engine::Settings& settings = engine::Engine::get().settings();
-    const int level =
-        settings.getIntegerForKey("is_save_game") == 1 ? settings.getIntegerForKey("game_level") : 1;
+    const int level = SavedGame::levelToPlay();
 
     engine::RefPtr<engine::Sprite> stage = engine::Sprite::createWithSpriteFrameName("stage.png");
     if (!stage) stage = engine::Sprite::create();
@@ -230,7 +230,7 @@ void PopupGame::initPauseGame() {
         panel->addChild(marker.get());
         *markers[i] = marker.get();
     }
-    placeControlMarkers(engine::Engine::get().settings().getIntegerForKey("control_method"));
+    placeControlMarkers(engine::Engine::get().settings().getIntegerForKey(storedKey::kControlMethod));
 }
 
 void PopupGame::initSettingGame() {

@@ -10,7 +10,8 @@
 #include "engine/scene/Sprite.h"
 #include "engine/scene/Stage.h"
 #include "engine/storage/Settings.h"
-#include "game/GameScene.h"
+#include "game/StoredKeys.h"
+#include "ui/LevelScreen.h"
 #include "ui/MenuScene.h"
 
 namespace {
@@ -64,7 +65,7 @@ void PopupScene::initPopupNextLevel() {
     finishAfter(timeDelay);
     engine::Engine& eng = engine::Engine::get();
     eng.audio().playBackgroundMusic("level-start.mp3", false);
-    const int level = eng.settings().getIntegerForKey("game_level");
+    const int level = eng.settings().getIntegerForKey(storedKey::kGameLevel);
 
     engine::RefPtr<engine::Sprite> stage = engine::Sprite::createWithSpriteFrameName("stage.png");
     if (!stage) return;
@@ -99,10 +100,11 @@ void PopupScene::initPopupWinGame() {
 void PopupScene::finishedActionPopup() {
     engine::Stage& stage = engine::Engine::get().stage();
     if (typePopup == popupNextLevel) {
-        GameScene::clearInstance();
-        stage.replaceSceneWithFade(GameScene::createScene(), kFade);
+        LevelScreen::closeLevel();
+        engine::RefPtr<engine::Scene> level = LevelScreen::openLevel();
+        if (level) stage.replaceSceneWithFade(level, kFade);
     } else if (typePopup == popupGameOver) {
-        GameScene::clearInstance();
+        LevelScreen::closeLevel();
         stage.replaceSceneWithFade(MenuScene::scene(), kFade);
     }
 }

@@ -41,26 +41,26 @@ inline engine::Label* findLabel(engine::Node* root, const std::string& text) {
 inline void clearBricks(GameScene& scene) {
     for (int i = 0; i < kBoardColumns; ++i)
         for (int j = 0; j < kBoardRows; ++j)
-            if (scene.board[i][j]->getTitlesType() == titleBrick)
-                scene.board[i][j]->setTitlesType(titleEmpty);
+            if (scene.level.board[i][j]->getTitlesType() == titleBrick)
+                scene.level.board[i][j]->setTitlesType(titleEmpty);
 }
 
 // Takes the level's enemies off the board (without the points a blast would give).
 inline void removeEnemies(GameScene& scene) {
-    for (BaseEnemy* enemy : scene.enemies) enemy->removeFromParent();
-    scene.enemies.clear();
+    for (BaseEnemy* enemy : scene.level.enemies) enemy->removeFromParent();
+    scene.level.enemies.clear();
 }
 
 // Hides the door and the power-up far off the board: no blast reaches them and no step completes the level.
 inline void parkDoorAndPowerUp(GameScene& scene) {
-    if (scene.door) {
-        scene.door->setVisible(false);
-        scene.door->setPosition(kParkedCoord, kParkedCoord);
-        scene.doorRect = scene.door->getBoundingBox();
+    if (scene.level.door) {
+        scene.level.door->setVisible(false);
+        scene.level.door->setPosition(kParkedCoord, kParkedCoord);
+        scene.level.doorRect = scene.level.door->getBoundingBox();
     }
-    if (scene.playerUtility) {
-        scene.playerUtility->setVisible(false);
-        scene.playerUtility->setPosition(kParkedCoord, kParkedCoord);
+    if (scene.level.playerUtility) {
+        scene.level.playerUtility->setVisible(false);
+        scene.level.playerUtility->setPosition(kParkedCoord, kParkedCoord);
     }
 }
 

@@ -2,13 +2,13 @@
 #include <vector>
 
 #include "BombSceneFixture.h"
-#include "enemies/Zindle.h"
+#include "enemies/EnemyKinds.h"
 
 using BlastResolutionTest = BombSceneTest;
 
 // Laying: one bomb at a time by default, none on a bomb or in a brick's cell, and the fuse of 3.2 s.
 TEST_F(BlastResolutionTest, LaysWithinTheLimitAndFreesTheCellWhenTheBlastEnds) {
-    scene->isNonExploding = true;
+    scene->progress.isNonExploding = true;
     Bomb* bomb = layAt(1, 1);
     ASSERT_NE(bomb, nullptr);
     EXPECT_EQ(audio().countPlays("put-bomb.wav"), 1);
@@ -25,21 +25,21 @@ TEST_F(BlastResolutionTest, LaysWithinTheLimitAndFreesTheCellWhenTheBlastEnds) {
     EXPECT_FALSE(bomb->getAlreadyExploded());
     run(0.2f);  // 3.3 s: the blast shows, and its cell stays taken
     EXPECT_TRUE(bomb->getAlreadyExploded());
-    EXPECT_EQ(scene->explodingBombs, std::vector<Bomb*>{bomb});
-    EXPECT_TRUE(scene->activeBombs.empty());
+    EXPECT_EQ(scene->blasts.explodingBombs, std::vector<Bomb*>{bomb});
+    EXPECT_TRUE(scene->blasts.activeBombs.empty());
     EXPECT_TRUE(utility().isPosBombAlreadyUsedByIndex(1, 1));
     EXPECT_EQ(layAt(3, 1), nullptr);
     run(0.2f);  // 3.5 s
     EXPECT_TRUE(utility().isPosBombAlreadyUsedByIndex(1, 1));
     run(0.15f);  // 3.65 s: over
     EXPECT_FALSE(utility().isPosBombAlreadyUsedByIndex(1, 1));
-    EXPECT_TRUE(scene->explodingBombs.empty());
-    EXPECT_EQ(scene->activeBombCount, 0);
+    EXPECT_TRUE(scene->blasts.explodingBombs.empty());
+    EXPECT_EQ(scene->blasts.activeBombCount, 0);
     EXPECT_NE(layAt(3, 1), nullptr);
 }
 
 TEST_F(BlastResolutionTest, RefusesABombOnABombOrInABrick) {
-    scene->usableBombNumber = 3;
+    scene->progress.usableBombNumber = 3;
     ASSERT_NE(layAt(1, 1), nullptr);
     EXPECT_EQ(layAt(1, 1), nullptr);
     EXPECT_EQ(audio().countPlays("put-bomb.wav"), 2);  // the sound plays all the same
@@ -47,10 +47,10 @@ TEST_F(BlastResolutionTest, RefusesABombOnABombOrInABrick) {
     brick(3, 1);
     EXPECT_EQ(layAt(3, 1), nullptr);
     EXPECT_EQ(audio().countPlays("put-bomb.wav"), 3);
-    EXPECT_EQ(scene->activeBombCount, 1);
+    EXPECT_EQ(scene->blasts.activeBombCount, 1);
     EXPECT_FALSE(utility().isPosBombAlreadyUsedByIndex(3, 1));
 
-    scene->isPauseGame = true;
+    scene->level.isPauseGame = true;
     EXPECT_EQ(layAt(5, 1), nullptr);
     EXPECT_EQ(audio().countPlays("put-bomb.wav"), 3);
 }
@@ -58,12 +58,12 @@ TEST_F(BlastResolutionTest, RefusesABombOnABombOrInABrick) {
 // Length 2 at (3, 1) with a brick at (5, 1) and the wall below: arms (2, 1, 2, 0); the brick bursts, the wall
 // does not, and the brick turns to ground once its 1.05 s burst is over.
 TEST_F(BlastResolutionTest, MeasuresArmsAgainstBricksAndRocks) {
-    scene->bombExplodingLength = 2;
-    scene->isControlBomb = true;
+    scene->progress.bombExplodingLength = 2;
+    scene->progress.isControlBomb = true;
     brick(5, 1);
     Bomb* bomb = layAt(3, 1);
     ASSERT_NE(bomb, nullptr);
-    scene->player->setPosition(centre(9, 1));
+    scene->level.player->setPosition(centre(9, 1));
 
     const std::array<int32_t, 4> arms = scene->checkDirLenExplosion(bomb);
     EXPECT_EQ(arms, (std::array<int32_t, 4>{2, 1, 2, 0}));
@@ -91,10 +91,10 @@ TEST_F(BlastResolutionTest, ChainsToBombsWithinReachOnly) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.column);
         clearLevel();
-        scene->bombExplodingLength = 2;
-        scene->usableBombNumber = 2;
-        scene->isControlBomb = true;
-        scene->isNonExploding = true;
+        scene->progress.bombExplodingLength = 2;
+        scene->progress.usableBombNumber = 2;
+        scene->progress.isControlBomb = true;
+        scene->progress.isNonExploding = true;
         Bomb* first = layAt(1, 1);
         Bomb* other = layAt(c.column, 1);
         ASSERT_NE(first, nullptr);
@@ -103,24 +103,25 @@ TEST_F(BlastResolutionTest, ChainsToBombsWithinReachOnly) {
         frame();
         EXPECT_EQ(other->getAlreadyExploded(), c.chained);
         frame();
-        EXPECT_EQ(std::count(scene->explodingBombs.begin(), scene->explodingBombs.end(), other), c.chained);
+        EXPECT_EQ(std::count(scene->blasts.explodingBombs.begin(), scene->blasts.explodingBombs.end(), other),
+                  c.chained);
         run(0.5f);
         if (!c.chained) {
             EXPECT_TRUE(other->isVisible());
             scene->explodingCommand(other);
             run(0.5f);
         }
-        ASSERT_EQ(scene->activeBombCount, 0);
+        ASSERT_EQ(scene->blasts.activeBombCount, 0);
     }
 }
 
 // Both blasts of a chain stop at the same brick; and a brick that a second blast hits while it bursts keeps
 // its first burst: it turns to ground when that one ends and stays ground.
 TEST_F(BlastResolutionTest, ABrickHitTwiceBurstsOnce) {
-    scene->bombExplodingLength = 3;
-    scene->usableBombNumber = 3;
-    scene->isControlBomb = true;
-    scene->isNonExploding = true;
+    scene->progress.bombExplodingLength = 3;
+    scene->progress.usableBombNumber = 3;
+    scene->progress.isControlBomb = true;
+    scene->progress.isNonExploding = true;
     brick(4, 1);
     Bomb* a = layAt(1, 1);
     Bomb* b = layAt(3, 1);
@@ -151,9 +152,9 @@ TEST_F(BlastResolutionTest, PrioritiesStayDenseWhateverOrderBlastsEnd) {
     do {
         SCOPED_TRACE(::testing::PrintToString(order));
         clearLevel();
-        scene->usableBombNumber = 3;
-        scene->isControlBomb = true;
-        scene->isNonExploding = true;
+        scene->progress.usableBombNumber = 3;
+        scene->progress.isControlBomb = true;
+        scene->progress.isNonExploding = true;
         std::vector<Bomb*> laid = {layAt(1, 1), layAt(5, 1), layAt(9, 1)};
         for (int k = 0; k < 3; ++k) {
             ASSERT_NE(laid[k], nullptr);
@@ -165,7 +166,7 @@ TEST_F(BlastResolutionTest, PrioritiesStayDenseWhateverOrderBlastsEnd) {
             run(0.5f);
             remaining.erase(std::find(remaining.begin(), remaining.end(), laid[k]));
             EXPECT_EQ(laid[k]->getExplodingPriority(), 1000);
-            ASSERT_EQ(scene->activeBombCount, static_cast<int>(remaining.size()));
+            ASSERT_EQ(scene->blasts.activeBombCount, static_cast<int>(remaining.size()));
             for (size_t n = 0; n < remaining.size(); ++n)
                 EXPECT_EQ(remaining[n]->getExplodingPriority(), static_cast<int>(n + 1));
         }
@@ -175,9 +176,9 @@ TEST_F(BlastResolutionTest, PrioritiesStayDenseWhateverOrderBlastsEnd) {
 // With remote detonation bombs lie without a fuse; each press sets off the oldest, and a press while its
 // blast still shows does nothing.
 TEST_F(BlastResolutionTest, RemoteDetonationSetsOffOneBombPerPress) {
-    scene->usableBombNumber = 2;
-    scene->isControlBomb = true;
-    scene->isNonExploding = true;
+    scene->progress.usableBombNumber = 2;
+    scene->progress.isControlBomb = true;
+    scene->progress.isNonExploding = true;
     Bomb* a = layAt(1, 1);
     Bomb* b = layAt(5, 1);
     ASSERT_TRUE(a && b);
@@ -197,7 +198,7 @@ TEST_F(BlastResolutionTest, RemoteDetonationSetsOffOneBombPerPress) {
 
     // Without the power-up the button does nothing.
     run(0.5f);
-    scene->isControlBomb = false;
+    scene->progress.isControlBomb = false;
     Bomb* c = layAt(1, 1);
     ASSERT_NE(c, nullptr);
     scene->explodeCommand();
@@ -207,16 +208,16 @@ TEST_F(BlastResolutionTest, RemoteDetonationSetsOffOneBombPerPress) {
 // All blasts that reach the uncovered door within 0.5 s of the first bring one wave of three Zindle, 0.5 s
 // after the first; a blast after that wave brings three more.
 TEST_F(BlastResolutionTest, DoorWaveComesOncePerHalfSecond) {
-    scene->bombExplodingLength = 2;
-    scene->usableBombNumber = 3;
-    scene->isControlBomb = true;
-    scene->isNonExploding = true;
+    scene->progress.bombExplodingLength = 2;
+    scene->progress.usableBombNumber = 3;
+    scene->progress.isControlBomb = true;
+    scene->progress.isNonExploding = true;
     openDoorAt(5, 1);
     Bomb* a = layAt(3, 1);
     Bomb* b = layAt(5, 3);
     Bomb* c = layAt(7, 1);
     ASSERT_TRUE(a && b && c);
-    scene->player->setPosition(centre(1, 11));
+    scene->level.player->setPosition(centre(1, 11));
     const int before = enemiesOnBoard();
 
     scene->explodingCommand(a);
@@ -240,39 +241,40 @@ TEST_F(BlastResolutionTest, DoorWaveComesOncePerHalfSecond) {
 
 // The blast that uncovers the door does not count as hitting it, and a paused game schedules no wave.
 TEST_F(BlastResolutionTest, UncoveringOrPausedBlastBringsNoWave) {
-    scene->bombExplodingLength = 2;
-    scene->isControlBomb = true;
-    scene->isNonExploding = true;
+    scene->progress.bombExplodingLength = 2;
+    scene->progress.isControlBomb = true;
+    scene->progress.isNonExploding = true;
     brick(5, 1);
-    scene->door->setPosition(centre(5, 1));
-    scene->doorRect = scene->door->getBoundingBox();
+    scene->level.door->setPosition(centre(5, 1));
+    scene->level.doorRect = scene->level.door->getBoundingBox();
     Bomb* bomb = layAt(3, 1);
     ASSERT_NE(bomb, nullptr);
     scene->explodingCommand(bomb);
     frame();
-    EXPECT_TRUE(scene->door->isVisible());
+    EXPECT_TRUE(scene->level.door->isVisible());
     EXPECT_FALSE(scene->isScheduled(&GameScene::explodeDoorResult));
 
-    scene->isPauseGame = true;
-    scene->explodeDoor(scene->doorRect, scene->doorRect, scene->doorRect, scene->doorRect);
+    scene->level.isPauseGame = true;
+    scene->explodeDoor(scene->level.doorRect, scene->level.doorRect, scene->level.doorRect,
+                       scene->level.doorRect);
     EXPECT_FALSE(scene->isScheduled(&GameScene::explodeDoorResult));
 }
 
 // A bomb that a blast reaches while the pause menu is open owes its blast, and goes off when play resumes.
 TEST_F(BlastResolutionTest, OwedBlastFiresOnResume) {
-    scene->usableBombNumber = 2;
+    scene->progress.usableBombNumber = 2;
     Bomb* a = layAt(1, 1);
     run(1.0f);
     Bomb* b = layAt(2, 1);
     ASSERT_TRUE(a && b);
-    scene->player->setPosition(centre(1, 11));
+    scene->level.player->setPosition(centre(1, 11));
 
     // Set off between two frames, as the detonation button does, and paused before the next frame: the
     // blast's first step comes in that frame's action pass, inside the pause.
     scene->explodingCommand(a);
     ASSERT_TRUE(a->getAlreadyExploded());
     scene->handlePauseGame();
-    ASSERT_TRUE(scene->isPauseGame);
+    ASSERT_TRUE(scene->level.isPauseGame);
     frame();
     EXPECT_TRUE(b->getPauseExploding());
     EXPECT_FALSE(b->getAlreadyExploded());
@@ -285,7 +287,7 @@ TEST_F(BlastResolutionTest, OwedBlastFiresOnResume) {
     EXPECT_FALSE(b->getPauseExploding());
     EXPECT_TRUE(b->getAlreadyExploded());
     frame();
-    EXPECT_EQ(scene->explodingBombs, std::vector<Bomb*>{b});
+    EXPECT_EQ(scene->blasts.explodingBombs, std::vector<Bomb*>{b});
 }
 
 struct PlayerHitCase {
@@ -302,15 +304,15 @@ class PlayerInBlastTest : public BombSceneTest, public ::testing::WithParamInter
 // 34 / 6).
 TEST_P(PlayerInBlastTest, DiesInReachUnlessBlastProof) {
     const PlayerHitCase& c = GetParam();
-    scene->isControlBomb = true;
-    scene->isNonExploding = c.blastProof;
+    scene->progress.isControlBomb = true;
+    scene->progress.isNonExploding = c.blastProof;
     Bomb* bomb = layAt(1, 1);
     ASSERT_NE(bomb, nullptr);
-    scene->player->setPosition(c.x, 51);
+    scene->level.player->setPosition(c.x, 51);
     scene->explodingCommand(bomb);
     run(0.5f);
-    EXPECT_EQ(scene->player->getPlayerDeadStatus(), c.dies);
-    EXPECT_EQ(scene->isPauseGame, c.dies);
+    EXPECT_EQ(scene->level.player->getPlayerDeadStatus(), c.dies);
+    EXPECT_EQ(scene->level.isPauseGame, c.dies);
 }
 
 INSTANTIATE_TEST_SUITE_P(Reach, PlayerInBlastTest,
@@ -323,9 +325,9 @@ INSTANTIATE_TEST_SUITE_P(Reach, PlayerInBlastTest,
 
 // Enemies always die in a blast; each one hit in the frame is scored and leaves the enemy list, in order.
 TEST_F(BlastResolutionTest, KillsAndScoresEveryEnemyHit) {
-    scene->isControlBomb = true;
-    scene->isNonExploding = true;
-    scene->bombExplodingLength = 2;
+    scene->progress.isControlBomb = true;
+    scene->progress.isNonExploding = true;
+    scene->progress.bombExplodingLength = 2;
     std::vector<engine::RefPtr<BaseEnemy>> made;
     const engine::Vec2 places[] = {centre(3, 1), centre(1, 1), centre(4, 1), centre(1, 3)};
     for (const engine::Vec2& p : places) {
@@ -336,10 +338,10 @@ TEST_F(BlastResolutionTest, KillsAndScoresEveryEnemyHit) {
         scene->addMoreEnemy(enemy.get());
         made.push_back(enemy);
     }
-    const int scoreBefore = scene->gameScore;
+    const int scoreBefore = scene->progress.gameScore;
     Bomb* bomb = layAt(1, 1);
     ASSERT_NE(bomb, nullptr);
-    scene->player->setPosition(centre(1, 11));
+    scene->level.player->setPosition(centre(1, 11));
     scene->explodingCommand(bomb);
     frame();
     // (4, 1) lies past the end of the right arm.
@@ -347,8 +349,8 @@ TEST_F(BlastResolutionTest, KillsAndScoresEveryEnemyHit) {
     EXPECT_TRUE(made[1]->getEnemyDeadStatus());
     EXPECT_FALSE(made[2]->getEnemyDeadStatus());
     EXPECT_TRUE(made[3]->getEnemyDeadStatus());
-    EXPECT_EQ(scene->enemies, std::vector<BaseEnemy*>{made[2].get()});
-    EXPECT_EQ(scene->gameScore, scoreBefore + 3 * made[0]->getEnemyPoint());
+    EXPECT_EQ(scene->level.enemies, std::vector<BaseEnemy*>{made[2].get()});
+    EXPECT_EQ(scene->progress.gameScore, scoreBefore + 3 * made[0]->getEnemyPoint());
 }
 
 // A fuse that ends while play stands still (the level is over, or the pause menu is up) only marks its bomb;
@@ -356,21 +358,21 @@ TEST_F(BlastResolutionTest, KillsAndScoresEveryEnemyHit) {
 TEST_F(BlastResolutionTest, FuseEndingInAPauseFiresOnResume) {
     Bomb* bomb = layAt(1, 1);
     ASSERT_NE(bomb, nullptr);
-    scene->player->setPosition(centre(1, 11));
+    scene->level.player->setPosition(centre(1, 11));
     run(3.0f);
-    scene->isPauseGame = true;
+    scene->level.isPauseGame = true;
     run(0.5f);
     EXPECT_TRUE(bomb->getPauseExploding());
     EXPECT_FALSE(bomb->getAlreadyExploded());
     EXPECT_TRUE(bomb->isVisible());
-    EXPECT_EQ(scene->activeBombs, std::vector<Bomb*>{bomb});
+    EXPECT_EQ(scene->blasts.activeBombs, std::vector<Bomb*>{bomb});
 
     scene->handleUnpauseGame();
     EXPECT_FALSE(bomb->getPauseExploding());
     EXPECT_TRUE(bomb->getAlreadyExploded());
     frame();
-    EXPECT_EQ(scene->explodingBombs, std::vector<Bomb*>{bomb});
+    EXPECT_EQ(scene->blasts.explodingBombs, std::vector<Bomb*>{bomb});
     run(0.5f);
     EXPECT_FALSE(bomb->isVisible());
-    EXPECT_EQ(scene->activeBombCount, 0);
+    EXPECT_EQ(scene->blasts.activeBombCount, 0);
 }

@@ -55,9 +55,9 @@ TEST_F(BombBlastTest, LaysOutTheCrossAndItsCheckRectangles) {
         SCOPED_TRACE(c.name);
         clearLevel();
         for (auto [i, j] : c.bricks) brick(i, j);
-        scene->bombExplodingLength = c.length;
-        scene->isControlBomb = true;
-        scene->isNonExploding = true;
+        scene->progress.bombExplodingLength = c.length;
+        scene->progress.isControlBomb = true;
+        scene->progress.isNonExploding = true;
         Bomb* bomb = layAt(c.column, c.row);
         ASSERT_NE(bomb, nullptr);
         const engine::Vec2 p = centre(c.column, c.row);
@@ -108,9 +108,9 @@ TEST_F(BombBlastTest, LaysOutTheCrossAndItsCheckRectangles) {
 
 // Four pictures of 0.1 s on every segment, then everything is given back and the bomb is idle again.
 TEST_F(BombBlastTest, PlaysFourPicturesThenReturnsToIdle) {
-    scene->bombExplodingLength = 2;
-    scene->isControlBomb = true;
-    scene->isNonExploding = true;
+    scene->progress.bombExplodingLength = 2;
+    scene->progress.isControlBomb = true;
+    scene->progress.isNonExploding = true;
     Bomb* bomb = layAt(1, 1);
     ASSERT_NE(bomb, nullptr);
     scene->explodingCommand(bomb);
@@ -142,7 +142,7 @@ TEST_F(BombBlastTest, PlaysFourPicturesThenReturnsToIdle) {
     EXPECT_TRUE(bomb->getBombSprite()->isVisible());
     EXPECT_EQ(bomb->getCenterExp(), nullptr);
     EXPECT_TRUE(bomb->getHorExpArr().empty());
-    EXPECT_EQ(scene->activeBombCount, 0);
+    EXPECT_EQ(scene->blasts.activeBombCount, 0);
 
     // It can be laid again at once, and the freed segments serve the next blast first.
     engine::Node* firstCentre = segments[0];
@@ -154,7 +154,7 @@ TEST_F(BombBlastTest, PlaysFourPicturesThenReturnsToIdle) {
 
 // An owed blast (the fuse ended during a pause) starts no sequence until the game scene fires it again.
 TEST_F(BombBlastTest, OwedBlastStartsNothing) {
-    scene->isControlBomb = true;
+    scene->progress.isControlBomb = true;
     Bomb* bomb = layAt(1, 1);
     ASSERT_NE(bomb, nullptr);
     frame();

@@ -47,18 +47,18 @@ using BombPlayTest = BombSceneTest;
 TEST_F(BombPlayTest, LaidFromTheKeyboardItBurstsTheBrickBesideIt) {
     brick(2, 1);
     testApp.key(engine::KeyCode::Space);
-    ASSERT_EQ(scene->activeBombs.size(), 1u);
-    Bomb* bomb = scene->activeBombs.front();
+    ASSERT_EQ(scene->blasts.activeBombs.size(), 1u);
+    Bomb* bomb = scene->blasts.activeBombs.front();
     int frames = 0;
 
     testApp.press(engine::KeyCode::Up);
-    while (scene->player->getPositionY() < centre(1, 3).y && frames < 120) testApp.step(), ++frames;
+    while (scene->level.player->getPositionY() < centre(1, 3).y && frames < 120) testApp.step(), ++frames;
     testApp.release(engine::KeyCode::Up);
     testApp.press(engine::KeyCode::Right);
-    while (scene->player->getPositionX() < centre(2, 3).x && frames < 180) testApp.step(), ++frames;
+    while (scene->level.player->getPositionX() < centre(2, 3).x && frames < 180) testApp.step(), ++frames;
     testApp.release(engine::KeyCode::Right);
     ASSERT_LT(frames, 180) << "the player did not get round the corner";
-    EXPECT_EQ(GameUtility::getCellOfPoint(scene->player->getPosition()), engine::Vec2(2, 3));
+    EXPECT_EQ(GameUtility::getCellOfPoint(scene->level.player->getPosition()), engine::Vec2(2, 3));
 
     testApp.step(213 - frames);  // 3.55 s after laying
     EXPECT_TRUE(bomb->getAlreadyExploded());
@@ -68,10 +68,10 @@ TEST_F(BombPlayTest, LaidFromTheKeyboardItBurstsTheBrickBesideIt) {
     testApp.step(6);  // 3.65 s
     EXPECT_FALSE(utility().isPosBombAlreadyUsedByIndex(1, 1));
     EXPECT_FALSE(bomb->isVisible());
-    EXPECT_EQ(scene->activeBombCount, 0);
+    EXPECT_EQ(scene->blasts.activeBombCount, 0);
     testApp.stepSeconds(0.7f);  // 4.35 s: the burst of 1.05 s is over
     EXPECT_EQ(tile(2, 1)->getTitlesType(), titleEmpty);
-    EXPECT_FALSE(scene->player->getPlayerDeadStatus());
+    EXPECT_FALSE(scene->level.player->getPlayerDeadStatus());
 }
 
 class BombScreenTest : public BombSceneTest {
@@ -80,7 +80,7 @@ class BombScreenTest : public BombSceneTest {
 
     // The screen's lower-left corner of a board cell (the board scrolls sideways only).
     engine::Vec2 onScreen(int i, int j) const {
-        return {scene->boardLayer->getPositionX() + 34.0f * i, 34.0f * j};
+        return {scene->level.boardLayer->getPositionX() + 34.0f * i, 34.0f * j};
     }
 };
 
@@ -88,11 +88,11 @@ class BombScreenTest : public BombSceneTest {
 TEST_F(BombScreenTest, BlastShowsAsOneCross) {
     for (auto [i, j] : {std::pair{9, 5}, {5, 9}, {3, 7}, {9, 9}, {11, 3}}) brick(i, j);
     brick(5, 3);  // stops the down arm after one cell
-    scene->bombExplodingLength = 2;
-    scene->isControlBomb = true;
+    scene->progress.bombExplodingLength = 2;
+    scene->progress.isControlBomb = true;
     Bomb* bomb = layAt(5, 5);
     ASSERT_NE(bomb, nullptr);
-    scene->player->setPosition(centre(1, 5));
+    scene->level.player->setPosition(centre(1, 5));
     bomb->setVisible(false);  // compare against the bare board
     testApp.step(2);
     const engine::Image before = testApp.capture();
@@ -121,24 +121,24 @@ TEST_F(BombScreenTest, BurstBricksUncoverDoorAndPowerUp) {
     for (auto [i, j] : {std::pair{5, 1}, {7, 3}, {3, 5}, {9, 1}, {1, 7}}) brick(i, j);
     brick(3, 1);
     brick(1, 3);
-    scene->door->setPosition(centre(3, 1));
-    scene->doorRect = scene->door->getBoundingBox();
+    scene->level.door->setPosition(centre(3, 1));
+    scene->level.doorRect = scene->level.door->getBoundingBox();
     engine::RefPtr<PlayerUtility> item = PlayerUtility::create(utilityBombStretch);
     ASSERT_NE(item, nullptr);
     item->setVisible(false);
     item->setPosition(centre(1, 3));
     scene->addElement(item.get());
     item->setGlobalZOrder(1);
-    scene->playerUtility = item.get();
-    scene->bombExplodingLength = 2;
-    scene->isControlBomb = true;
+    scene->level.playerUtility = item.get();
+    scene->progress.bombExplodingLength = 2;
+    scene->progress.isControlBomb = true;
     Bomb* bomb = layAt(1, 1);
     ASSERT_NE(bomb, nullptr);
-    scene->player->setPosition(centre(5, 5));
+    scene->level.player->setPosition(centre(5, 5));
 
     scene->explodingCommand(bomb);
     testApp.stepSeconds(1.3f);
-    EXPECT_TRUE(scene->door->isVisible());
+    EXPECT_TRUE(scene->level.door->isVisible());
     EXPECT_TRUE(item->isVisible());
     EXPECT_EQ(tile(3, 1)->getTitlesType(), titleEmpty);
     EXPECT_EQ(tile(1, 3)->getTitlesType(), titleEmpty);

@@ -1,7 +1,7 @@
 #include <vector>
 
 #include "BombSceneFixture.h"
-#include "enemies/Zindle.h"
+#include "enemies/EnemyKinds.h"
 #include "game/enemies/AllocationCounter.h"
 
 namespace {
@@ -24,7 +24,7 @@ TEST_F(BombPoolTest, LevelStartsWithFullPools) {
     ASSERT_EQ(u.bombArr.size(), 10u);
     for (Bomb* bomb : u.bombArr) {
         EXPECT_FALSE(bomb->isVisible());
-        EXPECT_EQ(bomb->getParent(), scene->boardLayer);
+        EXPECT_EQ(bomb->getParent(), scene->level.boardLayer);
         EXPECT_EQ(bomb->getExplodingPriority(), 1000);
         EXPECT_EQ(bomb->getBombSize(), engine::Size(34, 34));
         EXPECT_FLOAT_EQ(bomb->getBombSprite()->getBoundingBox().size.width, 34.0f);
@@ -32,7 +32,7 @@ TEST_F(BombPoolTest, LevelStartsWithFullPools) {
     }
     ExplosionPool* pool = u.getExplosionPool();
     ASSERT_NE(pool, nullptr);
-    EXPECT_EQ(pool->getParent(), scene->boardLayer);
+    EXPECT_EQ(pool->getParent(), scene->level.boardLayer);
     struct Kind {
         const std::vector<engine::RefPtr<engine::Node>>& list;
         int count;
@@ -68,7 +68,7 @@ TEST_F(BombPoolTest, BombPoolGrowsByOneWhenAllAreInUse) {
     EXPECT_EQ(u.bombTotal, 11);
     ASSERT_EQ(u.bombArr.size(), 11u);
     EXPECT_EQ(u.bombArr.back(), extra);
-    EXPECT_EQ(extra->getParent(), scene->boardLayer);
+    EXPECT_EQ(extra->getParent(), scene->level.boardLayer);
     extra->setVisible(true);
     u.bombArr[3]->setVisible(false);
     EXPECT_EQ(u.getBomb(), u.bombArr[3]);
@@ -78,9 +78,9 @@ TEST_F(BombPoolTest, BombPoolGrowsByOneWhenAllAreInUse) {
 // The longest blast from column 12 of row 1 runs 11 cells each way: 22 middle pieces, two more than the pool
 // holds; the pool keeps them, and hands the same ones out again.
 TEST_F(BombPoolTest, SegmentPoolGrowsForALongBlast) {
-    scene->bombExplodingLength = 15;
-    scene->isControlBomb = true;
-    scene->isNonExploding = true;
+    scene->progress.bombExplodingLength = 15;
+    scene->progress.isControlBomb = true;
+    scene->progress.isNonExploding = true;
     Bomb* bomb = layAt(12, 1);
     ASSERT_NE(bomb, nullptr);
     scene->explodingCommand(bomb);
@@ -104,8 +104,8 @@ TEST_F(BombPoolTest, SegmentPoolGrowsForALongBlast) {
 // enemy, and freeing the cells again allocate nothing.
 TEST_F(BombPoolTest, BombCycleAllocatesNothingOnceWarm) {
     if (!AllocationCounter::works()) GTEST_SKIP() << "operator new is replaced elsewhere in this program";
-    scene->bombExplodingLength = 3;
-    scene->usableBombNumber = 2;
+    scene->progress.bombExplodingLength = 3;
+    scene->progress.usableBombNumber = 2;
     engine::RefPtr<Zindle> victims[2] = {Zindle::create(), Zindle::create()};
 
     for (engine::RefPtr<Zindle>& enemy : victims) {
@@ -117,7 +117,7 @@ TEST_F(BombPoolTest, BombCycleAllocatesNothingOnceWarm) {
         brick(5, 1);
         ASSERT_NE(layAt(1, 1), nullptr);
         ASSERT_NE(layAt(3, 1), nullptr);
-        scene->player->setPosition(centre(1, 11));
+        scene->level.player->setPosition(centre(1, 11));
         audio().clearCalls();
         AllocationCounter counter;
         run(3.1f);
@@ -127,7 +127,7 @@ TEST_F(BombPoolTest, BombCycleAllocatesNothingOnceWarm) {
             EXPECT_EQ(counter.count(), 0u);  // the first round warms the pools up
         }
         EXPECT_TRUE(enemy->getEnemyDeadStatus());
-        EXPECT_EQ(scene->activeBombCount, 0);
+        EXPECT_EQ(scene->blasts.activeBombCount, 0);
         EXPECT_EQ(tile(5, 1)->getTitlesType(), titleBrick);  // still bursting
         run(1.0f);
     }

@@ -34,7 +34,7 @@ class BombSceneTest : public ::testing::Test {
     }
 
     engine::RecordingAudio& audio() { return testApp.audio(); }
-    GameUtility& utility() { return *scene->gameUtility; }
+    GameUtility& utility() { return *scene->level.gameUtility; }
 
     void frame() { testApp.step(); }
     // Whole frames for about `seconds`.
@@ -43,31 +43,31 @@ class BombSceneTest : public ::testing::Test {
     // Every brick becomes ground; the enemies, the door and the power-up leave the board.
     void clearLevel() {
         torvek::test::clearBoard(*scene);
-        scene->player->setPosition(centre(1, 1));
+        scene->level.player->setPosition(centre(1, 1));
     }
 
-    engine::Vec2 centre(int i, int j) const { return scene->gameUtility->getCellCentre(i, j); }
-    Titles* tile(int i, int j) const { return scene->board[i][j]; }
+    engine::Vec2 centre(int i, int j) const { return scene->level.gameUtility->getCellCentre(i, j); }
+    Titles* tile(int i, int j) const { return scene->level.board[i][j]; }
     void brick(int i, int j) { tile(i, j)->setTitlesType(titleBrick); }
 
     // Stands the player on the cell and presses the bomb button; the bomb laid there, or null.
     Bomb* layAt(int i, int j) {
-        scene->player->setPosition(centre(i, j));
-        const size_t before = scene->activeBombs.size();
+        scene->level.player->setPosition(centre(i, j));
+        const size_t before = scene->blasts.activeBombs.size();
         scene->putBombCommand();
-        return scene->activeBombs.size() > before ? scene->activeBombs.back() : nullptr;
+        return scene->blasts.activeBombs.size() > before ? scene->blasts.activeBombs.back() : nullptr;
     }
 
     // Puts the uncovered door on a cell.
     void openDoorAt(int i, int j) {
-        scene->door->setPosition(centre(i, j));
-        scene->door->setVisible(true);
-        scene->doorRect = scene->door->getBoundingBox();
+        scene->level.door->setPosition(centre(i, j));
+        scene->level.door->setVisible(true);
+        scene->level.doorRect = scene->level.door->getBoundingBox();
     }
 
     int enemiesOnBoard() const {
         int n = 0;
-        for (const auto& child : scene->boardLayer->getChildren())
+        for (const auto& child : scene->level.boardLayer->getChildren())
             if (dynamic_cast<BaseEnemy*>(child.get())) ++n;
         return n;
     }

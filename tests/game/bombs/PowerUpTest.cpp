@@ -22,44 +22,46 @@ using PowerUpTest = BombSceneTest;
 TEST_F(PowerUpTest, PickUpAppliesEachKind) {
     const std::vector<KindCase> cases = {
         {"blast length grows", utilityBombStretch, [](GameScene&) {},
-         [](GameScene& s) { EXPECT_EQ(s.bombExplodingLength, 2); }},
-        {"blast length reaches 15", utilityBombStretch, [](GameScene& s) { s.bombExplodingLength = 14; },
-         [](GameScene& s) { EXPECT_EQ(s.bombExplodingLength, 15); }},
-        {"blast length stops at 15", utilityBombStretch, [](GameScene& s) { s.bombExplodingLength = 15; },
-         [](GameScene& s) { EXPECT_EQ(s.bombExplodingLength, 15); }},
+         [](GameScene& s) { EXPECT_EQ(s.progress.bombExplodingLength, 2); }},
+        {"blast length reaches 15", utilityBombStretch,
+         [](GameScene& s) { s.progress.bombExplodingLength = 14; },
+         [](GameScene& s) { EXPECT_EQ(s.progress.bombExplodingLength, 15); }},
+        {"blast length stops at 15", utilityBombStretch,
+         [](GameScene& s) { s.progress.bombExplodingLength = 15; },
+         [](GameScene& s) { EXPECT_EQ(s.progress.bombExplodingLength, 15); }},
         {"one more bomb", utilityAddBomb, [](GameScene&) {},
-         [](GameScene& s) { EXPECT_EQ(s.usableBombNumber, 2); }},
-        {"bombs stop at 10", utilityAddBomb, [](GameScene& s) { s.usableBombNumber = 10; },
-         [](GameScene& s) { EXPECT_EQ(s.usableBombNumber, 10); }},
+         [](GameScene& s) { EXPECT_EQ(s.progress.usableBombNumber, 2); }},
+        {"bombs stop at 10", utilityAddBomb, [](GameScene& s) { s.progress.usableBombNumber = 10; },
+         [](GameScene& s) { EXPECT_EQ(s.progress.usableBombNumber, 10); }},
         {"remote detonation", utilityRemoteBomb, [](GameScene&) {},
          [](GameScene& s) {
-             EXPECT_TRUE(s.isControlBomb);
+             EXPECT_TRUE(s.progress.isControlBomb);
              EXPECT_TRUE(s.bombControlButton->isVisible());
          }},
         {"speed", utilitySpeed, [](GameScene&) {},
          [](GameScene& s) {
-             EXPECT_TRUE(s.isPlayerSpeedUp);
-             EXPECT_FLOAT_EQ(s.player->getTorvekPlayerSpeed(), 115.0f);
+             EXPECT_TRUE(s.progress.isPlayerSpeedUp);
+             EXPECT_FLOAT_EQ(s.level.player->getTorvekPlayerSpeed(), 115.0f);
          }},
         {"bomb-pass", utilityBombThrough, [](GameScene&) {},
-         [](GameScene& s) { EXPECT_TRUE(s.isThroughBomb); }},
+         [](GameScene& s) { EXPECT_TRUE(s.progress.isThroughBomb); }},
         {"wall-pass", utilityWallThrough, [](GameScene&) {},
-         [](GameScene& s) { EXPECT_TRUE(s.isThroughWall); }},
+         [](GameScene& s) { EXPECT_TRUE(s.progress.isThroughWall); }},
         {"question mark", utilityQuestionMark, [](GameScene&) {},
          [](GameScene& s) {
-             EXPECT_EQ(s.bombExplodingLength, 1);
-             EXPECT_EQ(s.usableBombNumber, 1);
-             EXPECT_FALSE(s.isControlBomb || s.isPlayerSpeedUp || s.isThroughBomb || s.isThroughWall ||
-                          s.isNonExploding);
+             EXPECT_EQ(s.progress.bombExplodingLength, 1);
+             EXPECT_EQ(s.progress.usableBombNumber, 1);
+             EXPECT_FALSE(s.progress.isControlBomb || s.progress.isPlayerSpeedUp ||
+                          s.progress.isThroughBomb || s.progress.isThroughWall || s.progress.isNonExploding);
          }},
         {"blast-proof", utilityNonExploded, [](GameScene&) {},
-         [](GameScene& s) { EXPECT_TRUE(s.isNonExploding); }},
+         [](GameScene& s) { EXPECT_TRUE(s.progress.isNonExploding); }},
     };
     for (const KindCase& c : cases) {
         SCOPED_TRACE(c.name);
         clearLevel();
         scene->resetNewGame();
-        scene->isUtilityEaten = false;
+        scene->powerUps.isUtilityEaten = false;
         scene->bombControlButton->setVisible(false);
         scene->updatePlayerSpeed();
         c.before(*scene);
@@ -70,16 +72,16 @@ TEST_F(PowerUpTest, PickUpAppliesEachKind) {
         utilityItem->setPosition(centre(3, 1));
         utilityItem->setVisible(false);
         scene->addElement(utilityItem.get());
-        scene->playerUtility = utilityItem.get();
-        scene->player->setPosition(centre(3, 1));
-        const int score = scene->gameScore;
+        scene->level.playerUtility = utilityItem.get();
+        scene->level.player->setPosition(centre(3, 1));
+        const int score = scene->progress.gameScore;
 
         frame();  // still under its brick
-        EXPECT_FALSE(scene->isUtilityEaten);
+        EXPECT_FALSE(scene->powerUps.isUtilityEaten);
         utilityItem->setVisible(true);
         frame();
-        EXPECT_TRUE(scene->isUtilityEaten);
-        EXPECT_EQ(scene->gameScore, score + 1000);
+        EXPECT_TRUE(scene->powerUps.isUtilityEaten);
+        EXPECT_EQ(scene->progress.gameScore, score + 1000);
         EXPECT_EQ(audio().currentMusic(), "stage-main-theme-find-the-door.wav");
         EXPECT_FALSE(utilityItem->isVisible());
         EXPECT_EQ(utilityItem->getPosition(), engine::Vec2(kParkedCoord, kParkedCoord));
@@ -93,43 +95,43 @@ TEST_F(PowerUpTest, PickUpNeedsThePlayerOnItAndThePlayRunning) {
     ASSERT_NE(item, nullptr);
     item->setPosition(centre(3, 1));
     scene->addElement(item.get());
-    scene->playerUtility = item.get();
+    scene->level.playerUtility = item.get();
     item->setVisible(true);
     const engine::Rect box = item->getBoundingBox();
 
-    scene->player->setPosition(box.getMaxX() + 0.5f, 51);
+    scene->level.player->setPosition(box.getMaxX() + 0.5f, 51);
     scene->eatUtility();
-    EXPECT_FALSE(scene->isUtilityEaten);
+    EXPECT_FALSE(scene->powerUps.isUtilityEaten);
 
-    scene->player->setPosition(box.getMaxX(), 51);
-    scene->isPauseGame = true;
+    scene->level.player->setPosition(box.getMaxX(), 51);
+    scene->level.isPauseGame = true;
     frame();
-    EXPECT_FALSE(scene->isUtilityEaten);
-    scene->isPauseGame = false;
+    EXPECT_FALSE(scene->powerUps.isUtilityEaten);
+    scene->level.isPauseGame = false;
     frame();
-    EXPECT_TRUE(scene->isUtilityEaten);
-    EXPECT_EQ(scene->usableBombNumber, 2);
+    EXPECT_TRUE(scene->powerUps.isUtilityEaten);
+    EXPECT_EQ(scene->progress.usableBombNumber, 2);
 
     // Once eaten, nothing more comes of it.
     item->setVisible(true);
     item->setPosition(centre(3, 1));
     frame();
-    EXPECT_EQ(scene->usableBombNumber, 2);
+    EXPECT_EQ(scene->progress.usableBombNumber, 2);
 }
 
 // Where the power-up hides: under a brick other than the door's, at the centre of its cell, below the tiles.
 TEST_F(PowerUpTest, HidesUnderABrickOtherThanTheDoors) {
     brick(5, 1);
     brick(9, 3);
-    scene->door->setPosition(centre(5, 1));
-    scene->playerUtility = nullptr;
-    scene->utilityLevelFinished = 0;
+    scene->level.door->setPosition(centre(5, 1));
+    scene->level.playerUtility = nullptr;
+    scene->progress.utilityLevelFinished = 0;
     scene->initUility(utilitySpeed);
-    ASSERT_NE(scene->playerUtility, nullptr);
-    EXPECT_EQ(scene->playerUtility->getPosition(), centre(9, 3));
-    EXPECT_FALSE(scene->playerUtility->isVisible());
-    EXPECT_EQ(scene->playerUtility->getGlobalZOrder(), 1.0f);
-    EXPECT_EQ(scene->playerUtility->getParent(), scene->boardLayer);
+    ASSERT_NE(scene->level.playerUtility, nullptr);
+    EXPECT_EQ(scene->level.playerUtility->getPosition(), centre(9, 3));
+    EXPECT_FALSE(scene->level.playerUtility->isVisible());
+    EXPECT_EQ(scene->level.playerUtility->getGlobalZOrder(), 1.0f);
+    EXPECT_EQ(scene->level.playerUtility->getParent(), scene->level.boardLayer);
 }
 
 TEST_F(PowerUpTest, PlacesNoneWhenItCannot) {
@@ -149,12 +151,12 @@ TEST_F(PowerUpTest, PlacesNoneWhenItCannot) {
         clearLevel();
         brick(5, 1);
         if (c.secondBrick) brick(9, 3);
-        scene->door->setPosition(centre(5, 1));
-        scene->playerUtility = nullptr;
-        scene->gameLevel = 1;
-        scene->utilityLevelFinished = c.utilityLevelFinished;
+        scene->level.door->setPosition(centre(5, 1));
+        scene->level.playerUtility = nullptr;
+        scene->progress.gameLevel = 1;
+        scene->progress.utilityLevelFinished = c.utilityLevelFinished;
         scene->initUility(c.type);
-        EXPECT_EQ(scene->playerUtility, nullptr);
+        EXPECT_EQ(scene->level.playerUtility, nullptr);
     }
 }
 
@@ -166,14 +168,14 @@ TEST_F(PowerUpTest, BlastUncoversThePowerUp) {
     item->setPosition(centre(2, 1));
     item->setVisible(false);
     scene->addElement(item.get());
-    scene->playerUtility = item.get();
-    scene->isControlBomb = true;
+    scene->level.playerUtility = item.get();
+    scene->progress.isControlBomb = true;
     Bomb* bomb = layAt(1, 1);
     ASSERT_NE(bomb, nullptr);
-    scene->player->setPosition(centre(1, 11));
+    scene->level.player->setPosition(centre(1, 11));
     scene->explodingCommand(bomb);
     frame();
     EXPECT_TRUE(item->isVisible());
     EXPECT_EQ(item->getPosition(), centre(2, 1));
-    EXPECT_FALSE(scene->isUtilityEaten);
+    EXPECT_FALSE(scene->powerUps.isUtilityEaten);
 }

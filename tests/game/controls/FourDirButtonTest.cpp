@@ -44,10 +44,10 @@ TEST_F(FourDirButtonTest, SectorsLightTheArmOfTheDirectionTaken) {
                                    : c.dir == moveUp   ? pad()->upArm
                                    : c.dir == moveLeft ? pad()->leftArm
                                                        : pad()->downArm;
-        scene->playerDirection = moveNone;
+        scene->movement.playerDirection = moveNone;
         app.touchDown(kPadCentre + c.offset);
         EXPECT_NEAR(pad()->angle, c.angle, 1e-4) << c.offset.x << "," << c.offset.y;
-        EXPECT_EQ(scene->playerDirection, c.dir) << c.offset.x << "," << c.offset.y;
+        EXPECT_EQ(scene->movement.playerDirection, c.dir) << c.offset.x << "," << c.offset.y;
         EXPECT_EQ(litArm(), expected) << c.offset.x << "," << c.offset.y;
         EXPECT_TRUE(player->getPlayerRunningStatus());
         app.touchUp(kPadCentre + c.offset);
@@ -59,15 +59,15 @@ TEST_F(FourDirButtonTest, SectorsLightTheArmOfTheDirectionTaken) {
 TEST_F(FourDirButtonTest, HeldFingerSteersOffThePadAndATouchBesideItIsNotClaimed) {
     app.touchDown(kPadCentre + engine::Vec2(40, 0));
     app.touchMove(kPadCentre + engine::Vec2(0, 300));
-    EXPECT_EQ(scene->playerDirection, moveUp);
+    EXPECT_EQ(scene->movement.playerDirection, moveUp);
     EXPECT_EQ(litArm(), pad()->upArm);
     app.touchUp(kPadCentre + engine::Vec2(0, 300));
     EXPECT_FALSE(player->getPlayerRunningStatus());
 
-    scene->playerDirection = moveNone;
+    scene->movement.playerDirection = moveNone;
     const engine::Vec2 beside = kPadCentre + engine::Vec2(pad()->rect().size.width / 2 + 0.5f, 0);
     app.touchDown(beside);
-    EXPECT_EQ(scene->playerDirection, moveNone);
+    EXPECT_EQ(scene->movement.playerDirection, moveNone);
     EXPECT_FALSE(player->getPlayerRunningStatus());
     app.touchUp(beside);
 }
@@ -78,7 +78,7 @@ TEST_F(FourDirButtonTest, DisabledWhileHeldKeepsTheLitArmAndTheWalk) {
     app.touchMove(kPadCentre + engine::Vec2(40, 0));
     app.touchUp(kPadCentre + engine::Vec2(40, 0));
     EXPECT_EQ(litArm(), pad()->downArm);
-    EXPECT_EQ(scene->playerDirection, moveDown);
+    EXPECT_EQ(scene->movement.playerDirection, moveDown);
     EXPECT_TRUE(player->getPlayerRunningStatus());
 }
 

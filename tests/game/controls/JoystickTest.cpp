@@ -25,7 +25,7 @@ class JoystickTest : public LevelTest {
 TEST_F(JoystickTest, StickJumpsUnderTheFingerAndTheKnobStaysWithin43Points) {
     app.touchDown(kStart);
     EXPECT_EQ(stick->base->getPosition(), kStart);
-    EXPECT_EQ(scene->playerDirection, moveNone);  // a touch that begins reports nothing
+    EXPECT_EQ(scene->movement.playerDirection, moveNone);  // a touch that begins reports nothing
     EXPECT_FALSE(player->getPlayerRunningStatus());
 
     struct Case {
@@ -39,7 +39,7 @@ TEST_F(JoystickTest, StickJumpsUnderTheFingerAndTheKnobStaysWithin43Points) {
                    Case{{30, 40}, 53.130102f, moveUp, {25.8f, 34.4f}}}) {
         app.touchMove(kStart + c.offset);
         EXPECT_NEAR(stick->angle, c.angle, 1e-4) << c.offset.x << "," << c.offset.y;
-        EXPECT_EQ(scene->playerDirection, c.dir) << c.offset.x << "," << c.offset.y;
+        EXPECT_EQ(scene->movement.playerDirection, c.dir) << c.offset.x << "," << c.offset.y;
         EXPECT_NEAR(knobOffset().x, c.knob.x, 1e-3) << c.offset.x << "," << c.offset.y;
         EXPECT_NEAR(knobOffset().y, c.knob.y, 1e-3) << c.offset.x << "," << c.offset.y;
     }
@@ -64,7 +64,7 @@ TEST_F(JoystickTest, EveryNewPushSteersEvenTheWayTheLastOneDid) {
         app.touchDown(kStart);
         app.touchMove(kStart + p.offset);
         EXPECT_TRUE(player->getPlayerRunningStatus()) << p.offset.x << "," << p.offset.y;
-        EXPECT_EQ(scene->playerDirection, p.dir) << p.offset.x << "," << p.offset.y;
+        EXPECT_EQ(scene->movement.playerDirection, p.dir) << p.offset.x << "," << p.offset.y;
         app.step(10);
         app.touchUp(kStart + p.offset);
         EXPECT_FALSE(player->getPlayerRunningStatus());
@@ -73,7 +73,7 @@ TEST_F(JoystickTest, EveryNewPushSteersEvenTheWayTheLastOneDid) {
     app.touchDown(kStart);
     app.touchMove(kStart + engine::Vec2(60, 61));     // 45.5 degrees: up
     app.touchMove(kStart + engine::Vec2(60, 59.6f));  // 44.8 degrees: right's sector, but too small a change
-    EXPECT_EQ(scene->playerDirection, moveUp);
+    EXPECT_EQ(scene->movement.playerDirection, moveUp);
     app.touchUp(kStart);
 }
 
@@ -84,10 +84,10 @@ TEST_F(JoystickTest, TouchOnAButtonNeverReachesTheStick) {
     app.touchMove(bombButton + engine::Vec2(-100, 0));
     app.touchUp(bombButton + engine::Vec2(-100, 0));
     EXPECT_EQ(stick->base->getPosition(), kHome);
-    EXPECT_EQ(scene->playerDirection, moveNone);
+    EXPECT_EQ(scene->movement.playerDirection, moveNone);
 
     app.tap(bombButton);
-    EXPECT_EQ(scene->activeBombs.size(), 1u);
+    EXPECT_EQ(scene->blasts.activeBombs.size(), 1u);
     EXPECT_EQ(stick->base->getPosition(), kHome);
 }
 
@@ -98,6 +98,6 @@ TEST_F(JoystickTest, DisabledStickNeitherMovesNorStopsThePlayer) {
     app.touchMove(kStart + engine::Vec2(0, -80));
     app.touchUp(kStart + engine::Vec2(0, -80));
     EXPECT_EQ(stick->base->getPosition(), kHome);
-    EXPECT_EQ(scene->playerDirection, moveUp);
+    EXPECT_EQ(scene->movement.playerDirection, moveUp);
     EXPECT_TRUE(player->getPlayerRunningStatus());
 }

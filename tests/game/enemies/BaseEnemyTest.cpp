@@ -3,14 +3,7 @@
 #include <set>
 
 #include "EnemyTestWorld.h"
-#include "enemies/Fendle.h"
-#include "enemies/Mulpo.h"
-#include "enemies/Quorb.h"
-#include "enemies/Ruzzet.h"
-#include "enemies/Skivo.h"
-#include "enemies/Tazzle.h"
-#include "enemies/Wispen.h"
-#include "enemies/Zindle.h"
+#include "enemies/EnemyKinds.h"
 #include "engine/Engine.h"
 #include "engine/audio/RecordingAudio.h"
 #include "engine/resources/FrameCache.h"

@@ -2,10 +2,7 @@
 #include <initializer_list>
 
 #include "EnemyTestWorld.h"
-#include "enemies/Ruzzet.h"
-#include "enemies/Skivo.h"
-#include "enemies/Tazzle.h"
-#include "enemies/Zindle.h"
+#include "enemies/EnemyKinds.h"
 #include "player/TorvekManPlayer.h"
 
 namespace {

@@ -55,7 +55,8 @@ struct LevelRun {
     void fillGround(TitlesType type) {
         for (int i = 1; i < kBoardColumns - 1; ++i)
             for (int j = 1; j < kBoardRows - 1; ++j)
-                if (scene->board[i][j]->getTitlesType() != titleRock) scene->board[i][j]->setTitlesType(type);
+                if (scene->level.board[i][j]->getTitlesType() != titleRock)
+                    scene->level.board[i][j]->setTitlesType(type);
     }
 
     std::unique_ptr<torvek::test::TestApp> app;
@@ -70,11 +71,11 @@ void expectSpawnedWell(GameScene* scene, BaseEnemy* enemy) {
     const int j = static_cast<int>(p.y / 34);
     EXPECT_EQ(p, centre(i, j));
     EXPECT_GE(p.distance(kStartCentre), 136);
-    EXPECT_EQ(scene->board[i][j]->getTitlesType(), titleEmpty) << "cell " << i << "," << j;
+    EXPECT_EQ(scene->level.board[i][j]->getTitlesType(), titleEmpty) << "cell " << i << "," << j;
     EXPECT_TRUE(enemy->getEnemyRun());
     EXPECT_EQ(enemy->getAnchorPoint(), engine::Vec2(0.5f, 0.5f));
     EXPECT_FLOAT_EQ(enemy->getGlobalZOrder(), 4);
-    EXPECT_EQ(enemy->getParent(), scene->boardLayer);
+    EXPECT_EQ(enemy->getParent(), scene->level.boardLayer);
 }
 
 class EnemySceneTest : public ::testing::Test {
@@ -86,31 +87,31 @@ class EnemySceneTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(EnemySceneTest, LevelStartSpawnsTheFileCountsInKindOrder) {
-    ASSERT_EQ(scene->enemies.size(), 3u);
-    for (BaseEnemy* enemy : scene->enemies) {
+    ASSERT_EQ(scene->level.enemies.size(), 3u);
+    for (BaseEnemy* enemy : scene->level.enemies) {
         EXPECT_EQ(enemy->getEnemyType(), enemyZindle);
         expectSpawnedWell(scene, enemy);
     }
 
     run.clearEnemies();
     const int32_t counts[7] = {1, 0, 2, 0, 1, 0, 1};
-    std::copy(std::begin(counts), std::end(counts), scene->enemyQuantity);
+    std::copy(std::begin(counts), std::end(counts), scene->levelFile.enemyQuantity);
     scene->initTotalEnemy();
     const enemyType expected[] = {enemyZindle, enemyMulpo, enemyMulpo, enemyWispen, enemyTazzle};
-    ASSERT_EQ(scene->enemies.size(), std::size(expected));
+    ASSERT_EQ(scene->level.enemies.size(), std::size(expected));
     for (size_t k = 0; k < std::size(expected); ++k) {
         SCOPED_TRACE(k);
-        EXPECT_EQ(scene->enemies[k]->getEnemyType(), expected[k]);
-        expectSpawnedWell(scene, scene->enemies[k]);
+        EXPECT_EQ(scene->level.enemies[k]->getEnemyType(), expected[k]);
+        expectSpawnedWell(scene, scene->level.enemies[k]);
     }
-    EXPECT_EQ(scene->enemies[1]->getEnemyPoint(), 400);
-    EXPECT_FLOAT_EQ(scene->enemies[1]->getEnemySpeed(), 80);
+    EXPECT_EQ(scene->level.enemies[1]->getEnemyPoint(), 400);
+    EXPECT_FLOAT_EQ(scene->level.enemies[1]->getEnemySpeed(), 80);
 
     run.clearEnemies();
-    std::fill(std::begin(scene->enemyQuantity), std::end(scene->enemyQuantity), 0);
-    scene->enemyQuantity[3] = -2;
+    std::fill(std::begin(scene->levelFile.enemyQuantity), std::end(scene->levelFile.enemyQuantity), 0);
+    scene->levelFile.enemyQuantity[3] = -2;
     scene->initTotalEnemy();
-    EXPECT_TRUE(scene->enemies.empty());
+    EXPECT_TRUE(scene->level.enemies.empty());
 }
 
 TEST_F(EnemySceneTest, SpawnPointsAreGroundCellCentresFourCellsFromTheStart) {
@@ -120,7 +121,7 @@ TEST_F(EnemySceneTest, SpawnPointsAreGroundCellCentresFourCellsFromTheStart) {
         const int j = static_cast<int>(p.y / 34);
         ASSERT_EQ(p, centre(i, j));
         ASSERT_GE(p.distance(kStartCentre), 136);
-        ASSERT_EQ(scene->board[i][j]->getTitlesType(), titleEmpty) << "cell " << i << "," << j;
+        ASSERT_EQ(scene->level.board[i][j]->getTitlesType(), titleEmpty) << "cell " << i << "," << j;
     }
 }
 
@@ -139,39 +140,39 @@ TEST_F(EnemySceneTest, SpawnPointEndsOnACrowdedBoard) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         run.fillGround(titleBrick);
-        for (auto [i, j] : c.ground) scene->board[i][j]->setTitlesType(titleEmpty);
+        for (auto [i, j] : c.ground) scene->level.board[i][j]->setTitlesType(titleEmpty);
         EXPECT_EQ(scene->getPosForEnemy(), c.expected);
     }
 }
 
 TEST_F(EnemySceneTest, TimeOverAddsSixQuorbToTheLivingEnemies) {
-    const std::vector<BaseEnemy*> living = scene->enemies;
+    const std::vector<BaseEnemy*> living = scene->level.enemies;
     scene->handleTimeOver();
-    ASSERT_EQ(scene->enemies.size(), living.size() + 6);
-    EXPECT_TRUE(std::equal(living.begin(), living.end(), scene->enemies.begin()));
-    for (size_t k = living.size(); k < scene->enemies.size(); ++k) {
-        EXPECT_EQ(scene->enemies[k]->getEnemyType(), enemyQuorb);
-        expectSpawnedWell(scene, scene->enemies[k]);
+    ASSERT_EQ(scene->level.enemies.size(), living.size() + 6);
+    EXPECT_TRUE(std::equal(living.begin(), living.end(), scene->level.enemies.begin()));
+    for (size_t k = living.size(); k < scene->level.enemies.size(); ++k) {
+        EXPECT_EQ(scene->level.enemies[k]->getEnemyType(), enemyQuorb);
+        expectSpawnedWell(scene, scene->level.enemies[k]);
     }
 }
 
 TEST_F(EnemySceneTest, DoorHitBringsThreeZindleOnTheDoorInRandomDirections) {
     run.clearEnemies();
-    scene->door->setPosition(centre(7, 5));
+    scene->level.door->setPosition(centre(7, 5));
     srand(11);
     const int draws[] = {rand() % 4, rand() % 4, rand() % 4};
     srand(11);
     scene->explodeDoorResult(0);
-    ASSERT_EQ(scene->enemies.size(), 3u);
+    ASSERT_EQ(scene->level.enemies.size(), 3u);
     for (int k = 0; k < 3; ++k) {
-        BaseEnemy* enemy = scene->enemies[k];
+        BaseEnemy* enemy = scene->level.enemies[k];
         EXPECT_EQ(enemy->getEnemyType(), enemyZindle);
         EXPECT_EQ(enemy->getPosition(), centre(7, 5));
         EXPECT_EQ(enemy->getDirection(), draws[k]);
         EXPECT_EQ(enemy->dirCommand, draws[k]);
         EXPECT_TRUE(enemy->getEnemyRun());
         EXPECT_FLOAT_EQ(enemy->getGlobalZOrder(), 4);
-        EXPECT_EQ(enemy->getParent(), scene->boardLayer);
+        EXPECT_EQ(enemy->getParent(), scene->level.boardLayer);
     }
 }
 
@@ -179,35 +180,35 @@ TEST_F(EnemySceneTest, TouchingAnyListedEnemyKillsThePlayer) {
     run.clearEnemies();
     for (int kind = enemyZindle; kind <= enemyQuorb; ++kind)
         scene->initSpecifiedEnemy(static_cast<enemyType>(kind), 1);
-    ASSERT_EQ(scene->enemies.size(), 8u);
-    scene->countLife = 50;
+    ASSERT_EQ(scene->level.enemies.size(), 8u);
+    scene->progress.countLife = 50;
     const engine::Vec2 at = centre(5, 5);
-    scene->player->setPosition(at);
+    scene->level.player->setPosition(at);
     // Both small squares are a third of a cell; apart by more than that, they do not touch.
     const float apart = 34.0f / 3 + 0.5f;
-    for (BaseEnemy* enemy : scene->enemies) enemy->setPosition(at + engine::Vec2(apart, 0));
+    for (BaseEnemy* enemy : scene->level.enemies) enemy->setPosition(at + engine::Vec2(apart, 0));
     scene->checkPlayerCollideEnemy(0);
-    EXPECT_EQ(scene->countLife, 50);
+    EXPECT_EQ(scene->progress.countLife, 50);
 
-    for (BaseEnemy* enemy : scene->enemies) {
+    for (BaseEnemy* enemy : scene->level.enemies) {
         SCOPED_TRACE(enemy->getEnemyType());
-        const int before = scene->countLife;
+        const int before = scene->progress.countLife;
         enemy->setPosition(at + engine::Vec2(0, 34.0f / 3 - 0.5f));
         scene->checkPlayerCollideEnemy(0);
-        EXPECT_EQ(scene->countLife, before - 1);
-        EXPECT_TRUE(scene->isPauseGame);
-        scene->isPauseGame = false;
+        EXPECT_EQ(scene->progress.countLife, before - 1);
+        EXPECT_TRUE(scene->level.isPauseGame);
+        scene->level.isPauseGame = false;
         enemy->setPosition(at + engine::Vec2(apart, 0));
     }
 
     // An enemy killed earlier in the frame has left the list and no longer touches.
-    BaseEnemy* killed = scene->enemies.front();
+    BaseEnemy* killed = scene->level.enemies.front();
     killed->setPosition(at);
     killed->enemyDying();
-    scene->enemies.erase(scene->enemies.begin());
-    const int before = scene->countLife;
+    scene->level.enemies.erase(scene->level.enemies.begin());
+    const int before = scene->progress.countLife;
     scene->checkPlayerCollideEnemy(0);
-    EXPECT_EQ(scene->countLife, before);
+    EXPECT_EQ(scene->progress.countLife, before);
 }
 
 TEST_F(EnemySceneTest, MissingFramesSpawnNothing) {
@@ -216,7 +217,7 @@ TEST_F(EnemySceneTest, MissingFramesSpawnNothing) {
     scene->initSpecifiedEnemy(enemySkivo, 2);
     scene->handleTimeOver();
     scene->explodeDoorResult(0);
-    EXPECT_TRUE(scene->enemies.empty());
+    EXPECT_TRUE(scene->level.enemies.empty());
 }
 
 namespace {
@@ -229,22 +230,22 @@ std::vector<engine::Vec2> enemiesAfterAMinute(int level, unsigned seed) {
     // The scene's own step would end the level at the first touch; only the enemies are stepped here, with
     // everything else the frame runs (animations, timers).
     scene->unscheduleUpdate();
-    EXPECT_FALSE(scene->enemies.empty());
+    EXPECT_FALSE(scene->level.enemies.empty());
     auto onGridLine = [](float v) {
         const float r = std::fmod(v - 17, 34.0f);
         return std::min(r, 34 - r) < 1e-3f;
     };
     for (int frame = 0; frame < 60 * 60; ++frame) {
         run.app->step();
-        scene->enemyMove(kFrame, scene->board, scene->player);
-        for (BaseEnemy* enemy : scene->enemies) {
+        scene->enemyMove(kFrame, scene->level.board, scene->level.player);
+        for (BaseEnemy* enemy : scene->level.enemies) {
             const engine::Vec2 p = enemy->getPosition();
             const engine::Vec2 cell(std::floor(p.x / 34), std::floor(p.y / 34));
             if (!onGridLine(p.x) && !onGridLine(p.y)) {
                 ADD_FAILURE() << "off the grid lines at " << p.x << "," << p.y << " in frame " << frame;
                 return {};
             }
-            if (!enemy->canMoveAtCoord(cell, scene->board)) {
+            if (!enemy->canMoveAtCoord(cell, scene->level.board)) {
                 ADD_FAILURE() << "kind " << enemy->getEnemyType() << " inside cell " << cell.x << ","
                               << cell.y << " in frame " << frame;
                 return {};
@@ -252,7 +253,7 @@ std::vector<engine::Vec2> enemiesAfterAMinute(int level, unsigned seed) {
         }
     }
     std::vector<engine::Vec2> positions;
-    for (BaseEnemy* enemy : scene->enemies) positions.push_back(enemy->getPosition());
+    for (BaseEnemy* enemy : scene->level.enemies) positions.push_back(enemy->getPosition());
     return positions;
 }
 
@@ -280,7 +281,7 @@ TEST(EnemyLevelRun, SteppingTheEnemiesAllocatesNothing) {
     for (int frame = 0; frame < 10 * 60; ++frame) {
         run.app->step();
         AllocationCounter counter;
-        scene->enemyMove(kFrame, scene->board, scene->player);
+        scene->enemyMove(kFrame, scene->level.board, scene->level.player);
         allocations += counter.count();
     }
     EXPECT_EQ(allocations, 0u);
@@ -327,11 +328,11 @@ TEST(EnemyLevelRun, EnemiesShowOnTheBoardOfAnEarlyAndALateLevel) {
         GameScene* scene = run.scene;
         const engine::Image shown = run.app->capture();
         ASSERT_FALSE(shown.empty());
-        for (BaseEnemy* enemy : scene->enemies) enemy->setVisible(false);
+        for (BaseEnemy* enemy : scene->level.enemies) enemy->setVisible(false);
         const engine::Image bare = run.app->capture();
         int inView = 0;
-        for (BaseEnemy* enemy : scene->enemies) {
-            const engine::Vec2 at = enemy->getPosition() + scene->boardLayer->getPosition();
+        for (BaseEnemy* enemy : scene->level.enemies) {
+            const engine::Vec2 at = enemy->getPosition() + scene->level.boardLayer->getPosition();
             if (at.x < 17 || at.x > 800 - 17) continue;
             ++inView;
             EXPECT_GT(changedPixels(shown, bare, at), 150)

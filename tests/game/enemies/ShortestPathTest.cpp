@@ -3,9 +3,7 @@
 
 #include "AllocationCounter.h"
 #include "EnemyTestWorld.h"
-#include "enemies/Skivo.h"
-#include "enemies/Tazzle.h"
-#include "enemies/Wispen.h"
+#include "enemies/EnemyKinds.h"
 #include "player/TorvekManPlayer.h"
 
 namespace {

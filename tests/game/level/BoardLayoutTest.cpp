@@ -84,25 +84,25 @@ TEST(BoardGeometry, CellOfAPointCutsTowardZeroSoEdgesBelongAboveAndRight) {
 }
 
 TEST_F(LevelTest, DoorHidesUnderABrick) {
-    ASSERT_NE(scene->door, nullptr);
-    EXPECT_FALSE(scene->door->isVisible());
-    const engine::Vec2 cell = GameUtility::getCellOfPoint(scene->door->getPosition());
+    ASSERT_NE(scene->level.door, nullptr);
+    EXPECT_FALSE(scene->level.door->isVisible());
+    const engine::Vec2 cell = GameUtility::getCellOfPoint(scene->level.door->getPosition());
     EXPECT_EQ(tile(int(cell.x), int(cell.y))->getTitlesType(), titleBrick);
-    EXPECT_EQ(scene->door->getPosition(), centre(int(cell.x), int(cell.y)));
-    EXPECT_TRUE(scene->doorRect.containsPoint(scene->door->getPosition()));
-    EXPECT_FLOAT_EQ(scene->doorRect.size.width, 34);
+    EXPECT_EQ(scene->level.door->getPosition(), centre(int(cell.x), int(cell.y)));
+    EXPECT_TRUE(scene->level.doorRect.containsPoint(scene->level.door->getPosition()));
+    EXPECT_FLOAT_EQ(scene->level.doorRect.size.width, 34);
 }
 
 TEST_F(LevelTest, DoorSearchEndsWithOneBrickOrNone) {
     clearBoard();
     tile(5, 3)->setTitlesType(titleBrick);
     scene->initDoor();
-    EXPECT_EQ(scene->door->getPosition(), centre(5, 3));
+    EXPECT_EQ(scene->level.door->getPosition(), centre(5, 3));
 
     clearBoard();
     scene->initDoor();
     ASSERT_EQ(countTiles(titleBrick), 1);
-    const engine::Vec2 cell = GameUtility::getCellOfPoint(scene->door->getPosition());
+    const engine::Vec2 cell = GameUtility::getCellOfPoint(scene->level.door->getPosition());
     EXPECT_EQ(tile(int(cell.x), int(cell.y))->getTitlesType(), titleBrick);
     EXPECT_FALSE(isStartCell(int(cell.x), int(cell.y)));
 }
@@ -120,17 +120,17 @@ TEST_F(LevelTest, LevelFileCountsReadAsTextAndMissingFilesReadAsZero) {
     const std::string realRoot = files.getResourceRoot();
     files.setResourceRoot(root.string());
 
-    scene->gameLevel = 1;
+    scene->progress.gameLevel = 1;
     scene->loadGame();
-    EXPECT_EQ(scene->maxBrickQuantity, 3);
-    EXPECT_EQ(scene->levelUtilityType, 5);
+    EXPECT_EQ(scene->levelFile.maxBrickQuantity, 3);
+    EXPECT_EQ(scene->levelFile.levelUtilityType, 5);
     const int expected[7] = {4, 0, 0, 0, 0, 0, 2};
-    for (int k = 0; k < 7; ++k) EXPECT_EQ(scene->enemyQuantity[k], expected[k]) << k;
+    for (int k = 0; k < 7; ++k) EXPECT_EQ(scene->levelFile.enemyQuantity[k], expected[k]) << k;
 
-    scene->gameLevel = 2;
+    scene->progress.gameLevel = 2;
     scene->loadGame();
-    EXPECT_EQ(scene->maxBrickQuantity, 0);
-    EXPECT_EQ(scene->levelUtilityType, 0);
-    for (int k = 0; k < 7; ++k) EXPECT_EQ(scene->enemyQuantity[k], 0) << k;
+    EXPECT_EQ(scene->levelFile.maxBrickQuantity, 0);
+    EXPECT_EQ(scene->levelFile.levelUtilityType, 0);
+    for (int k = 0; k < 7; ++k) EXPECT_EQ(scene->levelFile.enemyQuantity[k], 0) << k;
     files.setResourceRoot(realRoot);
 }

@@ -11,13 +11,14 @@
 using engine::KeyCode;
 
 TEST_F(LevelTest, FreshGameStartsOnLevelOneWithTheNewGameValues) {
-    EXPECT_EQ(scene->gameLevel, 1);
-    EXPECT_EQ(scene->gameScore, 0);
-    EXPECT_EQ(scene->countLife, 2);
-    EXPECT_EQ(scene->usableBombNumber, 1);
-    EXPECT_EQ(scene->bombExplodingLength, 1);
-    EXPECT_FALSE(scene->isPlayerSpeedUp || scene->isThroughWall || scene->isThroughBomb ||
-                 scene->isControlBomb || scene->isNonExploding);
+    EXPECT_EQ(scene->progress.gameLevel, 1);
+    EXPECT_EQ(scene->progress.gameScore, 0);
+    EXPECT_EQ(scene->progress.countLife, 2);
+    EXPECT_EQ(scene->progress.usableBombNumber, 1);
+    EXPECT_EQ(scene->progress.bombExplodingLength, 1);
+    EXPECT_FALSE(scene->progress.isPlayerSpeedUp || scene->progress.isThroughWall ||
+                 scene->progress.isThroughBomb || scene->progress.isControlBomb ||
+                 scene->progress.isNonExploding);
     EXPECT_EQ(scene->timeLabel->getString(), "200");
     EXPECT_EQ(scene->scoreLabel->getString(), "0");
     EXPECT_EQ(scene->livesLabel->getString(), "2");
@@ -42,15 +43,15 @@ TEST_F(LevelTest, AnglesMapToFourSectorsWithTheDiagonalsOnTheHorizontalArms) {
          {Case{0, moveRight}, Case{45, moveRight}, Case{-45, moveRight}, Case{45.01f, moveUp},
           Case{134.99f, moveUp}, Case{135, moveLeft}, Case{-135, moveLeft}, Case{180, moveLeft},
           Case{-180, moveLeft}, Case{-134.99f, moveDown}, Case{-45.01f, moveDown}, Case{-90, moveDown}}) {
-        scene->playerDirection = moveNone;
+        scene->movement.playerDirection = moveNone;
         scene->setPlayerDirection(c.angle);
-        EXPECT_EQ(scene->playerDirection, c.dir) << c.angle;
+        EXPECT_EQ(scene->movement.playerDirection, c.dir) << c.angle;
         EXPECT_TRUE(player->getPlayerRunningStatus());
-        EXPECT_FLOAT_EQ(scene->joystickAngle, c.angle);
+        EXPECT_FLOAT_EQ(scene->movement.joystickAngle, c.angle);
     }
     scene->setPlayerDirection(90);
     scene->setPlayerDirection(200);
-    EXPECT_EQ(scene->playerDirection, moveUp);
+    EXPECT_EQ(scene->movement.playerDirection, moveUp);
 }
 
 TEST_F(LevelTest, UnforcedAnglesWithinOneWholeDegreeAreIgnored) {
@@ -64,20 +65,20 @@ TEST_F(LevelTest, UnforcedAnglesWithinOneWholeDegreeAreIgnored) {
                    Case{10, 10, true, moveRight}}) {
         scene->setPlayerDirection(c.last);
         scene->receiveJoystickCommand(c.next, c.force);
-        EXPECT_EQ(scene->playerDirection, c.dir) << c.last << " -> " << c.next;
+        EXPECT_EQ(scene->movement.playerDirection, c.dir) << c.last << " -> " << c.next;
     }
 }
 
 TEST_F(LevelTest, CameraKeepsThePlayerCentredWithinTheBoardsEnds) {
-    scene->isPauseGame = true;  // the follow runs; the game's own step does not
+    scene->level.isPauseGame = true;  // the follow runs; the game's own step does not
     struct Case {
         float playerX, layerX;
     };
     for (Case c : {Case{51, 180}, Case{799, -230}, Case{500, -100}, Case{220, 180}, Case{630, -230}}) {
         player->setPosition(c.playerX, 51);
         app.step();
-        EXPECT_FLOAT_EQ(scene->boardLayer->getPositionX(), c.layerX) << c.playerX;
-        EXPECT_FLOAT_EQ(scene->boardLayer->getPositionY(), 0);
+        EXPECT_FLOAT_EQ(scene->level.boardLayer->getPositionX(), c.layerX) << c.playerX;
+        EXPECT_FLOAT_EQ(scene->level.boardLayer->getPositionY(), 0);
     }
 }
 
@@ -134,28 +135,28 @@ TEST_F(LevelTest, CountdownStandsStillWhilePausedAndSendsItsWaveOnce) {
     EXPECT_EQ(scene->timeGame, 195);
     EXPECT_EQ(scene->timeLabel->getString(), "195");
 
-    scene->isPauseGame = true;
+    scene->level.isPauseGame = true;
     app.stepSeconds(3);
     EXPECT_EQ(scene->timeGame, 195);
-    scene->isPauseGame = false;
+    scene->level.isPauseGame = false;
 
     scene->timeGame = 1;
     app.stepSeconds(1.01f);
     EXPECT_EQ(scene->timeGame, 0);
     EXPECT_EQ(scene->timeLabel->getString(), "0");
-    EXPECT_TRUE(scene->enemies.empty());
+    EXPECT_TRUE(scene->level.enemies.empty());
     app.stepSeconds(1.0f);
-    EXPECT_EQ(scene->enemies.size(), 6u);
+    EXPECT_EQ(scene->level.enemies.size(), 6u);
     EXPECT_FALSE(scene->isScheduled(&GameScene::scheduleTimerGame));
     app.stepSeconds(3);
-    EXPECT_EQ(scene->enemies.size(), 6u);
+    EXPECT_EQ(scene->level.enemies.size(), 6u);
     EXPECT_EQ(scene->timeGame, 0);
 }
 
 TEST_F(LevelTest, ScoreAddsUpOnTheLabel) {
     scene->updateScore(1000);
     scene->updateScore(250);
-    EXPECT_EQ(scene->gameScore, 1250);
+    EXPECT_EQ(scene->progress.gameScore, 1250);
     EXPECT_EQ(scene->scoreLabel->getString(), "1250");
 }
 
@@ -167,11 +168,11 @@ TEST_F(LevelTest, KeyboardWalksTheCorridorAndTheViewFollows) {
     EXPECT_NEAR(x, 351, 2);
     EXPECT_FLOAT_EQ(player->getPositionY(), 51);
     // The view trails the player by at most one frame.
-    EXPECT_NEAR(scene->boardLayer->getPositionX(), 400 - x, 2);
+    EXPECT_NEAR(scene->level.boardLayer->getPositionX(), 400 - x, 2);
 
     app.stepSeconds(6);
     EXPECT_FLOAT_EQ(player->getPositionX(), 799);
-    EXPECT_FLOAT_EQ(scene->boardLayer->getPositionX(), -230);
+    EXPECT_FLOAT_EQ(scene->level.boardLayer->getPositionX(), -230);
     app.release(KeyCode::Right);
     EXPECT_FALSE(player->getPlayerRunningStatus());
 }
@@ -194,7 +195,7 @@ TEST_F(LevelTest, LatestHeldDirectionKeyWins) {
             app.release(s.key);
         }
         EXPECT_EQ(player->getPlayerRunningStatus(), s.running);
-        EXPECT_EQ(scene->playerDirection, s.dir);
+        EXPECT_EQ(scene->movement.playerDirection, s.dir);
     }
 }
 
@@ -202,30 +203,30 @@ TEST_F(LevelTest, ActionKeysDriveTheButtonsCommands) {
     clearBoard();
     app.step();
     app.press(KeyCode::Space);
-    EXPECT_TRUE(scene->gameUtility->isPosBombAlreadyUsedByIndex(1, 1));
-    EXPECT_EQ(scene->activeBombs.size(), 1u);
+    EXPECT_TRUE(scene->level.gameUtility->isPosBombAlreadyUsedByIndex(1, 1));
+    EXPECT_EQ(scene->blasts.activeBombs.size(), 1u);
     // Out of the blast's reach, so that the detonation leaves the player alive.
     player->setPosition(centre(3, 1));
 
     // X detonates only while the detonation button shows.
     app.press(KeyCode::X);
     app.step();
-    EXPECT_EQ(scene->activeBombs.size(), 1u);
-    scene->isControlBomb = true;
+    EXPECT_EQ(scene->blasts.activeBombs.size(), 1u);
+    scene->progress.isControlBomb = true;
     scene->bombControlButton->setVisible(true);
     app.press(KeyCode::X);
     app.step(2);
-    EXPECT_TRUE(scene->activeBombs.empty());
+    EXPECT_TRUE(scene->blasts.activeBombs.empty());
     EXPECT_FALSE(player->getPlayerDeadStatus());
 
     app.press(KeyCode::P);
     app.step();
-    EXPECT_TRUE(scene->isPauseGame);
+    EXPECT_TRUE(scene->level.isPauseGame);
     EXPECT_NE(scene->getChildByTag(6000), nullptr);
 
     // Under the pause menu the keys are as dead as the pad.
     app.press(KeyCode::Right);
     app.press(KeyCode::Space);
     EXPECT_FALSE(player->getPlayerRunningStatus());
-    EXPECT_TRUE(scene->activeBombs.empty());
+    EXPECT_TRUE(scene->blasts.activeBombs.empty());
 }

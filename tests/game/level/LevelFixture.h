@@ -22,8 +22,8 @@ class LevelTest : public ::testing::Test {
         scene = GameScene::instance;
         ASSERT_NE(scene, nullptr);
         keepScene = scene;
-        ASSERT_NE(scene->player, nullptr);
-        player = scene->player;
+        ASSERT_NE(scene->level.player, nullptr);
+        player = scene->level.player;
     }
 
     void clearBoard() {
@@ -31,8 +31,8 @@ class LevelTest : public ::testing::Test {
         torvek::test::removeEnemies(*scene);
     }
 
-    engine::Vec2 centre(int i, int j) const { return scene->gameUtility->getCellCentre(i, j); }
-    Titles* tile(int i, int j) const { return scene->board[i][j]; }
+    engine::Vec2 centre(int i, int j) const { return scene->level.gameUtility->getCellCentre(i, j); }
+    Titles* tile(int i, int j) const { return scene->level.board[i][j]; }
     int countTiles(TitlesType type) const {
         int n = 0;
         for (int i = 0; i < kBoardColumns; ++i)
@@ -40,7 +40,7 @@ class LevelTest : public ::testing::Test {
         return n;
     }
     void markBomb(int i, int j, bool used = true) {
-        scene->gameUtility->setPosBombAlreadyUsedByIndex(i, j, used);
+        scene->level.gameUtility->setPosBombAlreadyUsedByIndex(i, j, used);
     }
 
     // Starts the player walking in `dir` from `at`, as a forced control command does.

@@ -88,7 +88,7 @@ TEST_F(LevelTest, CornerSlidesLandOnTheLaneAndWalkOn) {
         walkFrom(c.from, c.angle);
         scene->moveTorvekManPlayer(kFrame);
         EXPECT_EQ(player->getActualDirection(), c.slide);
-        EXPECT_EQ(scene->collidedTiles.size(), 1u);
+        EXPECT_EQ(scene->movement.collidedTiles.size(), 1u);
         move(1.0f, kFrame);
         const engine::Vec2 p = player->getPosition();
         EXPECT_FLOAT_EQ(c.horizontal ? p.y : p.x, 51) << c.from.x << "," << c.from.y;
@@ -107,7 +107,7 @@ TEST_F(LevelTest, DeadZoneAndDoubleObstaclesHoldThePlayer) {
         walkFrom(c.from, kRight);
         move(0.5f, kFrame);
         EXPECT_EQ(player->getPosition(), c.from);
-        EXPECT_EQ(scene->collidedTiles.size(), c.tilesHit);
+        EXPECT_EQ(scene->movement.collidedTiles.size(), c.tilesHit);
         EXPECT_EQ(player->getActualDirection(), moveRight);
     }
 
@@ -125,7 +125,7 @@ TEST_F(LevelTest, OnlyTheBombAheadBlocks) {
     walkFrom(centre(1, 1), kRight);
     move(0.5f, kFrame);
     EXPECT_EQ(player->getPosition(), centre(1, 1));
-    EXPECT_EQ(scene->collidedBombIndex, engine::Vec2(2, 1));
+    EXPECT_EQ(scene->movement.collidedBombIndex, engine::Vec2(2, 1));
 
     // Walking off its own bomb, and stopped at the next cell's centre on the way back.
     markBomb(2, 1, false);
@@ -138,7 +138,7 @@ TEST_F(LevelTest, OnlyTheBombAheadBlocks) {
     EXPECT_EQ(player->getPosition(), centre(2, 1));
     EXPECT_FALSE(scene->isTorvekPlayerCollidedBomb(moveRight));
 
-    scene->isThroughBomb = true;
+    scene->progress.isThroughBomb = true;
     walkFrom({130, 51}, kLeft);
     move(1.0f, kFrame);
     EXPECT_FLOAT_EQ(player->getPositionX(), 51);
@@ -148,7 +148,7 @@ TEST_F(LevelTest, WallPassWalksThroughBricksButNotRocks) {
     clearBoard();
     tile(2, 1)->setTitlesType(titleBrick);
     tile(3, 1)->setTitlesType(titleBrick);
-    scene->isThroughWall = true;
+    scene->progress.isThroughWall = true;
     walkFrom(centre(1, 1), kRight);
     move(1.0f, kFrame);
     EXPECT_NEAR(player->getPositionX(), 151, 1e-3);
@@ -160,7 +160,7 @@ TEST_F(LevelTest, WallPassWalksThroughBricksButNotRocks) {
 
 TEST_F(LevelTest, SpeedPowerUpWalksFaster) {
     clearBoard();
-    scene->isPlayerSpeedUp = true;
+    scene->progress.isPlayerSpeedUp = true;
     scene->updatePlayerSpeed();
     walkFrom(centre(1, 1), kRight);
     move(1.0f, kFrame);
@@ -229,8 +229,8 @@ TEST_F(LevelTest, DyingPlayerIgnoresCommandsAndDisappearsAfterItsAnimation) {
     clearBoard();
     walkFrom(centre(1, 1), kRight);
     scene->moveTorvekManPlayer(kFrame);
-    scene->pausePlayerMove();   // a frozen walk must not freeze the death
-    scene->isPauseGame = true;  // as a death leaves the game
+    scene->pausePlayerMove();         // a frozen walk must not freeze the death
+    scene->level.isPauseGame = true;  // as a death leaves the game
     const int stopsBefore = app.audio().countCalls("stopAllEffects");
     player->playerDying();
     EXPECT_GT(app.audio().countCalls("stopAllEffects"), stopsBefore);

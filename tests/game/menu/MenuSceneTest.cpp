@@ -144,7 +144,7 @@ TEST_F(MenuSceneTest, NewGameWithoutASavedGameGoesStraightToStageOne) {
     app.stepSeconds(2.5f - 2 * kFrame);
     EXPECT_EQ(runningGame(), nullptr) << "the card shows for 2.5 s";
     ASSERT_TRUE(within(0.1f, [&] { return runningGame() != nullptr; }));
-    EXPECT_EQ(runningGame()->gameLevel, 1);
+    EXPECT_EQ(runningGame()->progress.gameLevel, 1);
 }
 
 TEST_F(MenuSceneTest, NewGameOverASavedGameAsksFirst) {
@@ -176,7 +176,7 @@ TEST_F(MenuSceneTest, NewGameOverASavedGameAsksFirst) {
     app.key(engine::KeyCode::Back);
     EXPECT_EQ(menuPopup(), dialog) << "the card cannot be closed";
     ASSERT_TRUE(within(2.6f, [&] { return runningGame() != nullptr; }));
-    EXPECT_EQ(runningGame()->gameLevel, 1);
+    EXPECT_EQ(runningGame()->progress.gameLevel, 1);
 }
 
 // Yes does not wait for the zoom; the card it opens must still outlast the zoom's end and the back key.
@@ -206,7 +206,7 @@ TEST_F(MenuSceneTest, ContinueShowsTheSavedStage) {
     EXPECT_EQ(cardNumber(menuPopup()), "7");
     EXPECT_EQ(stored("is_save_game"), 1);
     ASSERT_TRUE(within(2.6f, [&] { return runningGame() != nullptr; }));
-    EXPECT_EQ(runningGame()->gameLevel, 7);
+    EXPECT_EQ(runningGame()->progress.gameLevel, 7);
 }
 
 TEST_F(MenuSceneTest, ContinueWithoutASavedGameStartsFreshFromStageOne) {

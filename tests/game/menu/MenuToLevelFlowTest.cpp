@@ -22,7 +22,7 @@ TEST_F(MenuToLevelFlowTest, NewGameToLevelOnePauseSwitchControlResumeAndBackToTh
 
     ASSERT_TRUE(within(3.2f, [&] { return !app.stage().isInTransition() && runningGame() != nullptr; }));
     GameScene* game = runningGame();
-    EXPECT_EQ(game->gameLevel, 1);
+    EXPECT_EQ(game->progress.gameLevel, 1);
     EXPECT_EQ(game->controlMethod, 0);
     EXPECT_TRUE(GameScene::isGamePlaying());
 
@@ -38,7 +38,7 @@ TEST_F(MenuToLevelFlowTest, NewGameToLevelOnePauseSwitchControlResumeAndBackToTh
 
     app.tap(kPausePlay);
     EXPECT_EQ(popupOf(game), nullptr);
-    EXPECT_FALSE(game->isPauseGame);
+    EXPECT_FALSE(game->level.isPauseGame);
     const int time = game->timeGame;
     app.stepSeconds(1.05f);
     EXPECT_EQ(game->timeGame, time - 1) << "play goes on";

@@ -29,12 +29,12 @@ class PauseMenuTest : public ::testing::Test, public MenuWorld {
     }
 
     PopupGame* pausePopup() { return popupOf(scene); }
-    engine::Vec2 centre(int i, int j) const { return scene->gameUtility->getCellCentre(i, j); }
+    engine::Vec2 centre(int i, int j) const { return scene->level.gameUtility->getCellCentre(i, j); }
     // Lays a bomb with the player standing on cell (i, j); the bomb laid, or null.
     Bomb* layAt(int i, int j) {
-        scene->player->setPosition(centre(i, j));
+        scene->level.player->setPosition(centre(i, j));
         scene->putBombCommand();
-        for (Bomb* bomb : scene->gameUtility->bombArr)
+        for (Bomb* bomb : scene->level.gameUtility->bombArr)
             if (bomb->isVisible() && bomb->getPosition() == centre(i, j)) return bomb;
         return nullptr;
     }
@@ -51,23 +51,23 @@ TEST_F(PauseMenuTest, BackTwiceQuicklyOpensThePauseMenuAndBackAfterTheZoomResume
     PopupGame* popup = pausePopup();
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(popup->getKind(), popupPauseGame);
-    EXPECT_TRUE(scene->isPauseGame);
+    EXPECT_TRUE(scene->level.isPauseGame);
     EXPECT_TRUE(app.audio().areEffectsPaused());
     app.stepSeconds(3);
     EXPECT_EQ(pausePopup(), popup) << "the second back came while it opened";
     EXPECT_EQ(scene->timeGame, time) << "the countdown stands still";
 
     app.key(engine::KeyCode::Back);
-    EXPECT_TRUE(scene->isPauseGame) << "it shrinks first";
+    EXPECT_TRUE(scene->level.isPauseGame) << "it shrinks first";
     ASSERT_TRUE(within(0.3f, [&] { return pausePopup() == nullptr; }));
-    EXPECT_FALSE(scene->isPauseGame);
+    EXPECT_FALSE(scene->level.isPauseGame);
     EXPECT_FALSE(app.audio().areEffectsPaused());
     app.stepSeconds(1.05f);
     EXPECT_EQ(scene->timeGame, time - 1);
 }
 
 TEST_F(PauseMenuTest, PauseIsRefusedWhileTheGameStandsStill) {
-    scene->isPauseGame = true;
+    scene->level.isPauseGame = true;
     app.key(engine::KeyCode::Back);
     scene->pauseCommand();
     EXPECT_EQ(pausePopup(), nullptr);
@@ -136,15 +136,15 @@ TEST_F(PauseMenuTest, NothingUnderThePauseMenuReceivesTouches) {
     const engine::Vec2 padRight(170, 110);
     const engine::Vec2 bombButton(720, 85);
     app.touchDown(padRight);
-    ASSERT_TRUE(scene->player->playerRunningStatus) << "the pad steers while no popup is open";
+    ASSERT_TRUE(scene->level.player->playerRunningStatus) << "the pad steers while no popup is open";
     app.touchUp(padRight);
-    scene->player->setPosition(centre(1, 1));
+    scene->level.player->setPosition(centre(1, 1));
 
     app.key(engine::KeyCode::Back);
     app.stepSeconds(kPopupOpens);
     app.touchDown(padRight);
     app.touchDown(bombButton, 1);
-    EXPECT_FALSE(scene->player->playerRunningStatus);
+    EXPECT_FALSE(scene->level.player->playerRunningStatus);
     EXPECT_FALSE(scene->bombButton->isSelected());
     app.touchUp(padRight);
     app.touchUp(bombButton, 1);
@@ -171,12 +171,12 @@ TEST_F(PauseMenuTest, SoundAndMusicSwitchesInThePauseMenu) {
 
 // A bomb set off by a blast while the game stands still owes its blast and bursts when play resumes.
 TEST_F(PauseMenuTest, ABombOwedDuringThePauseBurstsOnResume) {
-    scene->usableBombNumber = 2;
+    scene->progress.usableBombNumber = 2;
     Bomb* first = layAt(1, 1);
     app.stepSeconds(1);
     Bomb* second = layAt(2, 1);
     ASSERT_TRUE(first && second);
-    scene->player->setPosition(centre(1, 11));
+    scene->level.player->setPosition(centre(1, 11));
 
     // Set off and paused before the next frame: the blast's first step comes inside the pause.
     scene->explodingCommand(first);
@@ -188,7 +188,7 @@ TEST_F(PauseMenuTest, ABombOwedDuringThePauseBurstsOnResume) {
 
     app.tap(kPausePlay);
     EXPECT_EQ(pausePopup(), nullptr) << "play resumes at once";
-    EXPECT_FALSE(scene->isPauseGame);
+    EXPECT_FALSE(scene->level.isPauseGame);
     EXPECT_FALSE(second->getPauseExploding());
     EXPECT_TRUE(second->getAlreadyExploded());
 }

@@ -51,8 +51,8 @@ TEST_P(AdGateTest, OpensOnANoOrOnTheAdsClose) {
     GameScene* replay = runningGame();
     ASSERT_NE(replay, nullptr);
     EXPECT_NE(replay, scene);
-    EXPECT_EQ(replay->gameLevel, 1);
-    EXPECT_EQ(replay->countLife, 1);
+    EXPECT_EQ(replay->progress.gameLevel, 1);
+    EXPECT_EQ(replay->progress.countLife, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, AdGateTest,
@@ -84,7 +84,7 @@ TEST_F(OutcomeTest, ThreeDeathsOfAFreshGameBringTheOffer) {
     for (int death = 1; death <= 2; ++death) {
         SCOPED_TRACE(death);
         scene->handlePlayerDie();
-        EXPECT_EQ(scene->countLife, 2 - death);
+        EXPECT_EQ(scene->progress.countLife, 2 - death);
         EXPECT_FALSE(offerShown());
         ASSERT_GT(secondsUntil([&] { return runningCard() != nullptr; }, 3), 0);
         ASSERT_GT(secondsUntil([&] { return runningGame() != nullptr; }, 4), 0);
@@ -93,7 +93,7 @@ TEST_F(OutcomeTest, ThreeDeathsOfAFreshGameBringTheOffer) {
     }
     app.bridgePeer().clearSent();
     scene->handlePlayerDie();
-    EXPECT_EQ(scene->countLife, -1);
+    EXPECT_EQ(scene->progress.countLife, -1);
     EXPECT_TRUE(offerShown());
     EXPECT_FALSE(app.bridgePeer().wasSent("showAdFullScreen"));
 }
@@ -133,11 +133,11 @@ TEST_P(ReplayTest, RestartsTheSameLevelWithoutTheTakenPowerUp) {
     save.lives = c.lives;
     storeSave(save);
     openLevel();
-    ASSERT_NE(scene->playerUtility, nullptr) << "level 4 hides a power-up";
-    scene->playerUtility->setPosition(scene->player->getPosition());
-    scene->playerUtility->setVisible(true);
+    ASSERT_NE(scene->level.playerUtility, nullptr) << "level 4 hides a power-up";
+    scene->level.playerUtility->setPosition(scene->level.player->getPosition());
+    scene->level.playerUtility->setVisible(true);
     app.step();
-    ASSERT_TRUE(scene->isUtilityEaten);
+    ASSERT_TRUE(scene->powerUps.isUtilityEaten);
 
     scene->handlePlayerDie();
     if (c.lives == 0) {
@@ -163,10 +163,10 @@ TEST_P(ReplayTest, RestartsTheSameLevelWithoutTheTakenPowerUp) {
 
     ASSERT_GT(secondsUntil([&] { return runningGame() != nullptr; }, 4), 0);
     GameScene* replay = runningGame();
-    EXPECT_EQ(replay->gameLevel, 4);
-    EXPECT_EQ(replay->countLife, c.lives == 0 ? 0 : c.lives - 1);
-    EXPECT_EQ(replay->playerUtility, nullptr);
-    EXPECT_FALSE(replay->isPauseGame);
+    EXPECT_EQ(replay->progress.gameLevel, 4);
+    EXPECT_EQ(replay->progress.countLife, c.lives == 0 ? 0 : c.lives - 1);
+    EXPECT_EQ(replay->level.playerUtility, nullptr);
+    EXPECT_FALSE(replay->level.isPauseGame);
 }
 
 // Giving up and a reward racing each other: whichever comes first decides, the other changes nothing.

@@ -20,22 +20,22 @@ TEST_F(GameFlowTest, FromTheMenuThroughDeathsTheRewardAndGivingUpBackToAFreshGam
     app.bridgePeer().answer("showAdFullScreen", "isCanShowAdFullScreen", R"({"isCanShow":"false"})");
     app.launch();
     ASSERT_EQ(startFromMenu(kNewGameButton), "1");
-    EXPECT_EQ(scene->gameLevel, 1);
-    EXPECT_EQ(scene->countLife, 2);
+    EXPECT_EQ(scene->progress.gameLevel, 1);
+    EXPECT_EQ(scene->progress.countLife, 2);
 
     completeLevel();
     EXPECT_EQ(nextStage(), "2");
-    EXPECT_EQ(scene->gameLevel, 2);
-    EXPECT_EQ(scene->countLife, 3);
+    EXPECT_EQ(scene->progress.gameLevel, 2);
+    EXPECT_EQ(scene->progress.countLife, 3);
 
     // The level is lost until the spare lives run out: three replays, then the offer.
     int deaths = 0;
     while (true) {
         scene->handlePlayerDie();
         ++deaths;
-        if (scene->countLife < 0) break;
+        if (scene->progress.countLife < 0) break;
         ASSERT_EQ(nextStage(), "2");
-        EXPECT_EQ(scene->countLife, 3 - deaths);
+        EXPECT_EQ(scene->progress.countLife, 3 - deaths);
         ASSERT_LT(deaths, 5);
     }
     EXPECT_EQ(deaths, 4);
@@ -46,7 +46,7 @@ TEST_F(GameFlowTest, FromTheMenuThroughDeathsTheRewardAndGivingUpBackToAFreshGam
     app.tap(kVideoButton);
     app.step();
     EXPECT_EQ(nextStage(), "2");
-    EXPECT_EQ(scene->countLife, 0);
+    EXPECT_EQ(scene->progress.countLife, 0);
 
     scene->handlePlayerDie();
     ASSERT_TRUE(offerShown());
@@ -60,9 +60,9 @@ TEST_F(GameFlowTest, FromTheMenuThroughDeathsTheRewardAndGivingUpBackToAFreshGam
 
     keepScene = nullptr;
     EXPECT_EQ(startFromMenu(kContinueButton), "1");
-    EXPECT_EQ(scene->gameLevel, 1);
-    EXPECT_EQ(scene->countLife, 2);
-    EXPECT_EQ(scene->gameScore, 0);
+    EXPECT_EQ(scene->progress.gameLevel, 1);
+    EXPECT_EQ(scene->progress.countLife, 2);
+    EXPECT_EQ(scene->progress.gameScore, 0);
     EXPECT_EQ(stored("game_high_level"), 2);
 }
 
@@ -103,14 +103,14 @@ TEST_F(RestartTest, ContinueReplaysLevel3WithWhatLevel2Left) {
         first.storeSave(save);
         first.app.launch();
         ASSERT_EQ(first.startFromMenu(kContinueButton), "2");
-        ASSERT_EQ(first.scene->gameLevel, 2);
+        ASSERT_EQ(first.scene->progress.gameLevel, 2);
         first.scene->updateScore(350);
         first.completeLevel();
-        score = first.scene->gameScore;
-        lives = first.scene->countLife;
-        bombs = first.scene->usableBombNumber;
-        length = first.scene->bombExplodingLength;
-        wall = first.scene->isThroughWall;
+        score = first.scene->progress.gameScore;
+        lives = first.scene->progress.countLife;
+        bombs = first.scene->progress.usableBombNumber;
+        length = first.scene->progress.bombExplodingLength;
+        wall = first.scene->progress.isThroughWall;
         ASSERT_EQ(first.nextStage(), "3");
         first.scene->updateScore(5000);
         first.app.stepSeconds(2);
@@ -122,13 +122,13 @@ TEST_F(RestartTest, ContinueReplaysLevel3WithWhatLevel2Left) {
     second.app.launch();
     EXPECT_EQ(second.startFromMenu(kContinueButton), "3");
     GameScene* level = second.scene;
-    EXPECT_EQ(level->gameLevel, 3);
-    EXPECT_EQ(level->gameScore, score) << "the points of the unfinished level are gone";
-    EXPECT_EQ(level->countLife, lives);
-    EXPECT_EQ(level->usableBombNumber, bombs);
-    EXPECT_EQ(level->bombExplodingLength, length);
-    EXPECT_EQ(level->isThroughWall, wall);
-    EXPECT_EQ(level->utilityLevelFinished, 2);
+    EXPECT_EQ(level->progress.gameLevel, 3);
+    EXPECT_EQ(level->progress.gameScore, score) << "the points of the unfinished level are gone";
+    EXPECT_EQ(level->progress.countLife, lives);
+    EXPECT_EQ(level->progress.usableBombNumber, bombs);
+    EXPECT_EQ(level->progress.bombExplodingLength, length);
+    EXPECT_EQ(level->progress.isThroughWall, wall);
+    EXPECT_EQ(level->progress.utilityLevelFinished, 2);
 }
 
 }  // namespace

@@ -53,7 +53,7 @@ TEST_P(CardTest, StaysItsTimeWhateverThePlayerDoesThenMovesOn) {
     switch (c.next) {
         case Next::Game:
             ASSERT_NE(runningGame(), nullptr);
-            EXPECT_EQ(runningGame()->gameLevel, 7);
+            EXPECT_EQ(runningGame()->progress.gameLevel, 7);
             EXPECT_TRUE(app.stage().isInTransition()) << "through a fade";
             break;
         case Next::Menu:

@@ -67,14 +67,14 @@ TEST_P(CompletionTest, StoresTheNextLevelWithOneMoreLifeAndOpensTheAdGate) {
         storeSave(save);
     }
     openLevel();
-    ASSERT_EQ(scene->gameLevel, c.level);
+    ASSERT_EQ(scene->progress.gameLevel, c.level);
     app.audio().clearCalls();
     app.bridgePeer().clearSent();
 
     standOnOpenDoor();
     app.step();
 
-    EXPECT_TRUE(scene->isPauseGame);
+    EXPECT_TRUE(scene->level.isPauseGame);
     EXPECT_TRUE(scene->isGoNextLevel);
     EXPECT_EQ(stored("is_save_game"), 1);
     EXPECT_EQ(stored("game_level"), c.level + 1);
@@ -109,8 +109,8 @@ TEST_F(OutcomeTest, LastLevelPaysTheSpareLivesAndShowsTheWinCardTwoSecondsLater)
     standOnOpenDoor();
     app.step();
 
-    EXPECT_EQ(scene->gameScore, 61500);
-    EXPECT_EQ(scene->countLife, 0);
+    EXPECT_EQ(scene->progress.gameScore, 61500);
+    EXPECT_EQ(scene->progress.countLife, 0);
     EXPECT_EQ(stored("game_high_score"), 61500);
     EXPECT_EQ(stored("game_level"), 100);
     EXPECT_EQ(stored("utility_level_finished"), 42);
@@ -130,13 +130,13 @@ TEST_F(OutcomeTest, NoDeathAfterCompletion) {
     openLevel();
     standOnOpenDoor();
     app.step();
-    ASSERT_EQ(scene->gameLevel, 2);
+    ASSERT_EQ(scene->progress.gameLevel, 2);
     app.audio().clearCalls();
 
     scene->handlePlayerDie();
 
-    EXPECT_EQ(scene->countLife, 3);
-    EXPECT_FALSE(scene->player->getPlayerDeadStatus());
+    EXPECT_EQ(scene->progress.countLife, 3);
+    EXPECT_FALSE(scene->level.player->getPlayerDeadStatus());
     EXPECT_EQ(app.audio().countCalls("playBackgroundMusic"), 0);
     EXPECT_EQ(fileValue("count_life"), 3);
 }
@@ -148,8 +148,8 @@ TEST_F(OutcomeTest, NoCompletionInTheFrameOfADeath) {
     scene->handlePlayerDie();
     scene->checkLevelComplete();
 
-    EXPECT_EQ(scene->gameLevel, 1);
-    EXPECT_EQ(scene->countLife, 1);
+    EXPECT_EQ(scene->progress.gameLevel, 1);
+    EXPECT_EQ(scene->progress.countLife, 1);
     EXPECT_EQ(stored("game_level"), 1);
     EXPECT_EQ(fileValue("count_life"), 1);
 }
@@ -157,23 +157,23 @@ TEST_F(OutcomeTest, NoCompletionInTheFrameOfADeath) {
 TEST_F(OutcomeTest, DoorWaitsForTheLastEnemy) {
     openLevel();
     // One enemy is brought back, far from the player.
-    ASSERT_TRUE(scene->enemies.empty());
+    ASSERT_TRUE(scene->level.enemies.empty());
     scene->initSpecifiedEnemy(enemyZindle, 1);
-    ASSERT_EQ(scene->enemies.size(), 1u);
-    BaseEnemy* last = scene->enemies.front();
+    ASSERT_EQ(scene->level.enemies.size(), 1u);
+    BaseEnemy* last = scene->level.enemies.front();
     last->setPosition(centre(23, 11));
     standOnOpenDoor();
 
     app.step(10);
-    EXPECT_FALSE(scene->isPauseGame);
-    EXPECT_EQ(scene->gameLevel, 1);
+    EXPECT_FALSE(scene->level.isPauseGame);
+    EXPECT_EQ(scene->progress.gameLevel, 1);
 
     const engine::Rect none(kParkedCoord, kParkedCoord, 0, 0);
     scene->checkExplodeEnemy(last->getSmallEnemyRect(), none, none, none);
-    ASSERT_TRUE(scene->enemies.empty());
+    ASSERT_TRUE(scene->level.enemies.empty());
     app.step();
-    EXPECT_TRUE(scene->isPauseGame);
-    EXPECT_EQ(scene->gameLevel, 2);
+    EXPECT_TRUE(scene->level.isPauseGame);
+    EXPECT_EQ(scene->progress.gameLevel, 2);
 }
 
 struct DeathCase {
@@ -202,15 +202,15 @@ TEST_P(DeathTest, CostsALifeAndLeadsToTheReplayOrTheOffer) {
     app.audio().clearCalls();
     app.bridgePeer().clearSent();
     // Killed while walking: the walking sound loops.
-    scene->player->setPlayerRunningStatus(true);
+    scene->level.player->setPlayerRunningStatus(true);
     scene->playMoveSound();
     ASSERT_EQ(app.audio().activeLoopingEffects(), 1);
 
     scene->handlePlayerDie();
 
-    EXPECT_TRUE(scene->isPauseGame);
-    EXPECT_TRUE(scene->player->getPlayerDeadStatus());
-    EXPECT_EQ(scene->countLife, c.lives - 1);
+    EXPECT_TRUE(scene->level.isPauseGame);
+    EXPECT_TRUE(scene->level.player->getPlayerDeadStatus());
+    EXPECT_EQ(scene->progress.countLife, c.lives - 1);
     EXPECT_EQ(stored("COUNT_PLAY_GAME"), c.wantPlays);
     EXPECT_EQ(stored("game_high_score"), 900) << "a death still records the best score";
     const std::vector<std::string> effects = effectCalls(app.audio());
@@ -220,9 +220,9 @@ TEST_P(DeathTest, CostsALifeAndLeadsToTheReplayOrTheOffer) {
     EXPECT_EQ(musicPlayed(app.audio()), std::vector<std::string>{"just-died.mp3 once"});
     const std::string hudLives = std::to_string(c.lives);
     EXPECT_EQ(scene->livesLabel->getString(), hudLives) << "the HUD shows the old count until the restart";
-    EXPECT_FALSE(scene->isThroughWall || scene->isThroughBomb || scene->isControlBomb ||
-                 scene->isNonExploding);
-    EXPECT_TRUE(scene->isPlayerSpeedUp);
+    EXPECT_FALSE(scene->progress.isThroughWall || scene->progress.isThroughBomb ||
+                 scene->progress.isControlBomb || scene->progress.isNonExploding);
+    EXPECT_TRUE(scene->progress.isPlayerSpeedUp);
 
     if (c.lives > 0) {
         EXPECT_FALSE(offerShown());

@@ -69,20 +69,20 @@ class OutcomeWorld {
         ASSERT_NE(scene, nullptr);
         keepScene = scene;
         torvek::test::clearBoard(*scene);
-        scene->player->setPosition(centre(1, 1));
+        scene->level.player->setPosition(centre(1, 1));
     }
 
     // Takes the level's enemies off the board (without the points a blast would give).
     void clearEnemies() { torvek::test::removeEnemies(*scene); }
 
-    engine::Vec2 centre(int i, int j) const { return scene->gameUtility->getCellCentre(i, j); }
+    engine::Vec2 centre(int i, int j) const { return scene->level.gameUtility->getCellCentre(i, j); }
 
     // Uncovers the door on cell (3, 1) and stands the player on it; the next frame completes the level.
     void standOnOpenDoor() {
-        scene->door->setPosition(centre(3, 1));
-        scene->door->setVisible(true);
-        scene->doorRect = scene->door->getBoundingBox();
-        scene->player->setPosition(centre(3, 1));
+        scene->level.door->setPosition(centre(3, 1));
+        scene->level.door->setVisible(true);
+        scene->level.doorRect = scene->level.door->getBoundingBox();
+        scene->level.player->setPosition(centre(3, 1));
     }
 
     GameScene* runningGame() { return findNode<GameScene>(app.runningScene()); }

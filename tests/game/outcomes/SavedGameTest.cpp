@@ -54,8 +54,10 @@ std::ostream& operator<<(std::ostream& os, const Loaded& l) {
 }
 
 Loaded loadedFrom(const GameScene& s) {
-    return {s.gameLevel,       s.gameScore,     s.countLife,     s.usableBombNumber, s.bombExplodingLength,
-            s.isPlayerSpeedUp, s.isThroughWall, s.isThroughBomb, s.isControlBomb,    s.isNonExploding};
+    return {s.progress.gameLevel,        s.progress.gameScore,           s.progress.countLife,
+            s.progress.usableBombNumber, s.progress.bombExplodingLength, s.progress.isPlayerSpeedUp,
+            s.progress.isThroughWall,    s.progress.isThroughBomb,       s.progress.isControlBomb,
+            s.progress.isNonExploding};
 }
 
 struct LoadCase {
@@ -82,7 +84,7 @@ TEST_P(LoadTest, ReadsTheStoreAndTheFile) {
     game->loadSavedGameProperty();
 
     EXPECT_EQ(loadedFrom(*game), c.want);
-    EXPECT_EQ(game->utilityLevelFinished, 5);
+    EXPECT_EQ(game->progress.utilityLevelFinished, 5);
     EXPECT_EQ(stored("game_level"), c.storedLevel) << "loading writes nothing back";
 }
 
@@ -109,14 +111,14 @@ INSTANTIATE_TEST_SUITE_P(Files, LoadTest,
 
 TEST_F(OutcomeTest, SaveWritesNineIntegersThenTheStoreAndLoadsBackTheSame) {
     engine::RefPtr<GameScene> game = GameScene::createGameScene();
-    game->gameLevel = 12;
-    game->utilityLevelFinished = 11;
-    game->gameScore = 31337;
-    game->countLife = 4;
-    game->usableBombNumber = 3;
-    game->bombExplodingLength = 6;
-    game->isPlayerSpeedUp = true;
-    game->isControlBomb = true;
+    game->progress.gameLevel = 12;
+    game->progress.utilityLevelFinished = 11;
+    game->progress.gameScore = 31337;
+    game->progress.countLife = 4;
+    game->progress.usableBombNumber = 3;
+    game->progress.bombExplodingLength = 6;
+    game->progress.isPlayerSpeedUp = true;
+    game->progress.isControlBomb = true;
     game->saveGame();
 
     EXPECT_EQ(stored("is_save_game"), 1);
@@ -135,7 +137,7 @@ TEST_F(OutcomeTest, SaveWritesNineIntegersThenTheStoreAndLoadsBackTheSame) {
     engine::RefPtr<GameScene> next = GameScene::createGameScene();
     next->loadSavedGameProperty();
     EXPECT_EQ(loadedFrom(*next), loadedFrom(*game));
-    EXPECT_EQ(next->utilityLevelFinished, 11);
+    EXPECT_EQ(next->progress.utilityLevelFinished, 11);
 }
 
 TEST_F(OutcomeTest, FreshGameIgnoresAnOldSaveFile) {

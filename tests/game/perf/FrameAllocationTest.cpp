@@ -53,6 +53,7 @@ TEST(FrameAllocation, HeavyLevelFramesAllocateNothingOnceWarm) {
     }
     EXPECT_EQ(allocations, 0u);
     GameScene* scene = level.scene();
-    EXPECT_FALSE(scene->isPauseGame) << "the player died";
-    EXPECT_EQ(static_cast<int>(scene->enemies.size()), level.expectedEnemies()) << "a blast reached an enemy";
+    EXPECT_FALSE(scene->level.isPauseGame) << "the player died";
+    EXPECT_EQ(static_cast<int>(scene->level.enemies.size()), level.expectedEnemies())
+        << "a blast reached an enemy";
 }

@@ -81,24 +81,24 @@ HeavyLevel::HeavyLevel(TestApp& app) : app_(app) {
     app_.launch([] { return GameScene::createScene(); });
     app_.step();
     scene_ = GameScene::instance;
-    if (!scene_ || !scene_->player || !scene_->gameUtility) {
+    if (!scene_ || !scene_->level.player || !scene_->level.gameUtility) {
         why_ = "the game scene did not start";
         return;
     }
     keepScene_ = scene_;
-    if (scene_->gameLevel != kLevel || scene_->usableBombNumber != kBombs ||
-        scene_->bombExplodingLength != kBlastLength) {
+    if (scene_->progress.gameLevel != kLevel || scene_->progress.usableBombNumber != kBombs ||
+        scene_->progress.bombExplodingLength != kBlastLength) {
         why_ = "the saved game was not loaded";
         return;
     }
-    for (int n : scene_->enemyQuantity) expectedEnemies_ += n;
+    for (int n : scene_->levelFile.enemyQuantity) expectedEnemies_ += n;
     expectedEnemies_ += kTimeOutEnemies;
     buildBoard();
     if (!waitForTimeOutWave()) {
         why_ = "the time-out wave did not come";
         return;
     }
-    if (static_cast<int>(scene_->enemies.size()) != expectedEnemies_) {
+    if (static_cast<int>(scene_->level.enemies.size()) != expectedEnemies_) {
         why_ = "enemies are missing";
         return;
     }
@@ -106,7 +106,7 @@ HeavyLevel::HeavyLevel(TestApp& app) : app_(app) {
 }
 
 engine::Vec2 HeavyLevel::centre(int column, int row) const {
-    return scene_->gameUtility->getCellCentre(column, row);
+    return scene_->level.gameUtility->getCellCentre(column, row);
 }
 
 void HeavyLevel::buildBoard() {
@@ -114,21 +114,21 @@ void HeavyLevel::buildBoard() {
     // Door and power-up off the board: no blast reaches them and the level cannot end.
     parkDoorAndPowerUp(*scene_);
     // Pillars above and below the player's cell; rocks left and right close it.
-    scene_->board[kPlayerColumn - 1][kPlayerRow]->setTitlesType(titleRock);
-    scene_->board[kPlayerColumn + 1][kPlayerRow]->setTitlesType(titleRock);
-    scene_->player->setPosition(centre(kPlayerColumn, kPlayerRow));
+    scene_->level.board[kPlayerColumn - 1][kPlayerRow]->setTitlesType(titleRock);
+    scene_->level.board[kPlayerColumn + 1][kPlayerRow]->setTitlesType(titleRock);
+    scene_->level.player->setPosition(centre(kPlayerColumn, kPlayerRow));
 }
 
 bool HeavyLevel::waitForTimeOutWave() {
     scene_->timeGame = 0;
     scene_->updateTimeLabel();
-    const size_t before = scene_->enemies.size();
-    return app_.stepUntil([&] { return scene_->enemies.size() >= before + kTimeOutEnemies; }, 3 * 60);
+    const size_t before = scene_->level.enemies.size();
+    return app_.stepUntil([&] { return scene_->level.enemies.size() >= before + kTimeOutEnemies; }, 3 * 60);
 }
 
 void HeavyLevel::placeEnemies() {
     int perKind[kEnemyKinds] = {};
-    for (BaseEnemy* enemy : scene_->enemies) {
+    for (BaseEnemy* enemy : scene_->level.enemies) {
         const int kind = enemy->getEnemyType();
         const int n = kind >= 0 && kind < kEnemyKinds ? perKind[kind]++ : 0;
         const Cell c = placeFor(enemy->getEnemyType(), n);
@@ -137,33 +137,35 @@ void HeavyLevel::placeEnemies() {
 }
 
 void HeavyLevel::layAndTrigger() {
-    TorvekManPlayer* player = scene_->player;
+    TorvekManPlayer* player = scene_->level.player;
     const engine::Vec2 home = player->getPosition();
     for (const Cell& c : kBombCells) {
         player->setPosition(centre(c.column, c.row));
         scene_->putBombCommand();
     }
     player->setPosition(home);
-    if (scene_->activeBombs.size() != static_cast<size_t>(kBombs)) return;
+    if (scene_->blasts.activeBombs.size() != static_cast<size_t>(kBombs)) return;
     Bomb* starts[std::size(kChainStarts)];
-    for (size_t k = 0; k < std::size(kChainStarts); ++k) starts[k] = scene_->activeBombs[kChainStarts[k]];
+    for (size_t k = 0; k < std::size(kChainStarts); ++k)
+        starts[k] = scene_->blasts.activeBombs[kChainStarts[k]];
     for (Bomb* bomb : starts) scene_->explodingCommand(bomb);
 }
 
 bool HeavyLevel::bombsBusy() const {
-    return scene_->activeBombCount > 0;
+    return scene_->blasts.activeBombCount > 0;
 }
 
 int HeavyLevel::blastsShowing() const {
     int n = 0;
-    for (Bomb* bomb : scene_->explodingBombs) n += bomb->isVisible() && bomb->getAlreadyExploded() ? 1 : 0;
+    for (Bomb* bomb : scene_->blasts.explodingBombs)
+        n += bomb->isVisible() && bomb->getAlreadyExploded() ? 1 : 0;
     return n;
 }
 
 int HeavyLevel::enemiesInChaseRange() const {
-    const engine::Vec2 p = scene_->player->getPosition();
+    const engine::Vec2 p = scene_->level.player->getPosition();
     int n = 0;
-    for (BaseEnemy* enemy : scene_->enemies) {
+    for (BaseEnemy* enemy : scene_->level.enemies) {
         const float radius = enemy->getChaseRadius();
         const engine::Vec2 e = enemy->getPosition();
         if (radius > 0 && std::hypot(e.x - p.x, e.y - p.y) <= radius) ++n;
@@ -173,7 +175,7 @@ int HeavyLevel::enemiesInChaseRange() const {
 
 int HeavyLevel::chasingEnemies() const {
     int n = 0;
-    for (BaseEnemy* enemy : scene_->enemies) n += enemy->getChaseRadius() > 0 ? 1 : 0;
+    for (BaseEnemy* enemy : scene_->level.enemies) n += enemy->getChaseRadius() > 0 ? 1 : 0;
     return n;
 }
 

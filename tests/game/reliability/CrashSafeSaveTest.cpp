@@ -51,17 +51,17 @@ SaveContent contentOf(int64_t n) {
     engine::RefPtr<GameScene> game = GameScene::createGameScene();
     for (int64_t n = progress->started.load() + 1;; ++n) {
         const SaveContent c = contentOf(n);
-        game->gameScore = c.score;
-        game->countLife = c.lives;
-        game->usableBombNumber = c.bombs;
-        game->bombExplodingLength = c.length;
-        game->gameLevel = c.level;
-        game->utilityLevelFinished = c.utilityLevel;
-        game->isPlayerSpeedUp = c.speed;
-        game->isThroughWall = c.wall;
-        game->isThroughBomb = c.bombPass;
-        game->isControlBomb = c.control;
-        game->isNonExploding = c.blastProof;
+        game->progress.gameScore = c.score;
+        game->progress.countLife = c.lives;
+        game->progress.usableBombNumber = c.bombs;
+        game->progress.bombExplodingLength = c.length;
+        game->progress.gameLevel = c.level;
+        game->progress.utilityLevelFinished = c.utilityLevel;
+        game->progress.isPlayerSpeedUp = c.speed;
+        game->progress.isThroughWall = c.wall;
+        game->progress.isThroughBomb = c.bombPass;
+        game->progress.isControlBomb = c.control;
+        game->progress.isNonExploding = c.blastProof;
         progress->started.store(n);
         game->saveGame();
         progress->done.store(n);
@@ -160,9 +160,9 @@ TEST(CrashSafeSaveTest, KilledWhileSavingLeavesThePreviousOrTheNewSaveWhole) {
     app.launch([] { return GameScene::createScene(); });
     ASSERT_NE(GameScene::instance, nullptr);
     const SaveContent c = contentOf(last);
-    EXPECT_EQ(GameScene::instance->gameScore, c.score);
-    EXPECT_EQ(GameScene::instance->countLife, c.lives);
-    EXPECT_EQ(GameScene::instance->usableBombNumber, c.bombs);
-    EXPECT_EQ(GameScene::instance->isThroughWall, c.wall);
+    EXPECT_EQ(GameScene::instance->progress.gameScore, c.score);
+    EXPECT_EQ(GameScene::instance->progress.countLife, c.lives);
+    EXPECT_EQ(GameScene::instance->progress.usableBombNumber, c.bombs);
+    EXPECT_EQ(GameScene::instance->progress.isThroughWall, c.wall);
     munmap(shared, sizeof(Progress));
 }

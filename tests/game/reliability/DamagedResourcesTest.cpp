@@ -83,8 +83,8 @@ TEST_P(DamagedResourceTest, MenuAndLevelStillRun) {
     EXPECT_EQ(app.stage().getFrameCount() - framesBefore, 20u + 270u);
 
     if (GetParam().name == "GameLevel/GameLevel1.plist") {
-        EXPECT_TRUE(game->enemies.empty());
-        EXPECT_NE(game->door, nullptr);
+        EXPECT_TRUE(game->level.enemies.empty());
+        EXPECT_NE(game->level.door, nullptr);
     }
 }
 
@@ -119,8 +119,8 @@ TEST_P(LevelValuesTest, LevelIsBuiltAndPlays) {
     app.launch([] { return GameScene::createScene(); });
     GameScene* game = GameScene::instance;
     ASSERT_NE(game, nullptr);
-    EXPECT_LE(game->enemies.size(), GetParam().mostEnemies);
-    ASSERT_NE(game->door, nullptr);
+    EXPECT_LE(game->level.enemies.size(), GetParam().mostEnemies);
+    ASSERT_NE(game->level.door, nullptr);
     app.stepSeconds(2);
 }
 

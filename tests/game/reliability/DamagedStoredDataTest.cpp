@@ -110,12 +110,12 @@ void writeText(const std::string& path, const std::string& text) {
 
 // What the game can always hold, whatever it read.
 void expectPlayable(const GameScene& game, const char* when) {
-    EXPECT_GE(game.gameLevel, 1) << when;
-    EXPECT_LE(game.gameLevel, 100) << when;
-    EXPECT_GE(game.gameScore, 0) << when;
-    EXPECT_GE(game.countLife, -1) << when;
-    EXPECT_GE(game.usableBombNumber, 1) << when;
-    EXPECT_GE(game.bombExplodingLength, 1) << when;
+    EXPECT_GE(game.progress.gameLevel, 1) << when;
+    EXPECT_LE(game.progress.gameLevel, 100) << when;
+    EXPECT_GE(game.progress.gameScore, 0) << when;
+    EXPECT_GE(game.progress.countLife, -1) << when;
+    EXPECT_GE(game.progress.usableBombNumber, 1) << when;
+    EXPECT_GE(game.progress.bombExplodingLength, 1) << when;
     EXPECT_TRUE(game.joystick || game.fourDirButton) << when << ": no control to steer with";
 }
 
@@ -140,11 +140,11 @@ TEST_P(DamagedStoredDataTest, LevelStartsWithPlayableValues) {
                 EXPECT_EQ(actual, expected) << field;
             }
         };
-        check(c.level, first->gameLevel, "level");
-        check(c.lives, first->countLife, "lives");
-        check(c.bombs, first->usableBombNumber, "bombs");
-        check(c.length, first->bombExplodingLength, "blast length");
-        check(c.score, first->gameScore, "score");
+        check(c.level, first->progress.gameLevel, "level");
+        check(c.lives, first->progress.countLife, "lives");
+        check(c.bombs, first->progress.usableBombNumber, "bombs");
+        check(c.length, first->progress.bombExplodingLength, "blast length");
+        check(c.score, first->progress.gameScore, "score");
         expectPlayable(*first, "at the start");
 
         app.step(10);

@@ -58,16 +58,16 @@ float soakSeconds() {
 
 // Describes the first broken invariant of a level, or returns "".
 std::string brokenInvariant(const GameScene& game) {
-    const int count = game.activeBombCount;
-    if (count < 0 || count > game.usableBombNumber)
-        return "activeBombCount " + std::to_string(count) + " with " + std::to_string(game.usableBombNumber) +
-               " usable bombs";
-    if (static_cast<size_t>(count) != game.activeBombs.size() + game.explodingBombs.size())
+    const int count = game.blasts.activeBombCount;
+    if (count < 0 || count > game.progress.usableBombNumber)
+        return "activeBombCount " + std::to_string(count) + " with " +
+               std::to_string(game.progress.usableBombNumber) + " usable bombs";
+    if (static_cast<size_t>(count) != game.blasts.activeBombs.size() + game.blasts.explodingBombs.size())
         return "activeBombCount does not count the laid and exploding bombs";
 
     bool seen[64] = {};
     bool marked[kBoardColumns][kBoardRows] = {};
-    for (const auto* list : {&game.activeBombs, &game.explodingBombs}) {
+    for (const auto* list : {&game.blasts.activeBombs, &game.blasts.explodingBombs}) {
         for (const Bomb* bomb : *list) {
             const int priority = bomb->getExplodingPriority();
             if (priority < 1 || priority > count || seen[priority])
@@ -83,15 +83,15 @@ std::string brokenInvariant(const GameScene& game) {
     }
     for (int i = 0; i < kBoardColumns; ++i)
         for (int j = 0; j < kBoardRows; ++j)
-            if (game.gameUtility->isPosBombAlreadyUsedByIndex(i, j) != marked[i][j])
+            if (game.level.gameUtility->isPosBombAlreadyUsedByIndex(i, j) != marked[i][j])
                 return "the occupancy grid and the laid bombs differ at (" + std::to_string(i) + ", " +
                        std::to_string(j) + ")";
 
-    for (const BaseEnemy* enemy : game.enemies)
+    for (const BaseEnemy* enemy : game.level.enemies)
         if (enemy->getEnemyDeadStatus()) return "a dying enemy is still in the enemy list";
 
-    if (game.player) {
-        const engine::Vec2 at = game.player->getPosition();
+    if (game.level.player) {
+        const engine::Vec2 at = game.level.player->getPosition();
         const int i = static_cast<int>(at.x / kCellSize), j = static_cast<int>(at.y / kCellSize);
         if (i < 1 || i > kBoardColumns - 2 || j < 1 || j > kBoardRows - 2)
             return "the player stands in cell (" + std::to_string(i) + ", " + std::to_string(j) + ")";
@@ -112,7 +112,7 @@ class RandomPlayer {
     }
 
     void playFrame(GameScene& game) {
-        if (game.isPauseGame) {
+        if (game.level.isPauseGame) {
             answerOffer(game);
             return;
         }
@@ -128,9 +128,9 @@ class RandomPlayer {
         if (random_() % 40 == 0) app_.key(engine::KeyCode::Space);
         if (random_() % 90 == 0) app_.key(engine::KeyCode::X);
         // Once the level is cleared, walk through the open door.
-        if (game.door && game.door->isVisible() && game.enemies.empty() && game.player &&
-            random_() % 120 == 0)
-            game.player->setPosition(game.door->getPosition());
+        if (game.level.door && game.level.door->isVisible() && game.level.enemies.empty() &&
+            game.level.player && random_() % 120 == 0)
+            game.level.player->setPosition(game.level.door->getPosition());
     }
 
     void onCard(engine::Settings& store) {
@@ -155,7 +155,7 @@ class RandomPlayer {
   private:
     // Out of lives: mostly watch the video for a life, sometimes give up.
     void answerOffer(GameScene& game) {
-        if (offerAnswered_ || game.countLife >= 0) return;
+        if (offerAnswered_ || game.progress.countLife >= 0) return;
         offerAnswered_ = true;
         if (random_() % 4 == 0)
             game.activeGameOver();
@@ -201,14 +201,14 @@ TEST(SoakTest, RandomPlayKeepsTheInvariantsAndTheHeapFlat) {
             const bool onStage = game && running && game->getParent() == running;
             if (onStage) {
                 const std::string broken = brokenInvariant(*game);
-                ASSERT_EQ(broken, "") << "after " << frame << " frames, level " << game->gameLevel;
+                ASSERT_EQ(broken, "") << "after " << frame << " frames, level " << game->progress.gameLevel;
                 const bool isNewLevel = RandomPlayer::isNew(*game);
                 if (isNewLevel) {
                     // A level that comes back starts on the heap where it started before: a level leaves
                     // nothing behind.
                     if (frame > warmFrame) {
                         const size_t heap = liveHeapBytes();
-                        auto [first, added] = heapAtLevelStart.emplace(game->gameLevel, heap);
+                        auto [first, added] = heapAtLevelStart.emplace(game->progress.gameLevel, heap);
                         if (!added && heap > first->second)
                             mostGrowthPerLevel = std::max(mostGrowthPerLevel, heap - first->second);
                         recurringLevels += added ? 0 : 1;

@@ -1,20 +1,24 @@
+#include "bombs/BlastResolver.h"
+
 #include <algorithm>
 #include <array>
 #include <vector>
 
+#include "bombs/BlastOutcomes.h"
 #include "bombs/Bomb.h"
 #include "bombs/PlayerUtility.h"
 #include "enemies/BaseEnemy.h"
 #include "engine/Engine.h"
 #include "engine/audio/Audio.h"
-#include "game/GameScene.h"
+#include "game/BoardGrid.h"
+#include "game/GameProgress.h"
 #include "game/GameUtility.h"
+#include "game/LevelState.h"
 #include "game/Titles.h"
 #include "player/TorvekManPlayer.h"
 
 namespace {
 
-constexpr float kDoorWaveDelay = 0.5f;
 constexpr int kIdlePriority = 1000;
 
 template <class T>
@@ -30,31 +34,30 @@ bool hitsAny(const engine::Rect& target, const engine::Rect& left, const engine:
 
 }  // namespace
 
-void GameScene::putBombCommand() {
+void BlastResolver::putBombCommand() {
     // A level whose player could not be made (its sprite sheet is missing) lays nothing.
-    if (activeBombCount == usableBombNumber || isPauseGame || !player) return;
-    activateBomb(gameUtility->getBomb());
+    if (activeBombCount == progress.usableBombNumber || level.isPauseGame || !level.player) return;
+    activateBomb(level.gameUtility->getBomb());
 }
 
-void GameScene::activateBomb(Bomb* bomb) {
+void BlastResolver::activateBomb(Bomb* bomb) {
     engine::Engine::get().audio().playEffect("put-bomb.wav", false, 1.0f, 0.0f, 1.0f);
-    playerPos = player->getPosition();
-    const engine::Vec2 cell = GameUtility::getCellOfPoint(playerPos);
-    const int i = static_cast<int>(cell.x);
-    const int j = static_cast<int>(cell.y);
+    const BoardCell cell = cellOfPoint(level.player->getPosition());
+    const int i = cell.column;
+    const int j = cell.row;
     if (!isInsideBoard(i, j)) return;
-    if (board[i][j] && board[i][j]->getTitlesType() != titleEmpty) return;
-    if (gameUtility->isPosBombAlreadyUsedByIndex(i, j)) return;
+    if (level.board[i][j] && level.board[i][j]->getTitlesType() != titleEmpty) return;
+    if (level.gameUtility->isPosBombAlreadyUsedByIndex(i, j)) return;
 
-    gameUtility->activateBombPosByIndex(bomb, i, j);
+    level.gameUtility->activateBombPosByIndex(bomb, i, j);
     activeBombCount += 1;
     bomb->setExplodingPriority(activeBombCount);
     activeBombs.push_back(bomb);
-    if (!isControlBomb) bomb->runFuse();
+    if (!progress.isControlBomb) bomb->runFuse();
 }
 
-void GameScene::explodingCommand(Bomb* bomb) {
-    if (isPauseGame) {
+void BlastResolver::explodingCommand(Bomb* bomb) {
+    if (level.isPauseGame) {
         bomb->setPauseExploding(true);
         return;
     }
@@ -62,26 +65,26 @@ void GameScene::explodingCommand(Bomb* bomb) {
     bomb->stopAllActions();
     bomb->setAlreadyExploded(true);
     const std::array<int, 4> arms = checkDirLenExplosion(bomb);
-    bomb->explodeBombCommand(bombExplodingLength, arms[0], arms[1], arms[2], arms[3]);
+    bomb->explodeBombCommand(progress.bombExplodingLength, arms[0], arms[1], arms[2], arms[3]);
 }
 
-std::array<int, 4> GameScene::checkDirLenExplosion(Bomb* bomb) {
+std::array<int, 4> BlastResolver::checkDirLenExplosion(Bomb* bomb) {
     std::vector<Titles*>& stoppedAt = bomb->getExplodedTitles();
     stoppedAt.clear();
-    const engine::Vec2 cell = GameUtility::getCellOfPoint(bomb->getPosition());
-    const int ci = static_cast<int>(cell.x);
-    const int cj = static_cast<int>(cell.y);
+    const BoardCell cell = cellOfPoint(bomb->getPosition());
+    const int ci = cell.column;
+    const int cj = cell.row;
     constexpr int kSteps[4][2] = {{-1, 0}, {1, 0}, {0, 1}, {0, -1}};
 
     std::array<int, 4> lengths{};
     for (int d = 0; d < 4; ++d) {
         int length = 0;
-        for (int k = 1; k <= bombExplodingLength; ++k) {
+        for (int k = 1; k <= progress.bombExplodingLength; ++k) {
             const int i = ci + kSteps[d][0] * k;
             const int j = cj + kSteps[d][1] * k;
             // The outer ring is rock, so this only guards against a bomb placed off the board.
             if (!isInsideBoard(i, j)) break;
-            Titles* tile = board[i][j];
+            Titles* tile = level.board[i][j];
             if (tile && tile->getTitlesType() != titleEmpty) {
                 if (tile->getExplosiveStatus()) stoppedAt.push_back(tile);
                 break;
@@ -93,16 +96,16 @@ std::array<int, 4> GameScene::checkDirLenExplosion(Bomb* bomb) {
     return lengths;
 }
 
-void GameScene::explodeCommand() {
-    if (!isControlBomb || isPauseGame) return;
-    std::vector<Bomb*>& pool = gameUtility->bombArr;
+void BlastResolver::explodeCommand() {
+    if (!progress.isControlBomb || level.isPauseGame) return;
+    std::vector<Bomb*>& pool = level.gameUtility->bombArr;
     for (size_t n = 0; n < pool.size(); ++n) {
         Bomb* bomb = pool[n];
         if (bomb->getExplodingPriority() == 1 && !bomb->getAlreadyExploded()) explodingCommand(bomb);
     }
 }
 
-void GameScene::handleBombExploding(Bomb* bomb) {
+void BlastResolver::handleBombExploding(Bomb* bomb) {
     removeAll(activeBombs, bomb);
     explodingBombs.push_back(bomb);
     const engine::Rect left = bomb->getLeftExplodingCheckRect();
@@ -116,30 +119,29 @@ void GameScene::handleBombExploding(Bomb* bomb) {
     explodeOtherBomb(bomb, left, right, up, down);
 }
 
-void GameScene::explodeDoor(const engine::Rect& left, const engine::Rect& right, const engine::Rect& up,
+void BlastResolver::explodeDoor(const engine::Rect& left, const engine::Rect& right, const engine::Rect& up,
                             const engine::Rect& down) {
-    if (isPauseGame || !door || !door->isVisible()) return;
-    if (!hitsAny(doorRect, left, right, up, down)) return;
+    if (level.isPauseGame || !level.door || !level.door->isVisible()) return;
+    if (!hitsAny(level.doorRect, left, right, up, down)) return;
     // A wave already pending stays the one wave, neither doubled nor postponed: blasts of one chain bring
     // three enemies.
-    if (!isScheduled(&GameScene::explodeDoorResult))
-        scheduleOnce(&GameScene::explodeDoorResult, kDoorWaveDelay);
+    outcomes.scheduleDoorWave();
 }
 
-void GameScene::exlodeTitle(const std::vector<Titles*>& tiles) {
+void BlastResolver::exlodeTitle(const std::vector<Titles*>& tiles) {
     for (Titles* tile : tiles) {
         // A brick hit again while it bursts keeps its first burst, so it turns empty when that one ends; one
         // whose burst has already ended stays empty ground.
         if (tile->getTitlesType() == titleBrick && tile->getNumberOfRunningActions() == 0)
             tile->brickExplode();
-        if (door && !door->isVisible() && door->getPosition() == tile->getPosition()) door->setVisible(true);
-        if (playerUtility && !playerUtility->isVisible() &&
-            playerUtility->getPosition() == tile->getPosition())
-            playerUtility->setVisible(true);
+        if (level.door && !level.door->isVisible() && level.door->getPosition() == tile->getPosition()) level.door->setVisible(true);
+        if (level.playerUtility && !level.playerUtility->isVisible() &&
+            level.playerUtility->getPosition() == tile->getPosition())
+            level.playerUtility->setVisible(true);
     }
 }
 
-void GameScene::explodeOtherBomb(Bomb* bomb, const engine::Rect& left, const engine::Rect& right,
+void BlastResolver::explodeOtherBomb(Bomb* bomb, const engine::Rect& left, const engine::Rect& right,
                                  const engine::Rect& up, const engine::Rect& down) {
     for (size_t n = 0; n < activeBombs.size(); ++n) {
         Bomb* other = activeBombs[n];
@@ -148,7 +150,7 @@ void GameScene::explodeOtherBomb(Bomb* bomb, const engine::Rect& left, const eng
     }
 }
 
-void GameScene::checkExplodeObject(float) {
+void BlastResolver::checkExplodeObject(float) {
     for (size_t n = 0; n < explodingBombs.size(); ++n) {
         Bomb* bomb = explodingBombs[n];
         if (!bomb->isVisible() || !bomb->getAlreadyExploded()) continue;
@@ -161,44 +163,44 @@ void GameScene::checkExplodeObject(float) {
     }
 }
 
-void GameScene::checkExplodePlayer(const engine::Rect& left, const engine::Rect& right,
+void BlastResolver::checkExplodePlayer(const engine::Rect& left, const engine::Rect& right,
                                    const engine::Rect& up, const engine::Rect& down) {
-    if (isNonExploding || !player) return;
-    if (hitsAny(player->getSmallTorvekPlayerRect(), left, right, up, down)) handlePlayerDie();
+    if (progress.isNonExploding || !level.player) return;
+    if (hitsAny(level.player->getSmallTorvekPlayerRect(), left, right, up, down)) outcomes.handlePlayerDie();
 }
 
-void GameScene::checkExplodeEnemy(const engine::Rect& left, const engine::Rect& right, const engine::Rect& up,
+void BlastResolver::checkExplodeEnemy(const engine::Rect& left, const engine::Rect& right, const engine::Rect& up,
                                   const engine::Rect& down) {
-    if (enemies.empty()) return;
+    if (level.enemies.empty()) return;
     // The list is compacted as it is walked: the enemies killed here leave it in order, the others keep
     // theirs, and no side list is needed (an enemy appears once in the list).
     size_t kept = 0;
-    for (size_t n = 0; n < enemies.size(); ++n) {
-        BaseEnemy* enemy = enemies[n];
+    for (size_t n = 0; n < level.enemies.size(); ++n) {
+        BaseEnemy* enemy = level.enemies[n];
         if (!enemy->getEnemyDeadStatus() && hitsAny(enemy->getSmallEnemyRect(), left, right, up, down)) {
             enemy->enemyDying();
-            updateScore(enemy->getEnemyPoint());
+            outcomes.updateScore(enemy->getEnemyPoint());
             continue;
         }
-        enemies[kept++] = enemy;
+        level.enemies[kept++] = enemy;
     }
-    enemies.resize(kept);
+    level.enemies.resize(kept);
 }
 
-void GameScene::handleBombExploded(Bomb* bomb) {
+void BlastResolver::handleBombExploded(Bomb* bomb) {
     resetExplodePriorityByRemoveBomb(bomb);
     const engine::Vec2 cell = bomb->getIndexPos();
     const int i = static_cast<int>(cell.x);
     const int j = static_cast<int>(cell.y);
     bomb->setIndexPos(engine::Vec2(kParkedCoord, kParkedCoord));
-    if (isInsideBoard(i, j)) gameUtility->setPosBombAlreadyUsedByIndex(i, j, false);
+    if (isInsideBoard(i, j)) level.gameUtility->setPosBombAlreadyUsedByIndex(i, j, false);
     removeAll(explodingBombs, bomb);
 }
 
-void GameScene::resetExplodePriorityByRemoveBomb(Bomb* bomb) {
+void BlastResolver::resetExplodePriorityByRemoveBomb(Bomb* bomb) {
     const int p = bomb->getExplodingPriority();
     if (p < activeBombCount) {
-        for (Bomb* other : gameUtility->bombArr) {
+        for (Bomb* other : level.gameUtility->bombArr) {
             const int q = other->getExplodingPriority();
             if (p < q && q <= activeBombCount) other->setExplodingPriority(q - 1);
         }

@@ -1,11 +1,14 @@
 #include <cstdlib>
 
+#include "bombs/PowerUps.h"
+
+#include "bombs/BlastOutcomes.h"
 #include "bombs/PlayerUtility.h"
-#include "controls/MButton.h"
 #include "engine/Engine.h"
 #include "engine/audio/Audio.h"
-#include "game/GameScene.h"
+#include "game/GameProgress.h"
 #include "game/GameUtility.h"
+#include "game/LevelState.h"
 #include "game/Titles.h"
 #include "player/TorvekManPlayer.h"
 
@@ -22,17 +25,17 @@ constexpr int kPickUpPoints = 1000;
 
 }  // namespace
 
-void GameScene::initUility(int type) {
-    if (utilityLevelFinished >= gameLevel) return;
+void PowerUps::initUility(int type) {
+    if (progress.utilityLevelFinished >= progress.gameLevel) return;
     if (type < utilityBombStretch || type > utilityNonExploded) return;
     engine::RefPtr<PlayerUtility> utility = PlayerUtility::create(static_cast<utilityType>(type));
     if (!utility) return;
     utility->setVisible(false);
 
     auto suits = [this](int i, int j) {
-        Titles* tile = board[i][j];
+        Titles* tile = level.board[i][j];
         if (!tile || tile->getTitlesType() != titleBrick) return false;
-        return !door || door->getPosition() != tile->getPosition();
+        return !level.door || level.door->getPosition() != tile->getPosition();
     };
     int column = -1;
     int row = -1;
@@ -46,53 +49,53 @@ void GameScene::initUility(int type) {
             if (suits(i, j)) column = i, row = j;
     if (column < 0) return;
 
-    playerUtility = utility.get();
-    playerUtility->setPosition(gameUtility->getCellCentre(column, row));
-    addElement(playerUtility);
-    playerUtility->setGlobalZOrder(kUtilityZ);
+    level.playerUtility = utility.get();
+    level.playerUtility->setPosition(level.gameUtility->getCellCentre(column, row));
+    if (level.boardLayer) level.boardLayer->addChild(level.playerUtility);
+    level.playerUtility->setGlobalZOrder(kUtilityZ);
 }
 
-void GameScene::eatUtility() {
-    if (!playerUtility || !playerUtility->isVisible() || isUtilityEaten || !player) return;
-    if (!playerUtility->getBoundingBox().containsPoint(player->getPosition())) return;
+void PowerUps::eatUtility() {
+    if (!level.playerUtility || !level.playerUtility->isVisible() || isUtilityEaten || !level.player) return;
+    if (!level.playerUtility->getBoundingBox().containsPoint(level.player->getPosition())) return;
 
     engine::Audio& audio = engine::Engine::get().audio();
     audio.stopBackgroundMusic();
     audio.playBackgroundMusic("stage-main-theme-find-the-door.wav", true);
 
-    switch (playerUtility->getUtilityType()) {
+    switch (level.playerUtility->getUtilityType()) {
         case utilityBombStretch:
-            if (bombExplodingLength < kMaxBlastLength) bombExplodingLength += 1;
+            if (progress.bombExplodingLength < kMaxBlastLength) progress.bombExplodingLength += 1;
             break;
         case utilityAddBomb:
-            if (usableBombNumber < kMaxUsableBombs) usableBombNumber += 1;
+            if (progress.usableBombNumber < kMaxUsableBombs) progress.usableBombNumber += 1;
             break;
         case utilityRemoteBomb:
-            isControlBomb = true;
-            if (bombControlButton) bombControlButton->setVisible(true);
+            progress.isControlBomb = true;
+            outcomes.showDetonateButton();
             break;
         case utilitySpeed:
-            isPlayerSpeedUp = true;
-            updatePlayerSpeed();
+            progress.isPlayerSpeedUp = true;
+            outcomes.updatePlayerSpeed();
             break;
         case utilityBombThrough:
-            isThroughBomb = true;
+            progress.isThroughBomb = true;
             break;
         case utilityWallThrough:
-            isThroughWall = true;
+            progress.isThroughWall = true;
             break;
         case utilityQuestionMark:
             break;
         case utilityNonExploded:
-            isNonExploding = true;
+            progress.isNonExploding = true;
             break;
     }
     finishEateUtility();
     isUtilityEaten = true;
-    updateScore(kPickUpPoints);
+    outcomes.updateScore(kPickUpPoints);
 }
 
-void GameScene::finishEateUtility() {
-    playerUtility->setVisible(false);
-    playerUtility->setPosition(kParkedCoord, kParkedCoord);
+void PowerUps::finishEateUtility() {
+    level.playerUtility->setVisible(false);
+    level.playerUtility->setPosition(kParkedCoord, kParkedCoord);
 }

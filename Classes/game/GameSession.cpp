@@ -1,0 +1,4 @@
+#include "game/GameSession.h"
+
+bool GameSession::isPlayGame = false;
+bool GameSession::isGameOver = false;

@@ -1,0 +1,4 @@
+#include "ui/LevelScreen.h"
+
+std::function<engine::RefPtr<engine::Scene>()> LevelScreen::open;
+std::function<void()> LevelScreen::close;

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <functional>
+
+#include "engine/core/RefPtr.h"
+#include "engine/scene/Scene.h"
+
+// How the menus and the cards reach the level screen without knowing the game scene: the application
+// installs both operations at start.
+struct LevelScreen {
+    // An engine scene running the stored level.
+    static std::function<engine::RefPtr<engine::Scene>()> open;
+    // Forgets the level that was playing (its scene may still be fading out).
+    static std::function<void()> close;
+
+    // A new level scene, or null when none is installed.
+    static engine::RefPtr<engine::Scene> openLevel() { return open ? open() : nullptr; }
+    static void closeLevel() {
+        if (close) close();
+    }
+};
