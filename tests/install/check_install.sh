@@ -29,12 +29,14 @@ cmp -s "$tmp/installed.png" "$tmp/built.png" || fail "the moved game draws anoth
 colours=$(python3 "$here/png_colours.py" "$tmp/installed.png")
 [ "$colours" -gt 1000 ] || fail "the screenshot is blank ($colours colours)"
 [ "$("$game" --version)" = "torvek $version" ] || fail "--version says \"$("$game" --version)\""
-"$game" --help | grep -q "Torvek $version" || fail "--help does not show the version"
+"$game" --help | grep "Torvek $version" >/dev/null || fail "--help does not show the version"
 if "$game" --resources "$tmp/home" --headless 2>"$tmp/err"; then fail "--resources without assets starts"; fi
 grep -q "no game resources in $tmp/home" "$tmp/err" || fail "--resources without assets: $(cat "$tmp/err")"
 
+# (grep reads all of the output: with -q, strings could die of a closed pipe and hide the match.)
+strings -a "$game" >"$tmp/strings"
 for dir in "$source" "$(cd "$build" && pwd)"; do
-    if strings -a "$game" | grep -qF "$dir"; then fail "the binary holds the path $dir"; fi
+    if grep -F "$dir" "$tmp/strings" >/dev/null; then fail "the binary holds the path $dir"; fi
 done
 
 desktop="$share/applications/torvek.desktop"
