@@ -2,9 +2,9 @@
 # Installs the build into a temporary prefix, moves the prefix elsewhere and checks that the game runs
 # from there, from another folder and with an empty home; that the binary holds no path of this machine;
 # and that the desktop entry, the metadata, the icons and the manual page are complete and valid.
-# Usage: check_install.sh BUILD_DIR SOURCE_DIR BINDIR DATADIR VERSION
+# Usage: check_install.sh BUILD_DIR SOURCE_DIR BINDIR DATADIR VERSION SANITIZED(0|1)
 set -euo pipefail
-build=$1 source=$2 bindir=$3 datadir=$4 version=$5
+build=$1 source=$2 bindir=$3 datadir=$4 version=$5 sanitized=$6
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 tmp="$(mktemp -d "${TMPDIR:-/tmp}/torvek-install.XXXXXX")"
 trap 'rm -rf "$tmp"' EXIT
@@ -33,11 +33,14 @@ colours=$(python3 "$here/png_colours.py" "$tmp/installed.png")
 if "$game" --resources "$tmp/home" --headless 2>"$tmp/err"; then fail "--resources without assets starts"; fi
 grep -q "no game resources in $tmp/home" "$tmp/err" || fail "--resources without assets: $(cat "$tmp/err")"
 
-# (grep reads all of the output: with -q, strings could die of a closed pipe and hide the match.)
-strings -a "$game" >"$tmp/strings"
-for dir in "$source" "$(cd "$build" && pwd)"; do
-    if grep -F "$dir" "$tmp/strings" >/dev/null; then fail "the binary holds the path $dir"; fi
-done
+# (grep reads all of the output: with -q, strings could die of a closed pipe and hide the match.) A
+# sanitizer build is exempt: its checks carry the full names of the headers they were compiled from.
+if [ "$sanitized" = 0 ]; then
+    strings -a "$game" >"$tmp/strings"
+    for dir in "$source" "$(cd "$build" && pwd)"; do
+        if grep -F "$dir" "$tmp/strings" >/dev/null; then fail "the binary holds the path $dir"; fi
+    done
+fi
 
 desktop="$share/applications/torvek.desktop"
 metainfo="$share/metainfo/torvek.metainfo.xml"
