@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <version>
+
+#include "engine/core/DecimalText.h"
 
 namespace engine {
 
@@ -37,9 +40,13 @@ bool parseWholeReal(const std::string& s, double& out) {
     const char* last = s.data() + s.size();
     if (first != last && *first == '+') ++first;
     if (first == last) return false;
+#if defined(__cpp_lib_to_chars)
     auto [ptr, ec] = std::from_chars(first, last, out);
     if (ec == std::errc::result_out_of_range) return false;
     return ec == std::errc() && ptr == last;
+#else
+    return DecimalText::parse(first, last, out);
+#endif
 }
 
 const ValueVector& emptyVector() {
@@ -134,9 +141,13 @@ std::string Value::asString() const {
         case Type::Integer:
             return std::to_string(i_);
         case Type::Real: {
+#if defined(__cpp_lib_to_chars)
             char buf[32];
             auto [ptr, ec] = std::to_chars(buf, buf + sizeof(buf), d_);
             return ec == std::errc() ? std::string(buf, ptr) : std::string();
+#else
+            return DecimalText::format(d_);
+#endif
         }
         default:
             return "";
