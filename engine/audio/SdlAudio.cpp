@@ -295,7 +295,9 @@ void SdlAudio::playBackgroundMusic(const std::string& file, bool loop) {
     impl_->freeMusic();
     std::string path = impl_->files.fullPathForFilename(file);
     if (path.empty()) return;
-    impl_->music = Mix_LoadMUS(path.c_str());
+    // Recognised by its content rather than its name: the web package keeps long tracks compressed under
+    // their own names.
+    impl_->music = Mix_LoadMUS_RW(SDL_RWFromFile(path.c_str(), "rb"), 1);
     if (!impl_->music) return;
     Mix_VolumeMusic(toMixVolume(impl_->musicVolume));
     impl_->musicStarted = Mix_PlayMusic(impl_->music, loop ? -1 : 1) == 0;

@@ -36,7 +36,8 @@ bool isDecimalText(const char* p, const char* last, bool& nonZero) {
     nonZero = false;
     for (; p < last && std::isdigit(static_cast<unsigned char>(*p)); ++p, ++digits) nonZero |= *p != '0';
     if (p < last && *p == '.') {
-        for (++p; p < last && std::isdigit(static_cast<unsigned char>(*p)); ++p, ++digits) nonZero |= *p != '0';
+        for (++p; p < last && std::isdigit(static_cast<unsigned char>(*p)); ++p, ++digits)
+            nonZero |= *p != '0';
     }
     if (digits == 0) return false;
     if (p < last && (*p == 'e' || *p == 'E')) {
@@ -74,8 +75,8 @@ bool parse(const char* first, const char* last, double& out) {
     }
     errno = 0;
     const double value = std::strtod(text.c_str(), nullptr);
-    if (std::isinf(value)) return false;        // overflow
-    if (value == 0 && nonZero) return false;     // underflow to zero
+    if (std::isinf(value)) return false;      // overflow
+    if (value == 0 && nonZero) return false;  // underflow to zero
     out = value;
     return true;
 }
@@ -105,7 +106,8 @@ std::string format(double d) {
     std::string scientific = digits.substr(0, 1);
     if (count > 1) scientific += "." + digits.substr(1);
     char tail[16];
-    std::snprintf(tail, sizeof(tail), "e%c%02d", exponent < 0 ? '-' : '+', exponent < 0 ? -exponent : exponent);
+    std::snprintf(tail, sizeof(tail), "e%c%02d", exponent < 0 ? '-' : '+',
+                  exponent < 0 ? -exponent : exponent);
     scientific += tail;
 
     std::string plain;

@@ -23,8 +23,10 @@ struct HttpRequest {
     std::function<void(const HttpResponse&)> onResponse;  // runs on the game thread, in a frame's first phase
 };
 
-// GET requests on a worker thread (libcurl). Answers are queued and handed to the game thread by
-// `deliverResponses()`, which the stage runs at the start of each step. The frame never waits on the network.
+// GET requests off the game thread: libcurl on a worker thread, or the browser's fetch in the web build (same
+// limits; the browser follows redirects itself, at most 20 and only to http and https). Answers are queued
+// and handed to the game thread by `deliverResponses()`, which the stage runs at the start of each step. The
+// frame never waits on the network.
 class HttpClient {
   public:
     HttpClient();

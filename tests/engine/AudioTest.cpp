@@ -183,6 +183,13 @@ TEST_F(SdlAudioTest, OddArgumentsAndMissingFilesStillGiveIds) {
     audio->stopEffect(999999);
 }
 
+TEST_F(SdlAudioTest, MusicIsRecognisedByItsContentNotItsName) {
+    std::filesystem::copy_file(std::filesystem::path(TORVEK_RESOURCE_DIR) / "level-start.mp3",
+                               dir / "compressed.wav");
+    audio->playBackgroundMusic("compressed.wav", true);
+    EXPECT_TRUE(audio->isBackgroundMusicPlaying());
+}
+
 TEST_F(SdlAudioTest, MusicPlaysPausesAndStops) {
     audio->playBackgroundMusic("long.wav", true);
     EXPECT_TRUE(audio->isBackgroundMusicPlaying());

@@ -1,0 +1,238 @@
+// The web build's HTTP client: the browser's fetch, with the limits of the desktop's client. The browser
+// calls back between frames; answers wait in a queue for deliverResponses(), as on the desktop.
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/net/HttpClient.h"
+
+namespace {
+
+// No byte for this long fails the transfer, as the desktop's low-speed limit does.
+constexpr int kStallMs = 10000;
+
+}  // namespace
+
+// Starts a GET of the address; the answer comes back through torvek_http_finished with the same id. The
+// body is read as a stream and the transfer is aborted as soon as it passes maxBytes (announced or received),
+// after totalMs, or after stallMs without data.
+EM_JS(void, torvek_http_start, (double id, const char* url, int maxBytes, int totalMs, int stallMs), {
+    const key = id;
+    const address = UTF8ToString(url);
+    const controller = new AbortController();
+    const http = (Module.torvekHttp = Module.torvekHttp || {});
+    let why = "";
+    let stall = 0;
+    const stop = (reason) = > {
+        if (!why) why = reason;
+        controller.abort();
+    };
+    const total = setTimeout(() = > stop("timed out"), totalMs);
+    const touch = () = > {
+        clearTimeout(stall);
+        stall = setTimeout(() = > stop("transfer stalled"), stallMs);
+    };
+    http[key] = stop;
+    const finish = (status, ok, bytes, error) = > {
+        clearTimeout(total);
+        clearTimeout(stall);
+        if (!http[key]) return;  // cancelled: nothing is reported
+        delete http[key];
+        let ptr = 0;
+        if (bytes && bytes.length) {
+            ptr = _malloc(bytes.length);
+            HEAPU8.set(bytes, ptr);
+        }
+        const errorLength = lengthBytesUTF8(error) + 1;
+        const errorPtr = _malloc(errorLength);
+        stringToUTF8(error, errorPtr, errorLength);
+        Module["_torvek_http_finished"](key, status, ok ? 1 : 0, ptr, bytes ? bytes.length : 0, errorPtr);
+        if (ptr) _free(ptr);
+        _free(errorPtr);
+    };
+    touch();
+    fetch(address, {
+        method : "GET",
+        redirect : "follow",
+        credentials : "omit",
+        cache : "no-store",
+        signal : controller.signal
+    })
+        .then(async(response) =
+                  >
+                  {
+                      const finalUrl = response.url || address;
+                      if (! / ^https ?: / i.test(finalUrl))
+                          return finish(response.status, false, null, "redirected off the web");
+                      const announced = Number(response.headers.get("Content-Length"));
+                      if (announced > maxBytes) {
+                          controller.abort();
+                          return finish(response.status, false, null, "body larger than the limit");
+                      }
+                      if (!response.ok) {
+                          controller.abort();
+                          return finish(response.status, false, null, "HTTP status " + response.status);
+                      }
+                      const chunks = [];
+                      let size = 0;
+                      if (response.body) {
+                          const reader = response.body.getReader();
+                          for (;;) {
+                              const part = await reader.read();
+                              if (part.done) break;
+                              touch();
+                              size += part.value.length;
+                              if (size > maxBytes) {
+                                  controller.abort();
+                                  return finish(response.status, false, null, "body larger than the limit");
+                              }
+                              chunks.push(part.value);
+                          }
+                      }
+                      const body = new Uint8Array(size);
+                      let at = 0;
+                      for (const c of chunks) {
+                          body.set(c, at);
+                          at += c.length;
+                      }
+                      finish(response.status, true, body, "");
+                  })
+        .catch((e) = > finish(0, false, null, why || String(e && e.message || e)));
+});
+
+// Drops a transfer: it is aborted and reports nothing.
+EM_JS(void, torvek_http_abort, (double id), {
+    const http = Module.torvekHttp;
+    if (!http || !http[id]) return;
+    const stop = http[id];
+    delete http[id];
+    stop("cancelled");
+});
+
+namespace engine {
+
+namespace {
+
+bool hasWebScheme(const std::string& url) {
+    auto startsWith = [&](const char* prefix) {
+        size_t n = std::char_traits<char>::length(prefix);
+        if (url.size() <= n) return false;
+        for (size_t i = 0; i < n; ++i)
+            if (std::tolower(static_cast<unsigned char>(url[i])) != prefix[i]) return false;
+        return true;
+    };
+    return startsWith("http://") || startsWith("https://");
+}
+
+// What the browser's callbacks reach: the transfers still running and the answers waiting for the game.
+struct FetchInbox {
+    std::vector<uint64_t> inFlight;
+    std::vector<std::pair<uint64_t, HttpResponse>> finished;
+
+    bool isInFlight(uint64_t id) const {
+        return std::find(inFlight.begin(), inFlight.end(), id) != inFlight.end();
+    }
+    void forget(uint64_t id) {
+        inFlight.erase(std::remove(inFlight.begin(), inFlight.end(), id), inFlight.end());
+    }
+};
+
+FetchInbox* liveInbox = nullptr;
+
+}  // namespace
+
+struct HttpClient::Impl : FetchInbox {
+    uint64_t nextId = 1;
+    std::unordered_map<uint64_t, std::function<void(const HttpResponse&)>> callbacks;
+    std::vector<std::pair<uint64_t, HttpResponse>> delivering;
+};
+
+}  // namespace engine
+
+extern "C" EMSCRIPTEN_KEEPALIVE void torvek_http_finished(double id, int status, int ok, const char* data,
+                                                          int size, const char* error) {
+    engine::FetchInbox* inbox = engine::liveInbox;
+    const uint64_t key = static_cast<uint64_t>(id);
+    if (!inbox || !inbox->isInFlight(key)) return;
+    inbox->forget(key);
+    engine::HttpResponse resp;
+    resp.status = status;
+    if (ok) {
+        resp.succeeded = true;
+        if (data) resp.body.assign(data, static_cast<size_t>(size));
+    } else {
+        resp.error = error ? error : "";
+    }
+    inbox->finished.emplace_back(key, std::move(resp));
+}
+
+namespace engine {
+
+HttpClient::HttpClient() : impl_(std::make_unique<Impl>()) {
+    liveInbox = impl_.get();
+}
+
+HttpClient::~HttpClient() {
+    for (uint64_t id : impl_->inFlight) torvek_http_abort(static_cast<double>(id));
+    if (liveInbox == impl_.get()) liveInbox = nullptr;
+}
+
+uint64_t HttpClient::get(HttpRequest request) {
+    const uint64_t id = impl_->nextId++;
+    impl_->callbacks.emplace(id, std::move(request.onResponse));
+    if (!hasWebScheme(request.url)) {
+        HttpResponse resp;
+        resp.error = "only http and https addresses are fetched";
+        impl_->finished.emplace_back(id, std::move(resp));
+        return id;
+    }
+    impl_->inFlight.push_back(id);
+    const int maxBytes = static_cast<int>(std::min<size_t>(request.maxBodyBytes, 0x7fffffff));
+    const long totalMs = std::max(1L, request.totalTimeoutMs);
+    torvek_http_start(static_cast<double>(id), request.url.c_str(), maxBytes, static_cast<int>(totalMs),
+                      kStallMs);
+    return id;
+}
+
+void HttpClient::cancel(uint64_t id) {
+    if (impl_->callbacks.erase(id) == 0) return;
+    auto& fin = impl_->finished;
+    fin.erase(std::remove_if(fin.begin(), fin.end(), [&](const auto& f) { return f.first == id; }),
+              fin.end());
+    if (impl_->isInFlight(id)) {
+        impl_->forget(id);
+        torvek_http_abort(static_cast<double>(id));
+    }
+}
+
+void HttpClient::cancelAll() {
+    for (uint64_t id : impl_->inFlight) torvek_http_abort(static_cast<double>(id));
+    impl_->inFlight.clear();
+    impl_->callbacks.clear();
+    impl_->finished.clear();
+}
+
+void HttpClient::deliverResponses() {
+    auto& batch = impl_->delivering;
+    if (impl_->finished.empty()) return;
+    batch.swap(impl_->finished);
+    for (auto& [id, resp] : batch) {
+        // Looked up one at a time: an earlier callback of this batch may have cancelled this request.
+        auto it = impl_->callbacks.find(id);
+        if (it == impl_->callbacks.end()) continue;
+        std::function<void(const HttpResponse&)> cb = std::move(it->second);
+        impl_->callbacks.erase(it);
+        if (cb) cb(resp);
+    }
+    batch.clear();
+}
+
+size_t HttpClient::pendingCount() const {
+    return impl_->callbacks.size();
+}
+
+}  // namespace engine

@@ -1,0 +1,197 @@
+#include "WebHost.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "WebDialogs.h"
+#include "engine/Engine.h"
+#include "engine/audio/SdlAudio.h"
+#include "engine/render/SdlRenderer.h"
+#include "engine/scene/Stage.h"
+#include "platform/desktop/DesktopBridgePeer.h"
+#include "platform/desktop/DesktopInput.h"
+#include "services/DownloadLinkImageGame.h"
+
+namespace {
+
+constexpr const char* kTitle = "Torvek";
+
+// The seed in the page's address, or -1.
+EM_JS(double, torvek_page_seed, (), {
+    const text = new URLSearchParams(window.location.search).get("seed");
+    return text != = null && / ^[0 - 9] + $ /.test(text) ? Number(text) : -1;
+});
+EM_JS(int, torvek_page_width, (), { return window.innerWidth | 0; });
+EM_JS(int, torvek_page_height, (), { return window.innerHeight | 0; });
+// Frame figures for the page (and its test): when the first frame was drawn and how long each step took.
+EM_JS(void, torvek_note_frame, (double stepMs), {
+    const s = (Module.torvekStats = Module.torvekStats || {frames : 0, steps : []});
+    if (!s.frames) s.firstFrameMs = performance.now();
+    s.frames++;
+    s.steps[s.frames % 600] = stepMs;
+});
+// The game ended itself (the player chose to leave): the page says so.
+EM_JS(void, torvek_page_ended, (), {
+    if (Module.onGameEnded) Module.onGameEnded();
+});
+
+void fail(const char* what) {
+    std::fprintf(stderr, "torvek: %s: %s\n", what, SDL_GetError());
+}
+
+}  // namespace
+
+WebHost::WebHost(Options options) : options_(options) {}
+
+WebHost::~WebHost() {
+    finish();
+}
+
+WebHost::Options WebHost::optionsFromPage() {
+    Options options;
+    const double seed = torvek_page_seed();
+    if (seed >= 0 && seed <= 4294967295.0) options.seed = static_cast<unsigned>(seed);
+    return options;
+}
+
+void WebHost::fitShape(int pageWidth, int pageHeight, int& width, int& height) {
+    pageWidth = std::max(pageWidth, kShapeWidth);
+    pageHeight = std::max(pageHeight, kShapeHeight);
+    if (pageWidth * kShapeHeight > pageHeight * kShapeWidth) {
+        height = pageHeight;
+        width = pageHeight * kShapeWidth / kShapeHeight;
+    } else {
+        width = pageWidth;
+        height = pageWidth * kShapeHeight / kShapeWidth;
+    }
+}
+
+bool WebHost::start() {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
+        fail("cannot start SDL");
+        return false;
+    }
+    const TorvekApp::ContextAttributes a = app_.contextAttributes();
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, a.red);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, a.green);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, a.blue);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, a.alpha);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, a.depth);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, a.stencil);
+    int width = 0, height = 0;
+    fitShape(torvek_page_width(), torvek_page_height(), width, height);
+    // High-DPI: the canvas holds device pixels while events and the page measure CSS pixels.
+    window_ = SDL_CreateWindow(kTitle, 0, 0, width, height, SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window_) {
+        fail("cannot open the canvas");
+        return false;
+    }
+    std::unique_ptr<engine::Renderer> renderer = engine::SdlRenderer::createForWindow(window_);
+    if (!renderer) {
+        fail("cannot create the renderer");
+        return false;
+    }
+
+    engine::Engine::Config config;
+    config.resourceRoot = kResourceRoot;
+    config.writablePath = kDataDirectory;
+    config.renderer = std::move(renderer);
+    // The browser holds the sound back until the first touch or key; SDL resumes it then.
+    config.makeAudio = [](engine::Files& files) -> std::unique_ptr<engine::Audio> {
+        return engine::SdlAudio::open(files);
+    };
+    if (options_.seed) {
+        const unsigned seed = *options_.seed;
+        config.seedSource = [seed] { return seed; };
+    }
+    engine::Engine& e = engine::Engine::install(std::move(config));
+    e.stage().setFrameSize(engine::Size(static_cast<float>(width), static_cast<float>(height)));
+    DesktopBridgePeer::Services services;
+    services.dialogs = std::make_unique<WebDialogs>();
+    peer_ = std::make_unique<DesktopBridgePeer>(e.bridge(), std::move(services));
+    e.bridge().setPeer(peer_.get());
+    input_ = std::make_unique<DesktopInput>(e.stage());
+    input_->openGamepads();
+    app_.launch();
+    return true;
+}
+
+void WebHost::fitCanvas() {
+    int width = 0, height = 0;
+    fitShape(torvek_page_width(), torvek_page_height(), width, height);
+    int current = 0, currentHeight = 0;
+    SDL_GetWindowSize(window_, &current, &currentHeight);
+    if (current == width && currentHeight == height) return;
+    SDL_SetWindowSize(window_, width, height);
+    engine::Engine::get().stage().setFrameSize(
+        engine::Size(static_cast<float>(width), static_cast<float>(height)));
+}
+
+void WebHost::frame() {
+    if (finished_) return;
+    engine::Stage& stage = engine::Engine::get().stage();
+    // The page may have changed size (rotation, full screen, a resized window).
+    fitCanvas();
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) handleEvent(event);
+    if (stage.isEndRequested()) {
+        finish();
+        return;
+    }
+    const double now = emscripten_get_now();
+    if (!stage.isAnimating()) {
+        clockStale_ = true;
+        return;
+    }
+    // Animation frames come at the display's rate; the game asks for its own frame interval at most.
+    const double intervalMs = std::max(stage.getAnimationInterval(), 0.001) * 1000.0;
+    if (!clockStale_ && now - lastFrameMs_ < intervalMs * 0.9) return;
+    const double dt = clockStale_ ? intervalMs / 1000.0 : (now - lastFrameMs_) / 1000.0;
+    clockStale_ = false;
+    lastFrameMs_ = now;
+    stage.step(static_cast<float>(std::clamp(dt, 0.0, kMaxFrameSeconds)));
+    torvek_note_frame(emscripten_get_now() - now);
+}
+
+void WebHost::handleEvent(const SDL_Event& event) {
+    if (event.type == SDL_WINDOWEVENT) {
+        // A hidden tab is the phone's background; losing the keyboard focus is not.
+        if (event.window.event == SDL_WINDOWEVENT_HIDDEN) enterBackground();
+        if (event.window.event == SDL_WINDOWEVENT_SHOWN) enterForeground();
+        return;
+    }
+    if (event.type == SDL_QUIT) return;  // a page is closed by the browser, not by the game
+    input_->handle(event);
+}
+
+void WebHost::enterBackground() {
+    if (inBackground_) return;
+    inBackground_ = true;
+    input_->releaseAll();
+    app_.enterBackground();
+}
+
+void WebHost::enterForeground() {
+    if (!inBackground_) return;
+    inBackground_ = false;
+    app_.enterForeground();
+}
+
+void WebHost::finish() {
+    if (finished_) return;
+    finished_ = true;
+    emscripten_cancel_main_loop();
+    DownloadLinkImageGame::clearInstance();
+    if (engine::Engine::isInstalled()) {
+        engine::Engine::get().bridge().setPeer(nullptr);
+        input_.reset();
+        engine::Engine::uninstall();
+    }
+    peer_.reset();
+    if (window_) SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    SDL_Quit();
+    torvek_page_ended();
+}
