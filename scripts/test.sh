@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs the whole test suite twice: a normal build (build/) and one under AddressSanitizer and
 # UndefinedBehaviorSanitizer with leak checking (build-asan/), builds the Debian package from the normal
-# build and checks it, then runs the fuzz targets briefly over their seed corpus. Exits non-zero if
+# build and checks it, builds the web version (build-web/) and plays it by touch in headless Chromium, then
+# runs the fuzz targets briefly over their seed corpus. Exits non-zero if
 # anything fails.
 set -uo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -45,6 +46,11 @@ if ! deb=$("$root/scripts/package.sh" --build-dir "$root/build" --output "$root/
     status=1
 fi
 
+# The web version, built with emscripten and played by touch in headless Chromium; the normal build's
+# headless menu is its reference picture.
+echo "=== web: build and browser test ==="
+"$root/scripts/web.sh" test "$root/build/torvek" || { echo "=== web: FAILED ==="; status=1; }
+
 export ASAN_OPTIONS="detect_leaks=1:detect_stack_use_after_return=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
@@ -56,4 +62,6 @@ echo "=== fuzz smoke ==="
 "$root/scripts/fuzz.sh" smoke || { echo "=== fuzz smoke: FAILED ==="; status=1; }
 
 if [ $status -eq 0 ]; then echo "=== all tests passed (normal and sanitizer builds, package, fuzz smoke) ==="; else echo "=== FAILED ==="; fi
+
+if [ $status -eq 0 ]; then echo "=== all tests passed (normal and sanitizer builds, web in a browser, fuzz smoke) ==="; else echo "=== FAILED ==="; fi
 exit $status

@@ -1,5 +1,6 @@
-// The web build's HTTP client: the browser's fetch, with the limits of the desktop's client. The browser
-// calls back between frames; answers wait in a queue for deliverResponses(), as on the desktop.
+// The web build's HTTP client: the browser's fetch (HttpClientFetch.js), with the limits of the desktop's
+// client. The browser calls back between frames; answers wait in a queue for deliverResponses(), as on the
+// desktop.
 #include <emscripten.h>
 
 #include <algorithm>
@@ -17,101 +18,11 @@ constexpr int kStallMs = 10000;
 
 }  // namespace
 
-// Starts a GET of the address; the answer comes back through torvek_http_finished with the same id. The
-// body is read as a stream and the transfer is aborted as soon as it passes maxBytes (announced or received),
-// after totalMs, or after stallMs without data.
-EM_JS(void, torvek_http_start, (double id, const char* url, int maxBytes, int totalMs, int stallMs), {
-    const key = id;
-    const address = UTF8ToString(url);
-    const controller = new AbortController();
-    const http = (Module.torvekHttp = Module.torvekHttp || {});
-    let why = "";
-    let stall = 0;
-    const stop = (reason) = > {
-        if (!why) why = reason;
-        controller.abort();
-    };
-    const total = setTimeout(() = > stop("timed out"), totalMs);
-    const touch = () = > {
-        clearTimeout(stall);
-        stall = setTimeout(() = > stop("transfer stalled"), stallMs);
-    };
-    http[key] = stop;
-    const finish = (status, ok, bytes, error) = > {
-        clearTimeout(total);
-        clearTimeout(stall);
-        if (!http[key]) return;  // cancelled: nothing is reported
-        delete http[key];
-        let ptr = 0;
-        if (bytes && bytes.length) {
-            ptr = _malloc(bytes.length);
-            HEAPU8.set(bytes, ptr);
-        }
-        const errorLength = lengthBytesUTF8(error) + 1;
-        const errorPtr = _malloc(errorLength);
-        stringToUTF8(error, errorPtr, errorLength);
-        Module["_torvek_http_finished"](key, status, ok ? 1 : 0, ptr, bytes ? bytes.length : 0, errorPtr);
-        if (ptr) _free(ptr);
-        _free(errorPtr);
-    };
-    touch();
-    fetch(address, {
-        method : "GET",
-        redirect : "follow",
-        credentials : "omit",
-        cache : "no-store",
-        signal : controller.signal
-    })
-        .then(async(response) =
-                  >
-                  {
-                      const finalUrl = response.url || address;
-                      if (! / ^https ?: / i.test(finalUrl))
-                          return finish(response.status, false, null, "redirected off the web");
-                      const announced = Number(response.headers.get("Content-Length"));
-                      if (announced > maxBytes) {
-                          controller.abort();
-                          return finish(response.status, false, null, "body larger than the limit");
-                      }
-                      if (!response.ok) {
-                          controller.abort();
-                          return finish(response.status, false, null, "HTTP status " + response.status);
-                      }
-                      const chunks = [];
-                      let size = 0;
-                      if (response.body) {
-                          const reader = response.body.getReader();
-                          for (;;) {
-                              const part = await reader.read();
-                              if (part.done) break;
-                              touch();
-                              size += part.value.length;
-                              if (size > maxBytes) {
-                                  controller.abort();
-                                  return finish(response.status, false, null, "body larger than the limit");
-                              }
-                              chunks.push(part.value);
-                          }
-                      }
-                      const body = new Uint8Array(size);
-                      let at = 0;
-                      for (const c of chunks) {
-                          body.set(c, at);
-                          at += c.length;
-                      }
-                      finish(response.status, true, body, "");
-                  })
-        .catch((e) = > finish(0, false, null, why || String(e && e.message || e)));
-});
-
-// Drops a transfer: it is aborted and reports nothing.
-EM_JS(void, torvek_http_abort, (double id), {
-    const http = Module.torvekHttp;
-    if (!http || !http[id]) return;
-    const stop = http[id];
-    delete http[id];
-    stop("cancelled");
-});
+// In HttpClientFetch.js.
+extern "C" {
+void torvek_http_start(double id, const char* url, int maxBytes, int totalMs, int stallMs);
+void torvek_http_abort(double id);
+}
 
 namespace engine {
 

@@ -14,28 +14,18 @@
 #include "platform/desktop/DesktopInput.h"
 #include "services/DownloadLinkImageGame.h"
 
+// In page/host.js.
+extern "C" {
+double torvek_page_seed();
+int torvek_page_width();
+int torvek_page_height();
+void torvek_note_frame(double stepMs);
+void torvek_page_ended();
+}
+
 namespace {
 
 constexpr const char* kTitle = "Torvek";
-
-// The seed in the page's address, or -1.
-EM_JS(double, torvek_page_seed, (), {
-    const text = new URLSearchParams(window.location.search).get("seed");
-    return text != = null && / ^[0 - 9] + $ /.test(text) ? Number(text) : -1;
-});
-EM_JS(int, torvek_page_width, (), { return window.innerWidth | 0; });
-EM_JS(int, torvek_page_height, (), { return window.innerHeight | 0; });
-// Frame figures for the page (and its test): when the first frame was drawn and how long each step took.
-EM_JS(void, torvek_note_frame, (double stepMs), {
-    const s = (Module.torvekStats = Module.torvekStats || {frames : 0, steps : []});
-    if (!s.frames) s.firstFrameMs = performance.now();
-    s.frames++;
-    s.steps[s.frames % 600] = stepMs;
-});
-// The game ended itself (the player chose to leave): the page says so.
-EM_JS(void, torvek_page_ended, (), {
-    if (Module.onGameEnded) Module.onGameEnded();
-});
 
 void fail(const char* what) {
     std::fprintf(stderr, "torvek: %s: %s\n", what, SDL_GetError());
