@@ -6,7 +6,7 @@
 SITE_DIR is what scripts/web.sh builds (build-web/site); NATIVE_GAME is the desktop build's program, whose
 headless menu for the same seed is the reference picture. The browser is driven over the DevTools protocol
 on a pipe; touches are real touch events. Steps: the menu is drawn and matches the native one; a touch on
-"New Game" opens the level; the pad walks the player away from its start; while the pad is held a second
+"New Game" opens the level; a hidden tab stops the game and showing it resumes it; the pad walks the player away from its start; while the pad is held a second
 finger lays a bomb, whose blast costs a life, and the game saves; after a reload the saved data is still
 there and a touch on "Continue" resumes the saved level, with the life lost. Prints the figures (page load
 to first menu frame, frame times) and exits non-zero on the first failed check.
@@ -224,6 +224,15 @@ def serve(site):
     return server
 
 
+def set_hidden(browser, hidden):
+    """Tells the page its tab was hidden or shown, as the browser does when the player switches tabs."""
+    state = "hidden" if hidden else "visible"
+    browser.evaluate(f"(() => {{ Object.defineProperty(document, 'hidden', {{value: {str(hidden).lower()}, "
+                     f"configurable: true}}); Object.defineProperty(document, 'visibilityState', "
+                     f"{{value: '{state}', configurable: true}}); "
+                     f"document.dispatchEvent(new Event('visibilitychange')); }})()")
+
+
 def stored_settings(browser):
     return browser.evaluate("(() => { try { return Module.FS.readFile('/data/settings.plist', "
                             "{encoding: 'utf8'}); } catch (e) { return ''; } })()") or ""
@@ -277,6 +286,16 @@ def run(site, native, work):
         check(difference(level, menu)[1] > 0.5, "a touch on New Game leaves the menu for the level")
         start_look = level.crop(PLAYER_START_BOX)
         lives_before = level.crop(LIVES_BOX)
+
+        # A hidden tab stops the game (the phone's background) and showing it again resumes it.
+        set_hidden(browser, True)
+        time.sleep(0.2)
+        frames = browser.evaluate("Module.torvekStats.frames")
+        time.sleep(0.6)
+        check(browser.evaluate("Module.torvekStats.frames") == frames, "a hidden tab runs no game steps")
+        set_hidden(browser, False)
+        time.sleep(0.6)
+        check(browser.evaluate("Module.torvekStats.frames") > frames + 10, "showing the tab again resumes the game")
 
         # Walk right with the pad.
         browser.touch("touchStart", {0: PAD_RIGHT})
