@@ -1,6 +1,7 @@
 #include "WebHost.h"
 
 #include <emscripten.h>
+#include <emscripten/html5.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -29,6 +30,13 @@ constexpr const char* kTitle = "Torvek";
 
 void fail(const char* what) {
     std::fprintf(stderr, "torvek: %s: %s\n", what, SDL_GetError());
+}
+
+// Runs when the browser hides or shows the tab, at once: a hidden tab gets no animation frames, so waiting
+// for the next one would leave the music playing in the background.
+EM_BOOL onVisibilityChange(int, const EmscriptenVisibilityChangeEvent* event, void* host) {
+    static_cast<WebHost*>(host)->setVisible(!event->hidden);
+    return EM_FALSE;
 }
 
 }  // namespace
@@ -104,6 +112,7 @@ bool WebHost::start() {
     e.bridge().setPeer(peer_.get());
     input_ = std::make_unique<DesktopInput>(e.stage());
     input_->openGamepads();
+    emscripten_set_visibilitychange_callback(this, EM_FALSE, onVisibilityChange);
     app_.launch();
     return true;
 }
@@ -146,14 +155,18 @@ void WebHost::frame() {
 }
 
 void WebHost::handleEvent(const SDL_Event& event) {
-    if (event.type == SDL_WINDOWEVENT) {
-        // A hidden tab is the phone's background; losing the keyboard focus is not.
-        if (event.window.event == SDL_WINDOWEVENT_HIDDEN) enterBackground();
-        if (event.window.event == SDL_WINDOWEVENT_SHOWN) enterForeground();
-        return;
-    }
-    if (event.type == SDL_QUIT) return;  // a page is closed by the browser, not by the game
+    // The tab's visibility comes straight from the browser (setVisible); losing the keyboard focus is no
+    // background. A page is closed by the browser, not by the game.
+    if (event.type == SDL_WINDOWEVENT || event.type == SDL_QUIT) return;
     input_->handle(event);
+}
+
+void WebHost::setVisible(bool visible) {
+    if (finished_) return;
+    if (visible)
+        enterForeground();
+    else
+        enterBackground();
 }
 
 void WebHost::enterBackground() {

@@ -38,6 +38,8 @@ class WebHost {
     bool start();
     // One animation frame: events, then a step of the game unless it is stopped.
     void frame();
+    // The tab was hidden (the phone's background: the loop and the music stop) or shown again.
+    void setVisible(bool visible);
     // The largest 5:3 size inside a page of the given size, in CSS pixels.
     static void fitShape(int pageWidth, int pageHeight, int& width, int& height);
 
