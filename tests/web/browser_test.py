@@ -45,6 +45,11 @@ LIVES_BOX = (650, 4, 680, 34)
 MENU_MEAN_LIMIT = 4.0
 MENU_PIXEL_SLACK = 48
 MENU_DIFFERENT_SHARE_LIMIT = 0.02
+# A level against the desktop's picture of level 1, in the part of the screen every level shows alike (the
+# wall left of the board, with the pad): the share of pixels off by more than MENU_PIXEL_SLACK. (The boards
+# themselves differ: the browser's C library draws other random numbers from the same seed.)
+LEVEL_FIXED_BOX = (0, 40, 178, 480)
+LEVEL_DIFFERENT_SHARE_LIMIT = 0.06
 
 
 class Failure(Exception):
@@ -224,6 +229,21 @@ def serve(site):
     return server
 
 
+def wait_for_picture(browser, reference, what, path, timeout=30):
+    """Waits until the canvas shows a level (the part every level shows alike matches the reference)."""
+    deadline = time.monotonic() + timeout
+    while True:
+        picture = browser.screenshot()
+        off = difference(picture, reference, LEVEL_FIXED_BOX)[1]
+        if off <= LEVEL_DIFFERENT_SHARE_LIMIT:
+            picture.save(path)
+            return picture
+        if time.monotonic() > deadline:
+            picture.save(path)
+            raise Failure(f"{what} did not show ({off * 100:.1f}% of pixels differ from the desktop's)")
+        time.sleep(0.3)
+
+
 def set_hidden(browser, hidden):
     """Tells the page its tab was hidden or shown, as the browser does when the player switches tabs."""
     state = "hidden" if hidden else "visible"
@@ -256,6 +276,12 @@ def run(site, native, work):
                     "--frames", "60", "--screenshot", reference], check=True,
                    env={**os.environ, "SDL_VIDEODRIVER": "dummy", "SDL_AUDIODRIVER": "dummy"})
     native_menu = Image.open(reference).convert("RGB")
+    # The first level, as the desktop draws it a second or two into play.
+    reference = os.path.join(work, "native-level.png")
+    subprocess.run([native, "--headless", "--seed", str(SEED), "--data-dir", os.path.join(work, "native-data2"),
+                    "--tap", f"{NEW_GAME[0]},{NEW_GAME[1]}@10", "--frames", "300", "--screenshot", reference],
+                   check=True, env={**os.environ, "SDL_VIDEODRIVER": "dummy", "SDL_AUDIODRIVER": "dummy"})
+    native_level = Image.open(reference).convert("RGB")
 
     server = serve(site)
     url = f"http://127.0.0.1:{server.server_address[1]}/index.html?seed={SEED}"
@@ -280,10 +306,8 @@ def run(site, native, work):
 
         browser.tap(NEW_GAME)
         # The start card shows for 2.5 s, then the level fades in.
-        time.sleep(4.5)
-        level = browser.screenshot()
-        level.save(os.path.join(work, "web-level.png"))
-        check(difference(level, menu)[1] > 0.5, "a touch on New Game leaves the menu for the level")
+        level = wait_for_picture(browser, native_level, "the first level", os.path.join(work, "web-level.png"))
+        check(True, "a touch on New Game opens the level, drawn as on the desktop")
         start_look = level.crop(PLAYER_START_BOX)
         lives_before = level.crop(LIVES_BOX)
 
@@ -332,10 +356,8 @@ def run(site, native, work):
                          "Module.torvekStats.frames >= 30", "the menu after the reload", timeout=90)
         check(saved_flag(stored_settings(browser)) == 1, "after a reload the browser still holds the saved game")
         browser.tap(CONTINUE)
-        time.sleep(4.5)
-        resumed = browser.screenshot()
-        resumed.save(os.path.join(work, "web-resumed.png"))
-        check(difference(resumed, menu)[1] > 0.5, "a touch on Continue leaves the menu for the level")
+        resumed = wait_for_picture(browser, native_level, "the resumed level", os.path.join(work, "web-resumed.png"))
+        check(True, "a touch on Continue opens the saved level")
         check(difference(resumed.crop(LIVES_BOX), lives_before)[1] > 0.05,
               "the resumed level shows the life lost before the reload")
         errors = browser.console_errors()
