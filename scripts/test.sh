@@ -2,8 +2,7 @@
 # Builds and runs the whole test suite twice: a normal build (build/) and one under AddressSanitizer and
 # UndefinedBehaviorSanitizer with leak checking (build-asan/), builds the Debian package from the normal
 # build and checks it, builds the web version (build-web/) and plays it by touch in headless Chromium, then
-# runs the fuzz targets briefly over their seed corpus. Exits non-zero if
-# anything fails.
+# runs the fuzz targets briefly over their seed corpus. Exits non-zero if anything fails.
 set -uo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/setup.sh" || exit 1
@@ -61,7 +60,9 @@ run_suite "sanitizers" "$root/build-asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTO
 echo "=== fuzz smoke ==="
 "$root/scripts/fuzz.sh" smoke || { echo "=== fuzz smoke: FAILED ==="; status=1; }
 
-if [ $status -eq 0 ]; then echo "=== all tests passed (normal and sanitizer builds, package, fuzz smoke) ==="; else echo "=== FAILED ==="; fi
-
-if [ $status -eq 0 ]; then echo "=== all tests passed (normal and sanitizer builds, web in a browser, fuzz smoke) ==="; else echo "=== FAILED ==="; fi
+if [ $status -eq 0 ]; then
+    echo "=== all tests passed (normal and sanitizer builds, package, web in a browser, fuzz smoke) ==="
+else
+    echo "=== FAILED ==="
+fi
 exit $status
