@@ -164,13 +164,18 @@ class Browser:
         return result["result"].get("value")
 
     def wait_for(self, expression, what, timeout=60):
+        """Evaluates the expression until it is true; a page that is still loading is asked again."""
         deadline = time.monotonic() + timeout
+        last_error = ""
         while time.monotonic() < deadline:
-            value = self.evaluate(expression)
-            if value:
-                return value
+            try:
+                value = self.evaluate(expression)
+                if value:
+                    return value
+            except Failure as e:  # the page navigated while it was asked (a reload)
+                last_error = f" (last: {e})"
             time.sleep(0.1)
-        raise Failure(f"timed out waiting for {what}")
+        raise Failure(f"timed out waiting for {what}{last_error}")
 
     def canvas_rect(self):
         return self.evaluate("(() => { const r = document.getElementById('canvas').getBoundingClientRect();"
