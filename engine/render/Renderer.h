@@ -9,6 +9,7 @@
 namespace engine {
 
 class RenderQueue;
+struct DrawQuad;
 
 // Draws a frame's quads onto a target of `getOutputSize()` pixels, the design area stretched to fill it in
 // both axes (exact fit).

@@ -5,6 +5,7 @@
 
 #include "engine/render/BlendFunc.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/ScreenPiece.h"
 
 struct SDL_Renderer;
 struct SDL_Surface;
@@ -16,9 +17,14 @@ namespace engine {
 
 // Draws with SDL_Renderer: either into a window (hardware or software, as SDL chooses) or, for headless runs
 // and screenshots, into a software surface of a given pixel size. Textures scale nearest-neighbour.
-// Consecutive quads sharing a texture and a blend go out in one geometry call; the vertex and index buffers
-// are kept between frames. Where the backend has no custom blend modes (SDL's software renderer),
-// AlphaPremultiplied falls back to ordinary alpha blending.
+// Only what shows is handed to SDL: a quad off the output is left out, one running off it is cut to it, a
+// picture shown one texel to a pixel is put on whole pixels and copied, and the parts of large quads that a
+// later opaque picture hides are not drawn. Opaque pictures are copied without blending. Mirrored or
+// rotated quads go out as triangles. Where the backend has no custom blend modes (SDL's software
+// renderer), AlphaPremultiplied falls back to ordinary alpha blending.
+// With SDL's software renderer a drawn frame allocates nothing once every texture has been drawn in each
+// of the ways it is drawn (SDL rebuilds a texture's blit set-up, allocating, whenever its tint, fade or
+// blending changes, so each such way gets a copy of its own).
 class SdlRenderer : public Renderer {
   public:
     // Renderer for a window; null on failure.
@@ -36,16 +42,33 @@ class SdlRenderer : public Renderer {
     bool supportsPremultipliedBlend() const { return premultipliedSupported_; }
 
   private:
+    // One quad of the frame in output pixels, as it will be drawn.
+    struct Item {
+        ScreenPiece piece;
+        const void* texture = nullptr;  // the engine texture, null for a fill
+        uint32_t index = 0;             // place in the frame's drawing order
+        bool rect = false;              // an axis-aligned, unmirrored rectangle (copied); else triangles
+        bool covers = false;            // hides everything under its piece
+    };
+
     SdlRenderer(SDL_Renderer* r, SDL_Surface* target);
-    void flush(const void* texture, BlendFunc blend, int quadCount);
+    void collect(const RenderQueue& queue, int outW, int outH);
+    void drawItem(const Item& item, const RenderQueue& queue);
+    void copyPiece(const ScreenPiece& piece, const DrawQuad& q);
+    void drawTriangles(const DrawQuad& q, float sx, float sy, float designH);
+    SDL_Texture* textureFor(const DrawQuad& q, bool opaqueCopy);
 
     SDL_Renderer* renderer_;
     SDL_Surface* target_;
+    bool software_ = false;
     // Cleared when the renderer goes; textures that outlive it then leave their (already freed) handle alone.
     std::shared_ptr<bool> alive_;
-    SDL_Texture* white_ = nullptr;
+    RefPtr<Texture> white_;
     bool premultipliedSupported_ = false;
     int premultipliedMode_ = 0;
+    float sx_ = 1, sy_ = 1, designH_ = 0;
+    std::vector<Item> items_;
+    std::vector<uint32_t> covers_;
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
 };

@@ -4,6 +4,7 @@
 
 #include "engine/core/Ref.h"
 #include "engine/core/RefPtr.h"
+#include "engine/render/Image.h"
 
 namespace engine {
 
@@ -14,14 +15,21 @@ class Texture : public Ref {
     int getPixelsHigh() const { return height_; }
     // The renderer backend's own handle (an SDL_Texture* for the SDL backend, null for the null backend).
     void* getHandle() const { return handle_; }
+    // Every pixel is fully opaque, so the picture hides whatever it is drawn over.
+    bool isOpaque() const { return opaque_; }
+
+    // Whether every pixel of the picture has full alpha.
+    static bool allOpaque(const Image& image);
 
   protected:
-    Texture(int w, int h, void* handle) : width_(w), height_(h), handle_(handle) {}
+    Texture(int w, int h, void* handle, bool opaque = false)
+        : width_(w), height_(h), handle_(handle), opaque_(opaque) {}
 
   private:
     int width_;
     int height_;
     void* handle_;
+    bool opaque_;
 };
 
 }  // namespace engine

@@ -164,7 +164,8 @@ TEST_F(AssetsTest, TheSixSheetsHoldEveryFrameTheGameNames) {
 }
 
 TEST_F(AssetsTest, ImagesDecode) {
-    // Pictures shown unscaled over the whole screen are the design size; stretched ones keep their aspect.
+    // Pictures shown unscaled are the size they are shown at (the backgrounds behind and under the board
+    // too, so that nothing scales them while the game runs); stretched ones keep their aspect.
     struct Case {
         const char* file;
         int width, height;  // exact size; 0: any
@@ -173,8 +174,8 @@ TEST_F(AssetsTest, ImagesDecode) {
     const Case cases[] = {{"MenuBackGround.jpg", 800, 480, 0},
                           {"PopupGameBg.jpg", 800, 480, 0},
                           {"Images/BlackBg.jpg", 800, 480, 0},
-                          {"Images/grassBg.jpg", 0, 0, 850.0f / 442},
-                          {"Images/mainBg.jpg", 0, 0, 800.0f / 480},
+                          {"Images/grassBg.jpg", 850, 442, 0},
+                          {"Images/mainBg.jpg", 800, 480, 0},
                           {"Images/yellowBg.png", 0, 0, 0},
                           {"GameOver.jpg", 0, 0, 0},
                           {"congratilations.png", 0, 0, 0},

@@ -80,7 +80,7 @@ def write_images():
     for path, (img, kind) in sorted(images.all_images().items()):
         target = os.path.join(RESOURCES, path)
         if kind == "JPEG":
-            sheets.save_jpeg(img, target)
+            sheets.save_jpeg(img, target, images.JPEG_QUALITY.get(path, 92))
         else:
             sheets.save_png(img, target)
         out[path] = img

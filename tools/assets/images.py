@@ -1,9 +1,10 @@
 """Full-screen and panel images: backgrounds, the title screen, the game-over and congratulations cards.
 
 Sizes follow how the game shows each one: the title screen and the popup background are drawn unscaled on
-the 800 x 480 screen, so they are exactly 800 x 480 pixels; the board ground is stretched to 850 x 442
-points and is drawn at twice that; panels that are stretched to a size are drawn at four times a quarter
-of it, so one art pixel is about two points everywhere.
+the 800 x 480 screen, so they are exactly 800 x 480 pixels; the wall behind the board (800 x 480 points) and
+the board ground (850 x 442 points) are made at the size they are drawn at, one pixel a point, so nothing
+scales them while the game runs; panels that are stretched to a size are drawn at four times a quarter of
+it, so one art pixel is about two points everywhere.
 """
 
 import math
@@ -320,11 +321,16 @@ def congratulations_card():
     return c
 
 
+# The two backgrounds are shown one pixel a point, where the compression's noise would show; they keep it at
+# a few levels (the others are stretched panels and cards, where the default does).
+JPEG_QUALITY = {"Images/grassBg.jpg": 100, "Images/mainBg.jpg": 100}
+
+
 def all_images():
     """{path under Resources: (PIL image, format)}."""
     return {
-        "Images/grassBg.jpg": (grass_ground().image(2).convert("RGB"), "JPEG"),
-        "Images/mainBg.jpg": (main_background().image(2).convert("RGB"), "JPEG"),
+        "Images/grassBg.jpg": (grass_ground().image(1).convert("RGB"), "JPEG"),
+        "Images/mainBg.jpg": (main_background().image(1).convert("RGB"), "JPEG"),
         "Images/BlackBg.jpg": (black_background().image(2).convert("RGB"), "JPEG"),
         "Images/yellowBg.png": (yellow_panel().image(4), "PNG"),
         "MenuBackGround.jpg": (menu_background().image(2).convert("RGB"), "JPEG"),
@@ -335,4 +341,4 @@ def all_images():
     }
 
 
-__all__ = ["all_images", "pixel_text", "text_width", "Image"]
+__all__ = ["JPEG_QUALITY", "all_images", "pixel_text", "text_width", "Image"]

@@ -103,9 +103,9 @@ def save_png(img, path):
     img.save(path, format="PNG", optimize=False, compress_level=9)
 
 
-def save_jpeg(img, path):
+def save_jpeg(img, path, quality=92):
     os.makedirs(os.path.dirname(path) or ".", exist_ok=True)
-    img.convert("RGB").save(path, format="JPEG", quality=92, subsampling=0, optimize=False, progressive=False)
+    img.convert("RGB").save(path, format="JPEG", quality=quality, subsampling=0, optimize=False, progressive=False)
 
 
 def write_text(path, text):

@@ -1,0 +1,14 @@
+#include "engine/render/Texture.h"
+
+namespace engine {
+
+bool Texture::allOpaque(const Image& image) {
+    if (image.empty() || image.rgba.size() != static_cast<size_t>(image.width) * image.height * 4)
+        return false;
+    for (size_t i = 3; i < image.rgba.size(); i += 4) {
+        if (image.rgba[i] != 255) return false;
+    }
+    return true;
+}
+
+}  // namespace engine
