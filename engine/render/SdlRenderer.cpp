@@ -18,15 +18,15 @@ constexpr size_t kMaxCovers = 8;
 // A large quad is cut into at most this many visible pieces; beyond it the rest is drawn whole.
 constexpr int kMaxPieces = 16;
 
-// How a texture is blended and modulated: SDL's software renderer rebuilds a texture's blit set-up, and
-// allocates, whenever one of these changes, so each gets a texture of its own there.
+// How a texture is blended, modulated and scaled: SDL's software renderer rebuilds a texture's blit set-up,
+// and allocates, whenever one of these changes, so each gets a texture of its own there.
 enum BlendKind { kBlendNone, kBlendAlpha, kBlendPremultiplied, kBlendAdd, kBlendKinds };
-constexpr int kStates = kBlendKinds * 4;
+constexpr int kStates = kBlendKinds * 8;
 
-int stateOf(BlendKind blend, const Color4B& c) {
+int stateOf(BlendKind blend, const Color4B& c, bool scaled) {
     const bool tinted = (c.r & c.g & c.b) != 0xFF;
     const bool faded = c.a != 0xFF;
-    return blend * 4 + (tinted ? 2 : 0) + (faded ? 1 : 0);
+    return blend * 8 + (scaled ? 4 : 0) + (tinted ? 2 : 0) + (faded ? 1 : 0);
 }
 
 class SdlTexture : public Texture {
@@ -266,7 +266,7 @@ void SdlRenderer::drawItem(const Item& item, const RenderQueue& queue) {
     for (int k = 0; k < n; ++k) copyPiece(pieces[k], q);
 }
 
-SDL_Texture* SdlRenderer::textureFor(const DrawQuad& q, bool opaqueCopy) {
+SDL_Texture* SdlRenderer::textureFor(const DrawQuad& q, bool opaqueCopy, bool scaled) {
     auto* tex = static_cast<SdlTexture*>(const_cast<Texture*>(q.texture ? q.texture : white_.get()));
     BlendKind kind = kBlendAlpha;
     SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
@@ -280,14 +280,24 @@ SDL_Texture* SdlRenderer::textureFor(const DrawQuad& q, bool opaqueCopy) {
         kind = kBlendPremultiplied;
         mode = static_cast<SDL_BlendMode>(premultipliedMode_);
     }
-    return tex->forState(stateOf(kind, q.color), mode);
+    return tex->forState(stateOf(kind, q.color, scaled), mode);
 }
 
 void SdlRenderer::copyPiece(const ScreenPiece& piece, const DrawQuad& q) {
     const Texture* tex = q.texture ? q.texture : white_.get();
     // An opaque picture at full strength replaces what is under it; copying it gives the same pixels.
     const bool opaqueCopy = tex->isOpaque() && q.color.a == 255 && q.blend != BlendFunc::Additive;
-    SDL_Texture* t = textureFor(q, opaqueCopy);
+    const int texW = tex->getPixelsWide(), texH = tex->getPixelsHigh();
+    const int sx0 = std::clamp(static_cast<int>(std::lround(piece.tx0)), 0, texW);
+    const int sy0 = std::clamp(static_cast<int>(std::lround(piece.ty0)), 0, texH);
+    const int sx1 = std::clamp(static_cast<int>(std::lround(piece.tx1)), sx0, texW);
+    const int sy1 = std::clamp(static_cast<int>(std::lround(piece.ty1)), sy0, texH);
+    if (sx1 == sx0 || sy1 == sy0) return;
+    const SDL_Rect src{sx0, sy0, sx1 - sx0, sy1 - sy0};
+    const SDL_FRect dst{piece.x0, piece.y0, piece.x1 - piece.x0, piece.y1 - piece.y0};
+    // SDL copies when the whole-pixel sizes match and scales otherwise.
+    const bool scaled = static_cast<int>(dst.w) != src.w || static_cast<int>(dst.h) != src.h;
+    SDL_Texture* t = textureFor(q, opaqueCopy, scaled);
     SDL_Color c{q.color.r, q.color.g, q.color.b, q.color.a};
     if (q.blend == BlendFunc::AlphaPremultiplied && premultipliedSupported_) {
         // Premultiplied pictures fade by scaling their colour too.
@@ -297,19 +307,11 @@ void SdlRenderer::copyPiece(const ScreenPiece& piece, const DrawQuad& q) {
     }
     SDL_SetTextureColorMod(t, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(t, c.a);
-    const int texW = tex->getPixelsWide(), texH = tex->getPixelsHigh();
-    const int sx0 = std::clamp(static_cast<int>(std::lround(piece.tx0)), 0, texW);
-    const int sy0 = std::clamp(static_cast<int>(std::lround(piece.ty0)), 0, texH);
-    const int sx1 = std::clamp(static_cast<int>(std::lround(piece.tx1)), sx0, texW);
-    const int sy1 = std::clamp(static_cast<int>(std::lround(piece.ty1)), sy0, texH);
-    if (sx1 == sx0 || sy1 == sy0) return;
-    const SDL_Rect src{sx0, sy0, sx1 - sx0, sy1 - sy0};
-    const SDL_FRect dst{piece.x0, piece.y0, piece.x1 - piece.x0, piece.y1 - piece.y0};
     SDL_RenderCopyF(renderer_, t, &src, &dst);
 }
 
 void SdlRenderer::drawTriangles(const DrawQuad& q, float sx, float sy, float designH) {
-    SDL_Texture* t = textureFor(q, false);
+    SDL_Texture* t = textureFor(q, false, true);
     SDL_Color c{q.color.r, q.color.g, q.color.b, q.color.a};
     if (q.blend == BlendFunc::AlphaPremultiplied && premultipliedSupported_) {
         c.r = static_cast<Uint8>((c.r * c.a + 127) / 255);

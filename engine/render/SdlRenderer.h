@@ -23,8 +23,8 @@ namespace engine {
 // rotated quads go out as triangles. Where the backend has no custom blend modes (SDL's software
 // renderer), AlphaPremultiplied falls back to ordinary alpha blending.
 // With SDL's software renderer a drawn frame allocates nothing once every texture has been drawn in each
-// of the ways it is drawn (SDL rebuilds a texture's blit set-up, allocating, whenever its tint, fade or
-// blending changes, so each such way gets a copy of its own).
+// of the ways it is drawn (SDL rebuilds a texture's blit set-up, allocating, whenever its tint, fade,
+// blending or scaling changes, so each such way gets a copy of its own).
 class SdlRenderer : public Renderer {
   public:
     // Renderer for a window; null on failure.
@@ -56,7 +56,7 @@ class SdlRenderer : public Renderer {
     void drawItem(const Item& item, const RenderQueue& queue);
     void copyPiece(const ScreenPiece& piece, const DrawQuad& q);
     void drawTriangles(const DrawQuad& q, float sx, float sy, float designH);
-    SDL_Texture* textureFor(const DrawQuad& q, bool opaqueCopy);
+    SDL_Texture* textureFor(const DrawQuad& q, bool opaqueCopy, bool scaled);
 
     SDL_Renderer* renderer_;
     SDL_Surface* target_;

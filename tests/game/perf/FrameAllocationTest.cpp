@@ -3,12 +3,21 @@
 #include <algorithm>
 
 #include "../enemies/AllocationCounter.h"
+#include "BusyPlay.h"
 #include "HeavyLevel.h"
 #include "game/GameScene.h"
 
+using torvek::test::BusyPlay;
 using torvek::test::HeavyLevel;
 
 namespace {
+
+// Frames drawn for real, into SDL's software renderer, as on a machine without a graphics card.
+torvek::test::TestAppOptions drawn() {
+    torvek::test::TestAppOptions options;
+    options.drawing = true;
+    return options;
+}
 
 struct CycleResult {
     size_t allocations = 0;
@@ -16,7 +25,7 @@ struct CycleResult {
     int inRangeAtStart = 0;
 };
 
-// One cycle of the heavy level; only the game's own work is counted (laying, the trigger and the frames).
+// One cycle of the heavy level; the game's own work is counted (laying, the trigger and the frames).
 CycleResult runCycle(torvek::test::TestApp& app, HeavyLevel& level) {
     CycleResult r;
     level.placeEnemies();
@@ -34,11 +43,12 @@ CycleResult runCycle(torvek::test::TestApp& app, HeavyLevel& level) {
 
 }  // namespace
 
-// Once a level runs its frames allocate nothing, also under the heaviest load: every enemy of level 100 and
-// of the time-out searching at its limit, ten long blasts showing, bombs laid through the bomb button.
+// Once a level runs, its drawn frames allocate nothing (counted at malloc, every thread, SDL included), also
+// under the heaviest load: every enemy of level 100 and of the time-out searching at its limit, ten long
+// blasts showing, bombs laid through the bomb button.
 TEST(FrameAllocation, HeavyLevelFramesAllocateNothingOnceWarm) {
-    if (!AllocationCounter::works()) GTEST_SKIP() << "operator new is replaced elsewhere in this program";
-    torvek::test::TestApp app;
+    if (!AllocationCounter::works()) GTEST_SKIP() << "allocations cannot be counted in this build";
+    torvek::test::TestApp app(drawn());
     HeavyLevel level(app);
     ASSERT_TRUE(level.ok()) << level.why();
     // The first cycles let the blast pool grow to what ten blasts of length 15 need.
@@ -56,4 +66,33 @@ TEST(FrameAllocation, HeavyLevelFramesAllocateNothingOnceWarm) {
     EXPECT_FALSE(scene->level.isPauseGame) << "the player died";
     EXPECT_EQ(static_cast<int>(scene->level.enemies.size()), level.expectedEnemies())
         << "a blast reached an enemy";
+}
+
+// Walking, a blast bursting a brick and killing an enemy, the countdown and the pause popup's frames, all
+// drawn: nothing is allocated once the first round has run. Building and taking down the popup may.
+TEST(FrameAllocation, BusyDrawnPlayAllocatesNothingOnceWarm) {
+    if (!AllocationCounter::works()) GTEST_SKIP() << "allocations cannot be counted in this build";
+    torvek::test::TestApp app(drawn());
+    BusyPlay play(app);
+    ASSERT_TRUE(play.ok()) << play.why();
+    ASSERT_TRUE(play.round()) << play.why();
+
+    size_t allocations = 0;
+    int rounds = 0;
+    std::unique_ptr<AllocationCounter> counter;
+    auto observe = [&](BusyPlay::Phase phase, bool before) {
+        if (phase != BusyPlay::Phase::Running) return;
+        if (before) {
+            counter = std::make_unique<AllocationCounter>();
+        } else {
+            allocations += counter->count();
+            counter.reset();
+        }
+    };
+    for (; rounds < 3 && play.roundsLeft() > 0; ++rounds) {
+        ASSERT_TRUE(play.round(observe)) << play.why() << " (round " << rounds << ")";
+        EXPECT_GE(play.ticks, 4) << "the countdown stood still";
+    }
+    EXPECT_EQ(rounds, 3);
+    EXPECT_EQ(allocations, 0u);
 }
