@@ -130,6 +130,8 @@ void DesktopHost::playTaps() {
 
 void DesktopHost::runHeadless() {
     engine::Stage& stage = engine::Engine::get().stage();
+    engine::Renderer* renderer = stage.getRenderer();
+    if (options_.noDraw) stage.setRenderer(nullptr);
     const float dt = static_cast<float>(stage.getAnimationInterval());
     while (!frameLimitReached() && !stage.isEndRequested()) {
         // Only pushed events and signals arrive here (Ctrl-C is a quit).
@@ -141,6 +143,9 @@ void DesktopHost::runHeadless() {
         stage.step(dt);
         ++framesRun_;
     }
+    stage.setRenderer(renderer);
+    // The screenshot shows the last frame as it would have been drawn.
+    if (options_.noDraw && !options_.screenshot.empty()) stage.draw();
 }
 
 void DesktopHost::runWindowed() {

@@ -54,6 +54,8 @@ bool DesktopOptions::parse(const std::vector<std::string>& args, DesktopOptions&
             out.version = true;
         } else if (arg == "--headless") {
             out.headless = true;
+        } else if (arg == "--no-draw") {
+            out.noDraw = true;
         } else if (arg == "--data-dir") {
             if (!value(out.dataDir)) return false;
         } else if (arg == "--resources") {
@@ -91,6 +93,10 @@ bool DesktopOptions::parse(const std::vector<std::string>& args, DesktopOptions&
             return false;
         }
     }
+    if (out.noDraw && !out.headless) {
+        error = "--no-draw needs --headless";
+        return false;
+    }
     if (out.headless && !framesGiven) out.frames = 1;
     return true;
 }
@@ -110,6 +116,8 @@ std::string DesktopOptions::usage(const std::string& program) {
            "  --data-dir DIR        keep the settings and the saved game in DIR\n"
            "                        (default: $XDG_DATA_HOME/torvek, else ~/.local/share/torvek)\n"
            "  --headless            run without a window or sound (needs no display)\n"
+           "  --no-draw             with --headless: run the frames without drawing them (a screenshot\n"
+           "                        still draws the last one)\n"
            "  --frames N            stop after N frames (headless: 1 unless given; one frame is 1/60 s)\n"
            "  --screenshot FILE     save the last frame drawn as a PNG when the run ends\n"
            "  --seed N              use a fixed random seed\n"

@@ -13,11 +13,12 @@ struct DesktopOptions {
         long frame = 0;
     };
 
-    std::string dataDir;           // "" = the user's data directory
-    std::string resourceDir;       // "" = found from the executable's folder
-    bool headless = false;         // no window, no sound: draw into a surface
-    long frames = -1;              // stop after this many frames (-1: run until closed; headless default 1)
-    std::string screenshot;        // write the last frame drawn to this PNG when the run ends
+    std::string dataDir;      // "" = the user's data directory
+    std::string resourceDir;  // "" = found from the executable's folder
+    bool headless = false;    // no window, no sound: draw into a surface
+    bool noDraw = false;      // headless: step the frames without drawing them (a screenshot still draws)
+    long frames = -1;         // stop after this many frames (-1: run until closed; headless default 1)
+    std::string screenshot;   // write the last frame drawn to this PNG when the run ends
     std::optional<unsigned> seed;  // fixed random seed (tests)
     std::vector<Tap> taps;         // scripted taps, in the order given
     bool help = false;

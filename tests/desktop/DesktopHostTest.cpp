@@ -12,6 +12,7 @@
 #include "engine/scene/Stage.h"
 #include "platform/desktop/DesktopHost.h"
 #include "support/TempDir.h"
+#include "ui/MenuScene.h"
 
 using torvek::test::TempDir;
 
@@ -60,6 +61,41 @@ TEST(DesktopHostTest, HeadlessRunWritesAScreenshotOfTheFirstScene) {
     o.screenshot.clear();
     o.resourceDir = dir.path("data");
     EXPECT_EQ(DesktopHost(o).run(), 1) << "a folder without the game's assets does not start";
+}
+
+// Without drawing, the frames run as they would drawn, and the screenshot is the last frame drawn once.
+TEST(DesktopHostTest, NoDrawRunsTheSameFramesAndDrawsOnlyTheScreenshot) {
+    struct CountingNode : engine::Node {
+        void draw(engine::RenderQueue&, const engine::Affine&, float) override { ++draws; }
+        int draws = 0;
+    };
+    auto picture = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    TempDir dir;
+    engine::RefPtr<CountingNode> counter;
+    auto menuWithCounter = [&](DesktopOptions o) {
+        counter = new CountingNode();
+        o.dataDir =
+            dir.path("data-" + std::to_string(o.noDraw) + "-" + std::to_string(!o.screenshot.empty()));
+        TorvekApp::SceneFactory menu = [&] {
+            engine::RefPtr<engine::Scene> scene = MenuScene::scene();
+            scene->addChild(counter.get());
+            return scene;
+        };
+        EXPECT_EQ(DesktopHost(o, menu).run(), 0);
+        return counter->draws;
+    };
+    DesktopOptions o = headless(dir, 30);
+    o.screenshot = dir.path("drawn.png");
+    EXPECT_EQ(menuWithCounter(o), 30);
+    o.noDraw = true;
+    o.screenshot = dir.path("undrawn.png");
+    EXPECT_EQ(menuWithCounter(o), 1) << "only the screenshot is drawn";
+    EXPECT_EQ(picture(dir.path("undrawn.png")), picture(dir.path("drawn.png")));
+    o.screenshot.clear();
+    EXPECT_EQ(menuWithCounter(o), 0);
 }
 
 TEST(DesktopHostTest, ScriptedTapsReachTheGameBeforeTheirFrame) {

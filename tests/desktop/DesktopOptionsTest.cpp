@@ -35,6 +35,9 @@ TEST(DesktopOptionsTest, ReadsEveryOptionAndRefusesAnythingElse) {
     EXPECT_EQ(o.taps[0].y, 275);
     EXPECT_EQ(o.taps[0].frame, 5);
 
+    ASSERT_TRUE(DesktopOptions::parse({"--headless", "--no-draw"}, o, error));
+    EXPECT_TRUE(o.noDraw);
+
     ASSERT_TRUE(DesktopOptions::parse({"--help"}, o, error));
     EXPECT_TRUE(o.help);
     ASSERT_TRUE(DesktopOptions::parse({"--version"}, o, error));
@@ -44,7 +47,7 @@ TEST(DesktopOptionsTest, ReadsEveryOptionAndRefusesAnythingElse) {
         {"--frames", "0"},     {"--frames", "-3"},   {"--frames", "12x"}, {"--frames"},
         {"--data-dir"},        {"--screenshot", ""}, {"--seed", "-1"},    {"--tap", "400,275"},
         {"--tap", "900,10@1"}, {"--tap", "1,500@1"}, {"--tap", "a,b@c"},  {"--tap", "1@2,3"},
-        {"--window"},          {"headless"},         {"--resources"},
+        {"--window"},          {"headless"},         {"--resources"},     {"--no-draw"},
     };
     for (const Args& args : bad) {
         error.clear();
