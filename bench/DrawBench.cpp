@@ -1,16 +1,20 @@
-// Drawing: a full game frame through the engine's renderer into a software surface, against the same
-// sprites drawn by plain SDL calls in a loop, with the same textures, count and target, in the same run.
+// Drawing: the heaviest game frame through the engine's renderer into SDL's software renderer, against a
+// floor measured in turn with it: one opaque 800 x 480 picture copied one to one and presented. The same
+// sprites drawn by plain SDL calls in a loop (the way a plain SDL program would, backgrounds scaled by SDL)
+// are timed alongside for comparison.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 
 #include "BenchStats.h"
 #include "engine/render/RenderQueue.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/render/Texture.h"
+#include "engine/resources/Files.h"
 #include "engine/scene/Stage.h"
 #include "perf/HeavyLevel.h"
 
@@ -21,7 +25,7 @@ using torvek::bench::secondsSince;
 using torvek::test::HeavyLevel;
 using torvek::test::TestApp;
 
-constexpr double kRatioBudget = 1.25;
+constexpr double kFloorRatioBudget = 3;
 constexpr int kRounds = 31;
 constexpr int kDrawsPerRound = 5;
 
@@ -103,6 +107,13 @@ void drawPlain(SDL_Renderer* r, const std::vector<PlainSprite>& sprites, const e
     SDL_RenderPresent(r);
 }
 
+// The floor: one opaque full-screen picture copied without scaling, then presented.
+void drawFloor(SDL_Renderer* r, SDL_Texture* picture) {
+    SDL_RenderClear(r);
+    SDL_RenderCopy(r, picture, nullptr, nullptr);
+    SDL_RenderPresent(r);
+}
+
 size_t differingPixels(const engine::Image& a, const engine::Image& b) {
     if (a.rgba.size() != b.rgba.size()) return a.rgba.size() / 4;
     size_t n = 0;
@@ -154,6 +165,31 @@ void BM_GameFrameDraw(benchmark::State& state) {
         sprites.push_back(s);
     }
     SDL_Renderer* target = sdl->getSdlRenderer();
+    engine::Image menuPicture;
+    {
+        std::string bytes;
+        app.engine().files().readFile("MenuBackGround.jpg", bytes);
+        engine::Image::decode(bytes.data(), bytes.size(), menuPicture);
+    }
+    SDL_Texture* floorPicture =
+        menuPicture.empty() ? nullptr
+                            : SDL_CreateTexture(target, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                                menuPicture.width, menuPicture.height);
+    if (!floorPicture || menuPicture.width != outW || menuPicture.height != outH ||
+        SDL_UpdateTexture(floorPicture, nullptr, menuPicture.rgba.data(), menuPicture.width * 4) != 0) {
+        state.SkipWithError("no full-screen picture for the floor");
+        return;
+    }
+    // The floor's picture keeps SDL's own default for an RGBA texture (alpha blending), as a plain program's
+    // would; the same picture copied without blending is timed too.
+    SDL_Texture* copyPicture = SDL_CreateTexture(target, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                                 menuPicture.width, menuPicture.height);
+    if (!copyPicture) {
+        state.SkipWithError("no full-screen picture for the floor");
+        return;
+    }
+    SDL_UpdateTexture(copyPicture, nullptr, menuPicture.rgba.data(), menuPicture.width * 4);
+    SDL_SetTextureBlendMode(copyPicture, SDL_BLENDMODE_NONE);
 
     engine::Image viaEngine, viaSdl;
     stage.draw();
@@ -162,26 +198,41 @@ void BM_GameFrameDraw(benchmark::State& state) {
     sdl->readPixels(viaSdl);
     if (const char* path = std::getenv("TORVEK_BENCH_SCREENSHOT")) viaEngine.savePng(path);
 
-    std::vector<double> engineTimes, sdlTimes;
+    std::vector<double> engineTimes, floorTimes, copyTimes, sdlTimes;
     for (auto _ : state) {
         for (int round = 0; round < kRounds; ++round) {
             Clock::time_point t0 = Clock::now();
             for (int k = 0; k < kDrawsPerRound; ++k) stage.draw();
             const double e = secondsSince(t0) / kDrawsPerRound;
             t0 = Clock::now();
+            for (int k = 0; k < kDrawsPerRound; ++k) drawFloor(target, floorPicture);
+            const double f = secondsSince(t0) / kDrawsPerRound;
+            t0 = Clock::now();
+            for (int k = 0; k < kDrawsPerRound; ++k) drawFloor(target, copyPicture);
+            copyTimes.push_back(secondsSince(t0) / kDrawsPerRound);
+            t0 = Clock::now();
             for (int k = 0; k < kDrawsPerRound; ++k) drawPlain(target, sprites, recorder.clear);
             const double p = secondsSince(t0) / kDrawsPerRound;
             engineTimes.push_back(e);
+            floorTimes.push_back(f);
             sdlTimes.push_back(p);
             state.SetIterationTime(e);
         }
     }
+    SDL_DestroyTexture(floorPicture);
+    SDL_DestroyTexture(copyPicture);
     const double engineMedian = torvek::bench::median(engineTimes);
+    const double floorMedian = torvek::bench::median(floorTimes);
     const double sdlMedian = torvek::bench::median(sdlTimes);
     state.counters["engine_us"] = engineMedian * 1e6;
+    state.counters["floor_us"] = floorMedian * 1e6;
+    state.counters["ratio"] = floorMedian > 0 ? engineMedian / floorMedian : 0;
+    state.counters["budget_ratio"] = kFloorRatioBudget;
+    const double copyMedian = torvek::bench::median(copyTimes);
+    state.counters["unblended_floor_us"] = copyMedian * 1e6;
+    state.counters["vs_unblended_floor"] = copyMedian > 0 ? engineMedian / copyMedian : 0;
     state.counters["plain_sdl_us"] = sdlMedian * 1e6;
-    state.counters["ratio"] = sdlMedian > 0 ? engineMedian / sdlMedian : 0;
-    state.counters["budget_ratio"] = kRatioBudget;
+    state.counters["vs_plain_sdl"] = sdlMedian > 0 ? engineMedian / sdlMedian : 0;
     state.counters["sprites"] = static_cast<double>(sprites.size());
     state.counters["mirrored"] = mirrored;
     state.counters["not_plain"] = notPlain;

@@ -1,5 +1,6 @@
-// The game's frame: the step under the heaviest load, the heap allocations of its frames, and whole levels
-// simulated headless at 60 steps per second.
+// The game's frame: the step under the heaviest load (the scene walk and the sort included, into a renderer
+// that draws nothing), the heap allocations of drawn frames, and whole levels simulated headless at 60 steps
+// per second.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -10,16 +11,18 @@
 #include "engine/scene/Stage.h"
 #include "game/GameScene.h"
 #include "game/Titles.h"
+#include "perf/BusyPlay.h"
 #include "perf/HeavyLevel.h"
 
 namespace {
 
 using torvek::bench::Clock;
 using torvek::bench::secondsSince;
+using torvek::test::BusyPlay;
 using torvek::test::HeavyLevel;
 using torvek::test::TestApp;
 
-constexpr double kStepBudgetUs = 167;
+constexpr double kStepBudgetUs = 25;
 constexpr int kLevelSeconds = 200;
 constexpr int kStepsPerSecond = 60;
 constexpr double kLevelBudgetSeconds = 1.0;
@@ -50,8 +53,6 @@ void BM_HeavyFrameStep(benchmark::State& state) {
     }
     warmUp(app, level, 3);
     engine::Stage& stage = app.stage();
-    engine::Renderer* renderer = stage.getRenderer();
-    stage.setRenderer(nullptr);  // the step without drawing
     std::vector<double> samples;
     samples.reserve(static_cast<size_t>(state.max_iterations));
     double inRange = 0, blasts = 0;
@@ -65,7 +66,6 @@ void BM_HeavyFrameStep(benchmark::State& state) {
         inRange += level.enemiesInChaseRange();
         blasts += level.blastsShowing();
     }
-    stage.setRenderer(renderer);
     const double frames = static_cast<double>(samples.size());
     state.counters["median_us"] = torvek::bench::median(samples) * 1e6;
     state.counters["p99_us"] = torvek::bench::quantile(samples, 0.99) * 1e6;
@@ -78,39 +78,74 @@ void BM_HeavyFrameStep(benchmark::State& state) {
 }
 BENCHMARK(BM_HeavyFrameStep)->UseManualTime()->Iterations(6000)->Unit(benchmark::kMicrosecond);
 
-void BM_HeavyFrameAllocations(benchmark::State& state) {
+// Heap allocations of drawn frames (SDL's software renderer), counted at malloc for every thread: the heavy
+// level's cycles (laying, the trigger and the frames) and busy play's rounds (their frames; building and
+// taking down the pause popup are left out), once the first ones have run.
+void BM_DrawnFrameAllocations(benchmark::State& state) {
     if (!AllocationCounter::works()) {
-        state.SkipWithError("operator new is replaced elsewhere in this program");
+        state.SkipWithError("allocations cannot be counted in this build");
         return;
     }
-    TestApp app;
-    HeavyLevel level(app);
-    if (!level.ok()) {
-        state.SkipWithError(level.why());
-        return;
+    torvek::test::TestAppOptions drawn;
+    drawn.drawing = true;
+    int heavyFrames = 0, busyFrames = 0;
+    size_t heavyAllocations = 0, busyAllocations = 0, popupAllocations = 0, firstCycle = 0;
+    for (auto _ : state) {
+        {
+            TestApp app(drawn);
+            HeavyLevel level(app);
+            if (!level.ok()) {
+                state.SkipWithError(level.why());
+                return;
+            }
+            auto countedCycle = [&](int& frames) {
+                level.placeEnemies();
+                app.audio().clearCalls();
+                AllocationCounter counter;
+                level.layAndTrigger();
+                for (int f = 0; f < HeavyLevel::kMaxCycleFrames && level.bombsBusy(); ++f, ++frames)
+                    app.step();
+                return counter.count();
+            };
+            int warmFrames = 0;
+            firstCycle = countedCycle(warmFrames);
+            countedCycle(warmFrames);
+            for (int c = 0; c < 20; ++c) heavyAllocations += countedCycle(heavyFrames);
+        }
+        TestApp app(drawn);
+        BusyPlay play(app);
+        if (!play.ok() || !play.round()) {
+            state.SkipWithError(play.why());
+            return;
+        }
+        std::unique_ptr<AllocationCounter> counter;
+        auto observe = [&](BusyPlay::Phase phase, bool before) {
+            if (before) {
+                counter = std::make_unique<AllocationCounter>();
+                return;
+            }
+            (phase == BusyPlay::Phase::Running ? busyAllocations : popupAllocations) += counter->count();
+            counter.reset();
+        };
+        for (int r = 0; r < 4 && play.roundsLeft() > 0; ++r) {
+            if (!play.round(observe)) {
+                state.SkipWithError(play.why());
+                return;
+            }
+            busyFrames += play.frames;
+        }
     }
-    // Only the game's own work is counted: laying, the trigger and the frames, drawing into the null
-    // renderer included.
-    auto countedCycle = [&](int& frames) {
-        level.placeEnemies();
-        app.audio().clearCalls();
-        AllocationCounter counter;
-        level.layAndTrigger();
-        for (int f = 0; f < HeavyLevel::kMaxCycleFrames && level.bombsBusy(); ++f, ++frames) app.step();
-        return counter.count();
-    };
-    int warmFrames = 0, frames = 0;
-    const size_t firstCycle = countedCycle(warmFrames);
-    for (int c = 0; c < 2; ++c) countedCycle(warmFrames);
-    size_t allocations = 0;
-    for (auto _ : state)
-        for (int c = 0; c < 40; ++c) allocations += countedCycle(frames);
-    state.counters["allocs_per_frame"] = frames > 0 ? static_cast<double>(allocations) / frames : -1;
-    state.counters["allocs"] = static_cast<double>(allocations);
-    state.counters["frames"] = frames;
+    const double frames = heavyFrames + busyFrames;
+    state.counters["allocs_per_frame"] =
+        frames > 0 ? static_cast<double>(heavyAllocations + busyAllocations) / frames : -1;
+    state.counters["heavy_allocs"] = static_cast<double>(heavyAllocations);
+    state.counters["heavy_frames"] = heavyFrames;
+    state.counters["busy_allocs"] = static_cast<double>(busyAllocations);
+    state.counters["busy_frames"] = busyFrames;
+    state.counters["popup_changes_allocs"] = static_cast<double>(popupAllocations);
     state.counters["first_cycle_allocs"] = static_cast<double>(firstCycle);
 }
-BENCHMARK(BM_HeavyFrameAllocations)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawnFrameAllocations)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // A whole level of 200 s at 60 steps per second, without drawing. Argument 0: level 100 as the player meets
 // it, the player walled in at the start so that the level runs its full time; 1: the heavy level throughout.

@@ -1,5 +1,7 @@
 // Plays level 100 headless for a given number of frames through the desktop host, drawing into its surface,
-// with a fresh data directory: the program whose peak memory the start-up benchmark reads.
+// with a fresh data directory: the program whose peak memory the start-up benchmark reads. The player is
+// walled in at the start, so that the whole run is play (no death, no popup). Exits 3 if the player died
+// all the same.
 // Usage: torvek_bench_level_run DATA_DIR FRAMES
 #include <cstdlib>
 #include <string>
@@ -7,9 +9,26 @@
 #include "engine/Engine.h"
 #include "engine/storage/Settings.h"
 #include "game/GameScene.h"
+#include "game/Titles.h"
 #include "perf/HeavyLevel.h"
 #include "platform/desktop/DesktopHost.h"
 #include "platform/desktop/DesktopOptions.h"
+#include "player/TorvekManPlayer.h"
+
+namespace {
+
+// Notes, every frame, whether the level has stopped (a death or an end).
+class StillPlaying : public engine::Node {
+  public:
+    void update(float) override {
+        GameScene* scene = GameScene::instance;
+        if (!scene || scene->level.isPauseGame || scene->level.player->getPlayerDeadStatus()) stopped = true;
+    }
+    static bool stopped;
+};
+bool StillPlaying::stopped = false;
+
+}  // namespace
 
 int main(int argc, char** argv) {
     if (argc != 3) return 2;
@@ -28,5 +47,17 @@ int main(int argc, char** argv) {
     options.dataDir = dir;
     options.resourceDir = TORVEK_RESOURCE_DIR;
     options.seed = 1;
-    return DesktopHost(options, [] { return GameScene::createScene(); }).run();
+    auto level = [] {
+        engine::RefPtr<engine::Scene> scene = GameScene::createScene();
+        if (GameScene* game = GameScene::instance) {
+            game->level.board[1][2]->setTitlesType(titleRock);
+            game->level.board[2][1]->setTitlesType(titleRock);
+        }
+        engine::RefPtr<StillPlaying> watch(new StillPlaying());
+        scene->addChild(watch.get());
+        watch->scheduleUpdate();
+        return scene;
+    };
+    const int status = DesktopHost(options, level).run();
+    return status != 0 ? status : StillPlaying::stopped ? 3 : 0;
 }

@@ -9,25 +9,27 @@ import sys
 # (label, start of the benchmark's run name up to its arguments, aggregate or None, value key, unit, budget,
 #  aim)
 FIGURES = [
-    ("frame step, heaviest load, median", "BM_HeavyFrameStep", None,
-     "median_us", "us", 167.0, 16.7),
-    ("heap allocations per frame, heaviest load", "BM_HeavyFrameAllocations", None,
-     "allocs_per_frame", "", 0.0, None),
-    ("path search, found at the limit, median", "BM_ShortestPathWorstCase/walled_in:0", "median",
-     "real_time", "ns", None, None),
-    ("path search, walled-in target, median", "BM_ShortestPathWorstCase/walled_in:1", "median",
-     "real_time", "ns", None, None),
+    ("drawn heavy frame / one 1:1 full-screen copy", "BM_GameFrameDraw", None,
+     "ratio", "x", 3.0, 2.0),
+    ("malloc calls per running drawn frame", "BM_DrawnFrameAllocations", None,
+     "allocs_per_frame", "", 0.0, 0.0),
+    ("frame step with walk and sort, heaviest load", "BM_HeavyFrameStep", None,
+     "median_us", "us", 25.0, 12.0),
+    ("path search at its limit (found), median", "BM_ShortestPathWorstCase/walled_in:0", "median",
+     "real_time", "ns", 1000.0, 500.0),
+    ("path search at its limit (walled in), median", "BM_ShortestPathWorstCase/walled_in:1", "median",
+     "real_time", "ns", 1000.0, 500.0),
     ("path search allocations per call", "BM_ShortestPathWorstCase/walled_in:0", "median",
      "allocs_per_call", "", 0.0, None),
-    ("game frame drawn: engine / plain SDL", "BM_GameFrameDraw", None,
-     "ratio", "x", 1.25, 1.1),
-    ("start-up to the first menu frame, median", "BM_StartupToFirstMenuFrame", None,
-     "median_ms", "ms", 300.0, None),
-    ("peak resident memory, 60 s headless level", "BM_PeakRssOfHeadlessLevel", None,
-     "peak_rss_mb", "MB", 80.0, None),
-    ("200 s of level 100 simulated, median", "BM_WholeLevel/heavy:0", None,
+    ("start-up / trivial SDL program, paired", "BM_StartupToFirstMenuFrame", None,
+     "ratio", "x", 3.0, 2.0),
+    ("peak memory, 60 s of play", "BM_PeakRssOfHeadlessLevel", None,
+     "peak_rss_mb", "MB", 45.0, 35.0),
+    ("torvek --headless --no-draw, 200 s of level 100", "BM_NoDrawLevelOfTheGame", None,
+     "median_s", "s", 0.1, 0.05),
+    ("200 s of level 100 stepped in-process", "BM_WholeLevel/heavy:0", None,
      "median_s", "s", 1.0, None),
-    ("200 s of the heaviest load simulated, median", "BM_WholeLevel/heavy:1", None,
+    ("200 s of the heaviest load stepped in-process", "BM_WholeLevel/heavy:1", None,
      "median_s", "s", 1.0, None),
 ]
 
@@ -56,11 +58,11 @@ def load(paths):
 def main(paths):
     runs = load(paths)
     missed = False
-    print(f"{'figure':<48} {'value':>12} {'budget':>10} {'aim':>8}  verdict")
+    print(f"{'figure':<50} {'value':>12} {'budget':>10} {'aim':>8}  verdict")
     for label, name, aggregate, key, unit, budget, aim in FIGURES:
         b = find(runs, name, aggregate)
         if b is None or key not in b or b.get("error_occurred"):
-            print(f"{label:<48} {'not run':>12}")
+            print(f"{label:<50} {'not run':>12}")
             missed = True
             continue
         value = float(b[key])
@@ -72,7 +74,7 @@ def main(paths):
             if ok and aim is not None:
                 verdict += ", aim met" if value <= aim else ", aim not met"
         shown = f"{value:.4g} {unit}".strip()
-        print(f"{label:<48} {shown:>12} {'' if budget is None else f'{budget:g}':>10} "
+        print(f"{label:<50} {shown:>12} {'' if budget is None else f'{budget:g}':>10} "
               f"{'' if aim is None else f'{aim:g}':>8}  {verdict}")
     return 1 if missed else 0
 

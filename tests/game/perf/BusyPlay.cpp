@@ -65,12 +65,13 @@ bool BusyPlay::fail(const char* why) {
 }
 
 void BusyPlay::frame() {
+    ++frames;
     observer_(Phase::Running, true);
     app_.step();
     observer_(Phase::Running, false);
 }
 
-void BusyPlay::frames(int n) {
+void BusyPlay::runFrames(int n) {
     for (int i = 0; i < n; ++i) frame();
 }
 
@@ -78,7 +79,7 @@ void BusyPlay::walk(float angle, int n) {
     observer_(Phase::Running, true);
     scene_->receiveJoystickCommand(angle, true);
     observer_(Phase::Running, false);
-    frames(n);
+    runFrames(n);
     observer_(Phase::Running, true);
     scene_->pausePlayerMove();
     observer_(Phase::Running, false);
@@ -93,7 +94,7 @@ void BusyPlay::tapPopup(const engine::Vec2& point) {
 bool BusyPlay::playRound() {
     if (!ok()) return false;
     if (scene_->level.enemies.empty()) return fail("no enemy left for the round");
-    deaths = bursts = ticks = 0;
+    frames = deaths = bursts = ticks = 0;
     // The test audio's log keeps its room between rounds.
     app_.audio().clearCalls();
     popupShown = false;
@@ -118,7 +119,7 @@ bool BusyPlay::playRound() {
     // The pause popup while the fuse burns.
     tapPopup(kPauseButton);
     popupShown = scene_->getChildByTag(kPopupTag) != nullptr;
-    frames(kPopupFrames);
+    runFrames(kPopupFrames);
     tapPopup(kPausePlay);
     for (int f = 0; f < kPopupFrames && scene_->getChildByTag(kPopupTag); ++f) frame();
     if (!popupShown || scene_->getChildByTag(kPopupTag) || scene_->level.isPauseGame)

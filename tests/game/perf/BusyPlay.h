@@ -51,6 +51,7 @@ class BusyPlay {
     }
 
     // What happened in the last round.
+    int frames = 0;
     int deaths = 0;
     int bursts = 0;
     int ticks = 0;
@@ -59,7 +60,7 @@ class BusyPlay {
   private:
     bool playRound();
     void frame();
-    void frames(int n);
+    void runFrames(int n);
     void walk(float angle, int frames);
     void tapPopup(const engine::Vec2& point);
     engine::Vec2 centre(int column, int row) const;
