@@ -98,6 +98,18 @@ void Bridge::call(const std::string& name, const std::string& valueJson) {
 
 void Bridge::call(const std::string& name, const Value& value) {
     std::lock_guard<std::mutex> lock(mutex_);
+    if (peerCallsIgnored_) return;
+    pending_.push_back(PendingCall{name, value});
+}
+
+void Bridge::setPeerCallsIgnored(bool ignored) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    peerCallsIgnored_ = ignored;
+    if (ignored) pending_.clear();
+}
+
+void Bridge::inject(const std::string& name, const Value& value) {
+    std::lock_guard<std::mutex> lock(mutex_);
     pending_.push_back(PendingCall{name, value});
 }
 
@@ -108,6 +120,7 @@ void Bridge::deliverCalls() {
         delivering_.swap(pending_);
     }
     for (PendingCall& call : delivering_) {
+        if (observer_) observer_->onCallDelivered(call.name, call.value);
         auto reg = std::find_if(registrations_.begin(), registrations_.end(),
                                 [&](const Registration& r) { return r.name == call.name; });
         if (reg == registrations_.end()) continue;
@@ -133,6 +146,40 @@ std::string Bridge::toJson(const Params& params) {
     for (const auto& [key, val] : params) j[key] = val;
     // Bytes that are not UTF-8 are replaced rather than failing the whole message.
     return j.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+namespace {
+
+Json toJsonValue(const Value& v, int depth) {
+    if (depth > kMaxDepth) return Json();
+    switch (v.getType()) {
+        case Value::Type::Bool:
+            return Json(v.asBool());
+        case Value::Type::Integer:
+            return Json(v.asInt64());
+        case Value::Type::Real:
+            return Json(v.asDouble());
+        case Value::Type::String:
+            return Json(v.asString());
+        case Value::Type::Vector: {
+            Json a = Json::array();
+            for (const Value& e : v.asVector()) a.push_back(toJsonValue(e, depth + 1));
+            return a;
+        }
+        case Value::Type::Map: {
+            Json o = Json::object();
+            for (const auto& [key, e] : v.asMap()) o[key] = toJsonValue(e, depth + 1);
+            return o;
+        }
+        default:
+            return Json();
+    }
+}
+
+}  // namespace
+
+std::string Bridge::valueToJson(const Value& value) {
+    return toJsonValue(value, 0).dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 Value Bridge::parseJson(const std::string& json) {

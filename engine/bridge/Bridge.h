@@ -31,6 +31,13 @@ class Bridge {
     using Callback = std::function<void(Node* target, const Value& value)>;
     using Params = std::map<std::string, std::string>;
 
+    // Sees every call as it is delivered on the game thread, whether a registration takes it or not.
+    class Observer {
+      public:
+        virtual ~Observer() = default;
+        virtual void onCallDelivered(const std::string& name, const Value& value) = 0;
+    };
+
     Bridge();
     ~Bridge();
 
@@ -70,6 +77,16 @@ class Bridge {
     // Drops every registration and every call not yet delivered.
     void clear();
 
+    // One observer at a time; null removes it. It must outlive its registration.
+    void setObserver(Observer* observer) { observer_ = observer; }
+    // While set, calls from the peer (call()) are dropped; only inject() reaches the game. A replay uses it
+    // so that the answers the game sees are the recorded ones.
+    void setPeerCallsIgnored(bool ignored);
+    // Hands a call over for the next delivery, even while peer calls are ignored (game thread).
+    void inject(const std::string& name, const Value& value);
+    // A value as compact JSON text (one line), as parseJson reads it back.
+    static std::string valueToJson(const Value& value);
+
   private:
     // What a registration runs. Pending deliveries hold it weakly, so removing the group disarms them.
     struct Handler {
@@ -85,7 +102,11 @@ class Bridge {
         std::string name;
         Value value;
     };
+    void queue(const std::string& name, const Value& value);
+
     BridgePeer* peer_ = nullptr;
+    Observer* observer_ = nullptr;
+    bool peerCallsIgnored_ = false;
     std::vector<Registration> registrations_;
     std::mutex mutex_;
     std::vector<PendingCall> pending_;

@@ -108,6 +108,7 @@ struct EventDispatcher::Impl {
     std::vector<RefPtr<EventListener>> releases;
     unsigned nextOrder = 0;
     int dispatching = 0;
+    Observer* observer = nullptr;
     bool dirty = false;
     bool enabled = true;
 
@@ -327,7 +328,12 @@ size_t EventDispatcher::getListenerCount() const {
     return n;
 }
 
+void EventDispatcher::setObserver(Observer* observer) {
+    impl_->observer = observer;
+}
+
 void EventDispatcher::dispatchTouches(TouchPhase phase, const std::vector<Touch>& input) {
+    if (impl_->observer && impl_->dispatching == 0) impl_->observer->onTouches(phase, input);
     const bool ending = phase == TouchPhase::Ended || phase == TouchPhase::Cancelled;
     if (!impl_->enabled) {
         if (ending) {
@@ -426,6 +432,7 @@ void EventDispatcher::dispatchTouches(TouchPhase phase, const std::vector<Touch>
 }
 
 void EventDispatcher::dispatchKey(KeyCode code, bool pressed) {
+    if (impl_->observer && impl_->dispatching == 0) impl_->observer->onKey(code, pressed);
     if (!impl_->enabled) return;
     std::vector<RefPtr<EventListener>>& listeners = impl_->scratchFor(impl_->dispatching).listeners;
     ++impl_->dispatching;

@@ -31,6 +31,18 @@ class EventDispatcher {
     void removeAllEventListeners();
 
     enum class TouchPhase { Began, Moved, Ended, Cancelled };
+
+    // Sees every touch batch and key that reaches the dispatcher from outside (not those a handler
+    // dispatches again), before any listener, also while the dispatcher is disabled.
+    class Observer {
+      public:
+        virtual ~Observer() = default;
+        virtual void onTouches(TouchPhase phase, const std::vector<Touch>& touches) = 0;
+        virtual void onKey(KeyCode code, bool pressed) = 0;
+    };
+    // One observer at a time; null removes it. It must outlive its registration.
+    void setObserver(Observer* observer);
+
     // Design-coordinate touches from the platform or a test. Only `id` and `location` are read: the
     // dispatcher tracks each id from Began to Ended/Cancelled and fills in the previous and start locations.
     // Moves and ends of an id that is not being tracked are ignored. A one-by-one listener gets the moves and

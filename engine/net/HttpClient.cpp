@@ -56,6 +56,8 @@ struct HttpClient::Impl {
     CURLM* multi = nullptr;
     std::atomic<bool> stopping{false};
     uint64_t nextId = 1;
+    bool offline = false;
+    Observer* observer = nullptr;  // game thread only
 
     // Guarded by mutex.
     std::vector<std::unique_ptr<Transfer>> incoming;
@@ -215,6 +217,7 @@ uint64_t HttpClient::get(HttpRequest request) {
     uint64_t id = impl_->nextId++;
     impl_->callbacks.emplace(id, std::move(request.onResponse));
     request.onResponse = nullptr;
+    if (impl_->offline) return id;
     if (!hasWebScheme(request.url)) {
         HttpResponse resp;
         resp.error = "only http and https addresses are fetched";
@@ -283,9 +286,24 @@ void HttpClient::deliverResponses() {
             cb = std::move(it->second);
             impl_->callbacks.erase(it);
         }
+        if (impl_->observer) impl_->observer->onResponseDelivered(id, resp);
         if (cb) cb(resp);
     }
     batch.clear();
+}
+
+void HttpClient::setObserver(Observer* observer) {
+    impl_->observer = observer;
+}
+
+void HttpClient::setOffline(bool offline) {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    impl_->offline = offline;
+}
+
+void HttpClient::inject(uint64_t id, HttpResponse response) {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    impl_->finished.emplace_back(id, std::move(response));
 }
 
 size_t HttpClient::pendingCount() const {

@@ -29,6 +29,13 @@ struct HttpRequest {
 // frame never waits on the network.
 class HttpClient {
   public:
+    // Sees every answer as it is delivered on the game thread (only answers whose callback runs).
+    class Observer {
+      public:
+        virtual ~Observer() = default;
+        virtual void onResponseDelivered(uint64_t id, const HttpResponse& response) = 0;
+    };
+
     HttpClient();
     ~HttpClient();  // cancels what is in flight and joins the worker; no callback runs after this
 
@@ -41,6 +48,14 @@ class HttpClient {
     void deliverResponses();
     // Requests queued or running, not yet delivered.
     size_t pendingCount() const;
+
+    // One observer at a time; null removes it. It must outlive its registration.
+    void setObserver(Observer* observer);
+    // While offline, requests get their ids and keep their callbacks but nothing is fetched (and nothing
+    // fails at once); answers come only through inject(). A replay uses it to play the recorded answers.
+    void setOffline(bool offline);
+    // Hands an answer to request `id` over for the next delivery (game thread).
+    void inject(uint64_t id, HttpResponse response);
 
   private:
     struct Impl;

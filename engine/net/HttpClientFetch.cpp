@@ -58,6 +58,8 @@ FetchInbox* liveInbox = nullptr;
 
 struct HttpClient::Impl : FetchInbox {
     uint64_t nextId = 1;
+    bool offline = false;
+    Observer* observer = nullptr;
     std::unordered_map<uint64_t, std::function<void(const HttpResponse&)>> callbacks;
     std::vector<std::pair<uint64_t, HttpResponse>> delivering;
 };
@@ -95,6 +97,7 @@ HttpClient::~HttpClient() {
 uint64_t HttpClient::get(HttpRequest request) {
     const uint64_t id = impl_->nextId++;
     impl_->callbacks.emplace(id, std::move(request.onResponse));
+    if (impl_->offline) return id;
     if (!hasWebScheme(request.url)) {
         HttpResponse resp;
         resp.error = "only http and https addresses are fetched";
@@ -137,9 +140,22 @@ void HttpClient::deliverResponses() {
         if (it == impl_->callbacks.end()) continue;
         std::function<void(const HttpResponse&)> cb = std::move(it->second);
         impl_->callbacks.erase(it);
+        if (impl_->observer) impl_->observer->onResponseDelivered(id, resp);
         if (cb) cb(resp);
     }
     batch.clear();
+}
+
+void HttpClient::setObserver(Observer* observer) {
+    impl_->observer = observer;
+}
+
+void HttpClient::setOffline(bool offline) {
+    impl_->offline = offline;
+}
+
+void HttpClient::inject(uint64_t id, HttpResponse response) {
+    impl_->finished.emplace_back(id, std::move(response));
 }
 
 size_t HttpClient::pendingCount() const {

@@ -79,6 +79,10 @@ void Stage::addPreStepHook(std::function<void()> hook) {
     if (hook) preStepHooks_.push_back(std::move(hook));
 }
 
+void Stage::addPostStepHook(std::function<void()> hook) {
+    if (hook) postStepHooks_.push_back(std::move(hook));
+}
+
 void Stage::step(float dt) {
     if (!(dt > 0)) dt = 0;
     ++frames_;
@@ -90,6 +94,9 @@ void Stage::step(float dt) {
     draw();
     actions_.endFrame();
     scheduler_.endFrame();
+    // Last, so that what they hand over arrives between frames, as the platform's input does.
+    const size_t hooks = postStepHooks_.size();
+    for (size_t i = 0; i < hooks; ++i) postStepHooks_[i]();
 }
 
 void Stage::leave(Scene* scene) {

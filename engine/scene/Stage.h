@@ -76,6 +76,9 @@ class Stage {
 
     // Hooks run at the start of every step, on the game thread (HTTP and bridge delivery).
     void addPreStepHook(std::function<void()> hook);
+    // Hooks run at the end of every step, after drawing (replay recording and checking). A hook added inside
+    // a hook runs from the next step on.
+    void addPostStepHook(std::function<void()> hook);
 
     // Asks the platform to quit after this frame.
     void end() { endRequested_ = true; }
@@ -105,6 +108,7 @@ class Stage {
     Renderer* renderer_ = nullptr;
     RenderQueue queue_;
     std::vector<std::function<void()>> preStepHooks_;
+    std::vector<std::function<void()>> postStepHooks_;
     double interval_ = 1.0 / 60.0;
     bool animating_ = true;
     bool endRequested_ = false;

@@ -4,22 +4,39 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 #include "DataDirectory.h"
 #include "DesktopBridgePeer.h"
 #include "DesktopInput.h"
+#include "DesktopReplay.h"
 #include "DesktopWindow.h"
 #include "ResourceDirectory.h"
+#include "ScriptedDesktopDialogs.h"
 #include "engine/Engine.h"
 #include "engine/audio/SdlAudio.h"
 #include "engine/render/SdlRenderer.h"
+#include "engine/replay/ReplayPlayer.h"
+#include "engine/replay/ReplayRecorder.h"
+#include "engine/resources/Files.h"
 #include "engine/scene/Stage.h"
+#include "engine/storage/Settings.h"
+#include "game/GameStateDigest.h"
 #include "services/DownloadLinkImageGame.h"
+
+#ifndef TORVEK_VERSION
+#define TORVEK_VERSION "unknown"
+#endif
 
 namespace {
 
 constexpr const char* kWindowTitle = "Torvek";
 constexpr int kBackgroundWaitMs = 100;
+// Playback speeds in the window, as multiples of real time.
+constexpr double kSlowestPlayback = 0.25;
+constexpr double kFastestPlayback = 64.0;
+// The playback's title is refreshed every this many drawn frames.
+constexpr int kTitleEvery = 10;
 
 void fail(const char* what) {
     std::fprintf(stderr, "torvek: %s: %s\n", what, SDL_GetError());
@@ -46,18 +63,45 @@ DesktopHost::~DesktopHost() {
 int DesktopHost::run() {
     if (!start()) {
         shutDown();
-        return 1;
+        return startFailure_;
     }
-    if (options_.headless)
+    const bool playing = player_ != nullptr;
+    if (playing && options_.headless)
+        runPlaybackHeadless();
+    else if (playing)
+        runPlaybackWindowed();
+    else if (options_.headless)
         runHeadless();
     else
         runWindowed();
     bool ok = options_.screenshot.empty() || saveScreenshot();
+    const int played = playing ? playbackExitCode() : 0;
     shutDown();
+    if (played != 0) return played;
     return ok ? 0 : 1;
 }
 
 bool DesktopHost::start() {
+    const bool playing = !options_.replay.empty();
+    if (playing) {
+        std::string error;
+        if (!DesktopReplay::load(options_.replay, replay_, error) ||
+            (playbackDir_ = DesktopReplay::unpackDataFiles(replay_.header, error)).empty()) {
+            std::fprintf(stderr, "torvek: %s\n", error.c_str());
+            startFailure_ = kExitBadReplay;
+            return false;
+        }
+        if (replay_.header.gameVersion != TORVEK_VERSION)
+            std::fprintf(stderr,
+                         "torvek: the replay was recorded by version %s, this is %s; it may play "
+                         "differently\n",
+                         replay_.header.gameVersion.c_str(), TORVEK_VERSION);
+        if (!replay_.ended)
+            std::fprintf(stderr,
+                         "torvek: the replay has no end record (its game stopped early); playing "
+                         "to frame %llu\n",
+                         static_cast<unsigned long long>(replay_.endFrame));
+    }
     std::string error;
     const std::string resources =
         ResourceDirectory::resolve(options_.resourceDir, ResourceDirectory::executableDir(), error);
@@ -79,7 +123,10 @@ bool DesktopHost::start() {
 
     std::unique_ptr<engine::Renderer> renderer;
     engine::Size frame(kHeadlessWidth, kHeadlessHeight);
-    if (options_.headless) {
+    if (options_.headless && playing && options_.screenshot.empty()) {
+        // Nothing to look at: a headless playback steps the game without drawing.
+        renderer = std::make_unique<engine::NullRenderer>();
+    } else if (options_.headless) {
         renderer = engine::SdlRenderer::createForSurface(kHeadlessWidth, kHeadlessHeight);
     } else {
         requestContext(app_.contextAttributes());
@@ -98,24 +145,70 @@ bool DesktopHost::start() {
 
     engine::Engine::Config config;
     config.resourceRoot = resources;
-    config.writablePath = DataDirectory::resolve(options_.dataDir);
+    config.writablePath = playing ? playbackDir_ : DataDirectory::resolve(options_.dataDir);
     config.renderer = std::move(renderer);
     if (!options_.headless)
         config.makeAudio = [](engine::Files& files) -> std::unique_ptr<engine::Audio> {
             return engine::SdlAudio::open(files);
         };
-    if (options_.seed) {
-        unsigned seed = *options_.seed;
-        config.seedSource = [seed] { return seed; };
+    if (!playing) {
+        // A recording carries the data the run starts from and the seeds it will draw.
+        replay_.header.seed = options_.seed ? *options_.seed : static_cast<uint32_t>(std::time(nullptr));
+        replay_.header.seedStep = options_.seed ? 0 : 1;
+        DesktopReplay::readDataFiles(config.writablePath, replay_.header);
     }
+    // The n-th level built draws seed + n * step: a fixed --seed gives every level the same seed, as before.
+    config.seedSource = [seed = replay_.header.seed, step = replay_.header.seedStep, n = 0u]() mutable {
+        return seed + step * n++;
+    };
     engine::Engine& e = engine::Engine::install(std::move(config));
     e.stage().setFrameSize(frame);
-    peer_ = std::make_unique<DesktopBridgePeer>(e.bridge());
+    if (playing) {
+        // The peer still sees the game's requests (its panels and dialogs keep their place in the run), but
+        // opens nothing and ends nothing; its answers are the recorded ones.
+        DesktopBridgePeer::Services services;
+        services.dialogs = std::make_unique<ScriptedDesktopDialogs>();
+        services.quit = [] {};
+        peer_ = std::make_unique<DesktopBridgePeer>(e.bridge(), std::move(services));
+    } else {
+        peer_ = std::make_unique<DesktopBridgePeer>(e.bridge());
+    }
     e.bridge().setPeer(peer_.get());
     input_ = std::make_unique<DesktopInput>(e.stage());
-    if (!options_.headless) input_->openGamepads();
+    if (!options_.headless && !playing) input_->openGamepads();
     app_.launch();
+    if (playing) {
+        player_ = std::make_unique<engine::ReplayPlayer>(e, std::move(replay_), GameStateDigest::fill,
+                                                         [this](bool foreground) {
+                                                             if (foreground)
+                                                                 app_.enterForeground();
+                                                             else
+                                                                 app_.enterBackground();
+                                                         });
+    } else {
+        startRecording();
+    }
     return true;
+}
+
+void DesktopHost::startRecording() {
+    engine::Engine& e = engine::Engine::get();
+    engine::ReplayFile::Header& header = replay_.header;
+    header.gameVersion = TORVEK_VERSION;
+    header.frameTime = static_cast<float>(e.stage().getAnimationInterval());
+    engine::Settings& settings = e.settings();
+    header.startLevel =
+        settings.getIntegerForKey("is_save_game") == 1 ? settings.getIntegerForKey("game_level") : 1;
+    std::string path = options_.record;
+    if (path.empty()) {
+        std::string dir = e.files().getWritablePath();
+        if (!dir.empty() && dir.back() != '/') dir += '/';
+        path = dir + DesktopReplay::kLastReplayName;
+    }
+    std::string error;
+    recorder_ = engine::ReplayRecorder::start(e, path, header, GameStateDigest::fill, error);
+    if (!recorder_) std::fprintf(stderr, "torvek: %s; this run is not recorded\n", error.c_str());
+    header.files.clear();
 }
 
 bool DesktopHost::frameLimitReached() const {
@@ -152,8 +245,11 @@ void DesktopHost::runWindowed() {
     engine::Stage& stage = engine::Engine::get().stage();
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     auto now = [freq] { return static_cast<double>(SDL_GetPerformanceCounter()) / freq; };
-    double last = now();
-    double nextFrame = last;
+    // Every frame advances the game by the same time, so that the run can be replayed exactly; a slow frame
+    // is made up by the next ones coming sooner, up to kMaxFrameSeconds behind.
+    const double interval = std::max(stage.getAnimationInterval(), 0.001);
+    const float dt = static_cast<float>(interval);
+    double nextFrame = now();
     bool clockStale = true;
     while (!frameLimitReached() && !stage.isEndRequested()) {
         SDL_Event event;
@@ -166,20 +262,157 @@ void DesktopHost::runWindowed() {
             if (SDL_WaitEventTimeout(&event, kBackgroundWaitMs) && !handleEvent(event)) break;
             continue;
         }
-        const double interval = std::max(stage.getAnimationInterval(), 0.001);
         double t = now();
-        double dt = clockStale ? interval : t - last;
+        if (clockStale || t - nextFrame > kMaxFrameSeconds) nextFrame = t;
         clockStale = false;
-        last = t;
+        if (t < nextFrame) {
+            SDL_Delay(static_cast<Uint32>((nextFrame - t) * 1000.0));
+            continue;
+        }
         playTaps();
-        stage.step(static_cast<float>(std::clamp(dt, 0.0, kMaxFrameSeconds)));
+        stage.step(dt);
         ++framesRun_;
-
         nextFrame += interval;
-        t = now();
-        if (nextFrame < t - interval) nextFrame = t;  // fell far behind: do not race to catch up
+    }
+}
+
+bool DesktopHost::stepPlayback() {
+    engine::Stage& stage = engine::Engine::get().stage();
+    if (player_->diverged() || player_->finished() || frameLimitReached()) return false;
+    if (stage.isEndRequested()) {
+        player_->reportDivergence(
+            "the game ended itself after frame " + std::to_string(stage.getFrameCount()) +
+            ", but the recording goes on to frame " + std::to_string(player_->endFrame()));
+        return false;
+    }
+    stage.step(player_->file().header.frameTime);
+    ++framesRun_;
+    return !player_->diverged() && !player_->finished();
+}
+
+void DesktopHost::runPlaybackHeadless() {
+    while (stepPlayback()) {
+        // Only pushed events and signals arrive here (Ctrl-C is a quit).
+        SDL_Event event;
+        bool quit = false;
+        while (SDL_PollEvent(&event)) quit = quit || event.type == SDL_QUIT;
+        if (quit) break;
+    }
+}
+
+void DesktopHost::runPlaybackWindowed() {
+    engine::Stage& stage = engine::Engine::get().stage();
+    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    auto now = [freq] { return static_cast<double>(SDL_GetPerformanceCounter()) / freq; };
+    const double interval = std::max(static_cast<double>(player_->file().header.frameTime), 0.001);
+    bool paused = false;
+    double speed = 1.0;
+    double owed = 0;  // frames due at this speed, not yet stepped
+    bool over = false;
+    int shown = 0;
+    double nextFrame = now();
+    for (;;) {
+        SDL_Event event;
+        bool quit = false;
+        bool stepOnce = false;
+        while (!quit && SDL_PollEvent(&event)) {
+            if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_RIGHT && paused) stepOnce = true;
+            quit = !handlePlaybackEvent(event, paused, speed);
+        }
+        if (quit) break;
+        if (!over && (stepOnce || !paused)) {
+            owed = stepOnce ? 1.0 : owed + speed;
+            while (owed >= 1.0 && !over) {
+                owed -= 1.0;
+                over = !stepPlayback();
+            }
+            if (over) {
+                // Stays on the last frame until the window is closed, so the viewer sees how it ended.
+                std::fprintf(
+                    stderr, "torvek: %s\n",
+                    player_->diverged() ? player_->divergence().c_str() : "replay played to its end");
+                paused = true;
+                shown = 0;
+            }
+        }
+        if (stepOnce || paused) stage.draw();
+        if (shown-- <= 0) {
+            showPlaybackTitle(paused, speed);
+            shown = kTitleEvery;
+        }
+        nextFrame += interval;
+        const double t = now();
+        if (nextFrame < t - kMaxFrameSeconds) nextFrame = t;
         if (nextFrame > t) SDL_Delay(static_cast<Uint32>((nextFrame - t) * 1000.0));
     }
+}
+
+bool DesktopHost::handlePlaybackEvent(const SDL_Event& event, bool& paused, double& speed) {
+    engine::Stage& stage = engine::Engine::get().stage();
+    // The player's own input does not reach the game: only the recorded one does.
+    switch (event.type) {
+        case SDL_QUIT:
+            return false;
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_CLOSE) return false;
+            if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && window_)
+                stage.setFrameSize(window_->size());
+            return true;
+        case SDL_KEYDOWN:
+            if (event.key.repeat) return true;
+            switch (event.key.keysym.sym) {
+                case SDLK_ESCAPE:
+                    return false;
+                case SDLK_SPACE:
+                    paused = !paused;
+                    break;
+                case SDLK_UP:
+                case SDLK_PLUS:
+                case SDLK_KP_PLUS:
+                    speed = std::min(speed * 2.0, kFastestPlayback);
+                    break;
+                case SDLK_DOWN:
+                case SDLK_MINUS:
+                case SDLK_KP_MINUS:
+                    speed = std::max(speed / 2.0, kSlowestPlayback);
+                    break;
+                case SDLK_F11:
+                    if (window_) {
+                        window_->toggleFullScreen();
+                        stage.setFrameSize(window_->size());
+                    }
+                    break;
+                default:
+                    break;
+            }
+            return true;
+        default:
+            return true;
+    }
+}
+
+void DesktopHost::showPlaybackTitle(bool paused, double speed) {
+    if (!window_) return;
+    const double frameTime = player_->file().header.frameTime;
+    const double at = static_cast<double>(player_->frame()) * frameTime;
+    const double total = static_cast<double>(player_->endFrame()) * frameTime;
+    char title[160];
+    const char* state = player_->diverged()   ? "diverged"
+                        : player_->finished() ? "ended"
+                        : paused              ? "paused"
+                                              : "";
+    std::snprintf(title, sizeof title, "Torvek replay %d:%04.1f / %d:%04.1f  x%g  %s",
+                  static_cast<int>(at) / 60, at - 60 * (static_cast<int>(at) / 60),
+                  static_cast<int>(total) / 60, total - 60 * (static_cast<int>(total) / 60), speed, state);
+    SDL_SetWindowTitle(window_->get(), title);
+}
+
+int DesktopHost::playbackExitCode() const {
+    if (player_->diverged()) {
+        if (options_.headless) std::fprintf(stderr, "torvek: %s\n", player_->divergence().c_str());
+        return kExitDiverged;
+    }
+    return 0;
 }
 
 bool DesktopHost::handleEvent(const SDL_Event& event) {
@@ -229,12 +462,14 @@ void DesktopHost::enterBackground() {
     if (inBackground_) return;
     inBackground_ = true;
     input_->releaseAll();
+    if (recorder_) recorder_->recordFocus(false);
     app_.enterBackground();
 }
 
 void DesktopHost::enterForeground() {
     if (!inBackground_) return;
     inBackground_ = false;
+    if (recorder_) recorder_->recordFocus(true);
     app_.enterForeground();
 }
 
@@ -252,6 +487,9 @@ void DesktopHost::shutDown() {
     // The player asked to leave: the window goes at once, before the sound device and the renderer close.
     if (window_) SDL_HideWindow(window_->get());
     // Its requests and its picture belong to the engine about to go.
+    if (recorder_) recorder_->finish();
+    recorder_.reset();
+    player_.reset();
     DownloadLinkImageGame::clearInstance();
     if (engine::Engine::isInstalled()) {
         engine::Engine::get().bridge().setPeer(nullptr);
@@ -264,4 +502,6 @@ void DesktopHost::shutDown() {
         SDL_Quit();
         sdlStarted_ = false;
     }
+    DesktopReplay::removeDirectory(playbackDir_);
+    playbackDir_.clear();
 }

@@ -6,7 +6,13 @@
 
 #include "DesktopOptions.h"
 #include "engine/bridge/Bridge.h"
+#include "engine/replay/ReplayFile.h"
 #include "game/TorvekApp.h"
+
+namespace engine {
+class ReplayPlayer;
+class ReplayRecorder;
+}  // namespace engine
 
 class DesktopInput;
 class DesktopWindow;
@@ -15,8 +21,11 @@ class DesktopWindow;
 // the application object and the frame loop, then an orderly teardown.
 class DesktopHost {
   public:
-    // Longest time one frame may advance the game, however long the frame really took.
+    // The window steps the game by fixed frames; after a stall longer than this it stops catching up.
     static constexpr double kMaxFrameSeconds = 0.25;
+    // Exit codes beyond 0 and 1 (the game could not start, or the screenshot could not be written).
+    static constexpr int kExitBadReplay = 2;
+    static constexpr int kExitDiverged = 3;
     // The headless drawing surface, in pixels.
     static constexpr int kHeadlessWidth = 800;
     static constexpr int kHeadlessHeight = 480;
@@ -26,8 +35,10 @@ class DesktopHost {
     explicit DesktopHost(DesktopOptions options, TorvekApp::SceneFactory firstScene = nullptr);
     ~DesktopHost();
 
-    // Runs until the window is closed, the game ends itself or the frame limit is reached. Returns the
-    // process exit code: 0, or 1 when the game could not start or the screenshot could not be written.
+    // Runs until the window is closed, the game ends itself or the frame limit is reached; a playback runs
+    // until its recording ends. Returns the process exit code: 0; 1 when the game could not start or the
+    // screenshot could not be written; kExitBadReplay when the replay cannot be read; kExitDiverged when the
+    // game no longer plays as recorded.
     int run();
 
     // The parts of run(), for tests that drive the host themselves.
@@ -40,10 +51,21 @@ class DesktopHost {
     // Tears everything down; safe to call more than once.
     void shutDown();
     bool isInBackground() const { return inBackground_; }
+    // The recording of this run (null while playing back, or when it could not be written).
+    engine::ReplayRecorder* recorder() { return recorder_.get(); }
+    engine::ReplayPlayer* player() { return player_.get(); }
 
   private:
+    void startRecording();
     void runHeadless();
     void runWindowed();
+    void runPlaybackHeadless();
+    void runPlaybackWindowed();
+    // One frame of a playback; false once the playback is over (ended, diverged, or the game stopped).
+    bool stepPlayback();
+    bool handlePlaybackEvent(const SDL_Event& event, bool& paused, double& speed);
+    void showPlaybackTitle(bool paused, double speed);
+    int playbackExitCode() const;
     // Plays the scripted taps due before the next frame.
     void playTaps();
     void enterBackground();
@@ -56,6 +78,11 @@ class DesktopHost {
     std::unique_ptr<DesktopWindow> window_;
     std::unique_ptr<DesktopInput> input_;
     std::unique_ptr<engine::BridgePeer> peer_;
+    std::unique_ptr<engine::ReplayRecorder> recorder_;
+    std::unique_ptr<engine::ReplayPlayer> player_;
+    engine::ReplayFile replay_;  // the replay to play, until the player takes it
+    std::string playbackDir_;    // the playback's private data directory
+    int startFailure_ = 1;
     long framesRun_ = 0;
     bool sdlStarted_ = false;
     bool inBackground_ = false;

@@ -79,6 +79,10 @@ bool DesktopOptions::parse(const std::vector<std::string>& args, DesktopOptions&
                 return false;
             }
             out.seed = static_cast<unsigned>(n);
+        } else if (arg == "--record") {
+            if (!value(out.record)) return false;
+        } else if (arg == "--replay") {
+            if (!value(out.replay)) return false;
         } else if (arg == "--tap") {
             Tap tap;
             if (!value(v)) return false;
@@ -96,6 +100,19 @@ bool DesktopOptions::parse(const std::vector<std::string>& args, DesktopOptions&
     if (out.noDraw && !out.headless) {
         error = "--no-draw needs --headless";
         return false;
+    }
+    if (!out.replay.empty()) {
+        // A replay starts from its own data, seed and inputs.
+        const char* clash = !out.record.empty()    ? "--record"
+                            : !out.dataDir.empty() ? "--data-dir"
+                            : out.seed             ? "--seed"
+                            : !out.taps.empty()    ? "--tap"
+                                                   : nullptr;
+        if (clash) {
+            error = std::string("--replay plays a recording as it is; it cannot be used with ") + clash;
+            return false;
+        }
+        return true;
     }
     if (out.headless && !framesGiven) out.frames = 1;
     return true;
@@ -124,6 +141,12 @@ std::string DesktopOptions::usage(const std::string& program) {
            "  --tap X,Y@FRAME       tap the design point X,Y (0..800, 0..480, origin bottom left)\n"
            "                        just before frame FRAME runs (frames count from 0); repeatable\n"
            "  --resources DIR       read the game's assets from DIR (default: found beside the program)\n"
+           "  --record FILE         write the replay of this run to FILE\n"
+           "                        (default: last.replay in the data directory)\n"
+           "  --replay FILE         play a replay back: in the window (Space pauses, Up and Down\n"
+           "                        change the speed, Right steps one frame while paused), or with\n"
+           "                        --headless as fast as possible; exits 3 if the game no longer\n"
+           "                        plays the same\n"
            "  --version             show the version\n"
            "  --help                show this text\n";
 }

@@ -21,6 +21,8 @@ struct DesktopOptions {
     std::string screenshot;   // write the last frame drawn to this PNG when the run ends
     std::optional<unsigned> seed;  // fixed random seed (tests)
     std::vector<Tap> taps;         // scripted taps, in the order given
+    std::string record;            // write the replay here ("" = last.replay in the data directory)
+    std::string replay;            // play this replay back instead of playing
     bool help = false;
     bool version = false;
 

@@ -1,0 +1,128 @@
+#include "engine/replay/ReplayRecorder.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+
+#include "engine/Engine.h"
+#include "engine/scene/Stage.h"
+
+namespace engine {
+
+namespace {
+
+// Bridge calls and HTTP answers come at the start of a frame, after the count moved on: they are recorded
+// against the frames stepped before that frame, like the touches and keys that came between.
+uint64_t before(uint64_t frameCount) {
+    return frameCount > 0 ? frameCount - 1 : 0;
+}
+
+}  // namespace
+
+std::unique_ptr<ReplayRecorder> ReplayRecorder::start(Engine& engine, const std::string& path,
+                                                      const ReplayFile::Header& header, DigestFn digest,
+                                                      std::string& error) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) {
+        error = "cannot write the replay " + path + ": " + std::strerror(errno);
+        return nullptr;
+    }
+    const double perSecond = header.frameTime > 0 ? 1.0 / header.frameTime : 60.0;
+    const auto checkEvery = static_cast<uint64_t>(std::max(1.0, std::round(perSecond)));
+    std::unique_ptr<ReplayRecorder> r(new ReplayRecorder(engine, file, path, std::move(digest), checkEvery));
+    ReplayFile::appendHeader(r->buffer_, header);
+    r->writeBuffer();
+    return r;
+}
+
+ReplayRecorder::ReplayRecorder(Engine& engine, std::FILE* file, std::string path, DigestFn digest,
+                               uint64_t checkEvery)
+    : engine_(engine),
+      file_(file),
+      path_(std::move(path)),
+      digest_(std::move(digest)),
+      checkEvery_(checkEvery),
+      alive_(std::make_shared<bool>(true)) {
+    buffer_.reserve(kBufferBytes);
+    engine_.stage().getEventDispatcher().setObserver(this);
+    engine_.bridge().setObserver(this);
+    engine_.http().setObserver(this);
+    std::weak_ptr<bool> alive = alive_;
+    engine_.stage().addPostStepHook([this, alive] {
+        if (alive.lock()) afterStep();
+    });
+    lastScene_ = engine_.stage().getRunningScene();
+}
+
+ReplayRecorder::~ReplayRecorder() {
+    finish();
+}
+
+uint64_t ReplayRecorder::frames() const {
+    return engine_.stage().getFrameCount();
+}
+
+void ReplayRecorder::onTouches(EventDispatcher::TouchPhase phase, const std::vector<Touch>& touches) {
+    ReplayFile::appendTouches(buffer_, frames(), phase, touches);
+}
+
+void ReplayRecorder::onKey(KeyCode code, bool pressed) {
+    ReplayFile::appendKey(buffer_, frames(), code, pressed);
+}
+
+void ReplayRecorder::recordFocus(bool foreground) {
+    if (file_) ReplayFile::appendFocus(buffer_, frames(), foreground);
+}
+
+void ReplayRecorder::onCallDelivered(const std::string& name, const Value& value) {
+    ReplayFile::appendBridgeCall(buffer_, before(frames()), name, value);
+}
+
+void ReplayRecorder::onResponseDelivered(uint64_t id, const HttpResponse& response) {
+    ReplayFile::appendHttpAnswer(buffer_, before(frames()), id, response);
+}
+
+void ReplayRecorder::afterStep() {
+    if (!file_) return;
+    const uint64_t n = frames();
+    if (n % checkEvery_ == 0) {
+        scratch_.clear();
+        if (!digest_ || !digest_(scratch_)) scratch_.clear();
+        ReplayFile::appendCheck(buffer_, n, scratch_);
+        lastChecked_ = n;
+    }
+    const Scene* scene = engine_.stage().getRunningScene();
+    if (scene != lastScene_ || buffer_.size() > kBufferBytes / 4 * 3) {
+        lastScene_ = scene;
+        writeBuffer();
+    }
+}
+
+void ReplayRecorder::writeBuffer() {
+    if (!file_ || buffer_.empty()) return;
+    std::fwrite(buffer_.data(), 1, buffer_.size(), file_);
+    std::fflush(file_);
+    buffer_.clear();
+}
+
+void ReplayRecorder::finish() {
+    if (!file_) return;
+    const uint64_t n = frames();
+    if (lastChecked_ != n) {
+        scratch_.clear();
+        if (!digest_ || !digest_(scratch_)) scratch_.clear();
+        ReplayFile::appendCheck(buffer_, n, scratch_);
+    }
+    ReplayFile::appendEnd(buffer_, n);
+    writeBuffer();
+    std::fclose(file_);
+    file_ = nullptr;
+    alive_.reset();
+    if (Engine::isInstalled() && &Engine::get() == &engine_) {
+        engine_.stage().getEventDispatcher().setObserver(nullptr);
+        engine_.bridge().setObserver(nullptr);
+        engine_.http().setObserver(nullptr);
+    }
+}
+
+}  // namespace engine
