@@ -25,7 +25,7 @@ else
 fi
 
 all_targets=(fuzz_plist fuzz_bitmap_font fuzz_sprite_sheet fuzz_level_file fuzz_settings_file fuzz_saved_game
-             fuzz_bridge_message)
+             fuzz_bridge_message fuzz_replay_file)
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=("${all_targets[@]}")
 
@@ -53,6 +53,7 @@ dict_for() {
     case "$1" in
         fuzz_bitmap_font) echo "$root/fuzz/font.dict" ;;
         fuzz_bridge_message) echo "$root/fuzz/json.dict" ;;
+        fuzz_replay_file) echo "$root/fuzz/replay.dict" ;;
         *) echo "$root/fuzz/plist.dict" ;;
     esac
 }

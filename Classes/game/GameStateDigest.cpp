@@ -3,6 +3,8 @@
 #include "bombs/Bomb.h"
 #include "bombs/PlayerUtility.h"
 #include "enemies/BaseEnemy.h"
+#include "engine/Engine.h"
+#include "engine/storage/Settings.h"
 #include "game/GameScene.h"
 #include "game/Titles.h"
 #include "player/TorvekManPlayer.h"
@@ -20,8 +22,15 @@ void addPosition(engine::StateHasher& h, const engine::Node* node) {
 
 bool GameStateDigest::fill(engine::StateDigest& out) {
     out.clear();
+    // The stored settings hold the progress between levels (the saved level, the best score, giving up).
+    engine::StateHasher store;
+    for (const auto& [key, value] : engine::Engine::get().settings().values()) {
+        store.addBytes(key.data(), key.size());
+        store.add(static_cast<int32_t>(value));
+    }
+    out.addHash("store", store.value());
     const GameScene* scene = GameScene::instance;
-    if (!scene || !scene->level.player) return false;
+    if (!scene || !scene->level.player) return true;
 
     out.addInt("level", scene->progress.gameLevel);
     out.addInt("score", scene->progress.gameScore);

@@ -352,7 +352,7 @@ bool ReplayFile::parse(const std::string& bytes, ReplayFile& out, std::string& e
 
 void ReplayFile::appendHeader(std::string& out, const Header& h) {
     appendf(out, "%s %d\n", kMagic, h.formatVersion);
-    out += "game-version " + (isToken(h.gameVersion) ? h.gameVersion : std::string("unknown")) + "\n";
+    if (isToken(h.gameVersion)) out += "game-version " + h.gameVersion + "\n";
     appendf(out, "frame-time %.9g\n", static_cast<double>(h.frameTime));
     appendf(out, "seed %u step %u\n", static_cast<unsigned>(h.seed), static_cast<unsigned>(h.seedStep));
     appendf(out, "start-level %d\n", h.startLevel);

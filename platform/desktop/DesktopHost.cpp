@@ -322,10 +322,14 @@ void DesktopHost::runPlaybackWindowed() {
         if (quit) break;
         if (!over && (stepOnce || !paused)) {
             owed = stepOnce ? 1.0 : owed + speed;
+            // Faster than real time, only the last frame of each batch is drawn.
+            engine::Renderer* renderer = &engine::Engine::get().renderer();
             while (owed >= 1.0 && !over) {
                 owed -= 1.0;
+                stage.setRenderer(owed >= 1.0 ? nullptr : renderer);
                 over = !stepPlayback();
             }
+            stage.setRenderer(renderer);
             if (over) {
                 // Stays on the last frame until the window is closed, so the viewer sees how it ended.
                 std::fprintf(

@@ -37,6 +37,11 @@ TEST(DesktopOptionsTest, ReadsEveryOptionAndRefusesAnythingElse) {
 
     ASSERT_TRUE(DesktopOptions::parse({"--headless", "--no-draw"}, o, error));
     EXPECT_TRUE(o.noDraw);
+    ASSERT_TRUE(DesktopOptions::parse({"--headless", "--replay", "r.replay"}, o, error)) << error;
+    EXPECT_EQ(o.replay, "r.replay");
+    EXPECT_EQ(o.frames, -1) << "a headless playback runs to the recording's end";
+    ASSERT_TRUE(DesktopOptions::parse({"--record", "out.replay"}, o, error)) << error;
+    EXPECT_EQ(o.record, "out.replay");
 
     ASSERT_TRUE(DesktopOptions::parse({"--help"}, o, error));
     EXPECT_TRUE(o.help);
@@ -44,10 +49,28 @@ TEST(DesktopOptionsTest, ReadsEveryOptionAndRefusesAnythingElse) {
     EXPECT_TRUE(o.version);
 
     const Args bad[] = {
-        {"--frames", "0"},     {"--frames", "-3"},   {"--frames", "12x"}, {"--frames"},
-        {"--data-dir"},        {"--screenshot", ""}, {"--seed", "-1"},    {"--tap", "400,275"},
-        {"--tap", "900,10@1"}, {"--tap", "1,500@1"}, {"--tap", "a,b@c"},  {"--tap", "1@2,3"},
-        {"--window"},          {"headless"},         {"--resources"},     {"--no-draw"},
+        {"--frames", "0"},
+        {"--frames", "-3"},
+        {"--frames", "12x"},
+        {"--frames"},
+        {"--data-dir"},
+        {"--screenshot", ""},
+        {"--seed", "-1"},
+        {"--tap", "400,275"},
+        {"--tap", "900,10@1"},
+        {"--tap", "1,500@1"},
+        {"--tap", "a,b@c"},
+        {"--tap", "1@2,3"},
+        {"--window"},
+        {"headless"},
+        {"--resources"},
+        {"--no-draw"},
+        {"--replay"},
+        {"--record", ""},
+        {"--replay", "r", "--seed", "1"},
+        {"--replay", "r", "--data-dir", "d"},
+        {"--replay", "r", "--tap", "1,1@1"},
+        {"--replay", "r", "--record", "x"},
     };
     for (const Args& args : bad) {
         error.clear();

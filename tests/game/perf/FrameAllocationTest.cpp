@@ -5,7 +5,12 @@
 #include "../enemies/AllocationCounter.h"
 #include "BusyPlay.h"
 #include "HeavyLevel.h"
+#include "engine/replay/ReplayFile.h"
+#include "engine/replay/ReplayRecorder.h"
+#include "engine/scene/Stage.h"
 #include "game/GameScene.h"
+#include "game/GameStateDigest.h"
+#include "support/TempDir.h"
 
 using torvek::test::BusyPlay;
 using torvek::test::HeavyLevel;
@@ -34,6 +39,12 @@ CycleResult runCycle(torvek::test::TestApp& app, HeavyLevel& level) {
     AllocationCounter counter;
     level.layAndTrigger();
     for (int f = 0; f < HeavyLevel::kMaxCycleFrames && level.bombsBusy(); ++f) {
+        // Input the game does not act on here, for the recording to take: a touch on the open board and the
+        // detonator key without the remote power-up.
+        if (f % 10 == 0) {
+            app.tap(engine::Vec2(400, 300));
+            app.key(engine::KeyCode::X);
+        }
         app.step();
         r.mostBlasts = std::max(r.mostBlasts, level.blastsShowing());
     }
@@ -45,12 +56,19 @@ CycleResult runCycle(torvek::test::TestApp& app, HeavyLevel& level) {
 
 // Once a level runs, its drawn frames allocate nothing (counted at malloc, every thread, SDL included), also
 // under the heaviest load: every enemy of level 100 and of the time-out searching at its limit, ten long
-// blasts showing, bombs laid through the bomb button.
+// blasts showing, bombs laid through the bomb button; and with the run being recorded, as every game is (its
+// touches and keys, and its digest every second).
 TEST(FrameAllocation, HeavyLevelFramesAllocateNothingOnceWarm) {
     if (!AllocationCounter::works()) GTEST_SKIP() << "allocations cannot be counted in this build";
     torvek::test::TestApp app(drawn());
     HeavyLevel level(app);
     ASSERT_TRUE(level.ok()) << level.why();
+    torvek::test::TempDir dir;
+    std::string error;
+    auto recorder = engine::ReplayRecorder::start(app.engine(), dir.path("heavy.replay"), {},
+                                                  GameStateDigest::fill, error);
+    ASSERT_TRUE(recorder) << error;
+    const uint64_t firstFrame = app.stage().getFrameCount();
     // The first cycles let the blast pool grow to what ten blasts of length 15 need.
     for (int warm = 0; warm < 2; ++warm) runCycle(app, level);
 
@@ -62,6 +80,15 @@ TEST(FrameAllocation, HeavyLevelFramesAllocateNothingOnceWarm) {
         EXPECT_EQ(r.inRangeAtStart, level.chasingEnemies()) << "cycle " << c;
     }
     EXPECT_EQ(allocations, 0u);
+    recorder->finish();
+    engine::ReplayFile recorded;
+    ASSERT_TRUE(
+        engine::ReplayFile::parse(torvek::test::TempDir::read(dir.path("heavy.replay")), recorded, error))
+        << error;
+    EXPECT_GE(recorded.events.size(), 40u) << "the touches and keys were recorded";
+    const uint64_t last = app.stage().getFrameCount();
+    EXPECT_EQ(recorded.checks.size(), last / 60 - firstFrame / 60 + (last % 60 ? 1 : 0))
+        << "a digest every second and at the end";
     GameScene* scene = level.scene();
     EXPECT_FALSE(scene->level.isPauseGame) << "the player died";
     EXPECT_EQ(static_cast<int>(scene->level.enemies.size()), level.expectedEnemies())
@@ -75,6 +102,12 @@ TEST(FrameAllocation, BusyDrawnPlayAllocatesNothingOnceWarm) {
     torvek::test::TestApp app(drawn());
     BusyPlay play(app);
     ASSERT_TRUE(play.ok()) << play.why();
+    // Recorded, as every game is.
+    torvek::test::TempDir dir;
+    std::string error;
+    auto recorder = engine::ReplayRecorder::start(app.engine(), dir.path("busy.replay"), {},
+                                                  GameStateDigest::fill, error);
+    ASSERT_TRUE(recorder) << error;
     ASSERT_TRUE(play.round()) << play.why();
 
     size_t allocations = 0;
