@@ -9,16 +9,6 @@
 
 namespace engine {
 
-namespace {
-
-std::string describe(const std::vector<std::pair<std::string, std::string>>& fields) {
-    std::string out;
-    for (const auto& [name, text] : fields) out += (out.empty() ? "" : " ") + name + "=" + text;
-    return out;
-}
-
-}  // namespace
-
 ReplayPlayer::ReplayPlayer(Engine& engine, ReplayFile file, DigestFn digest, FocusFn focus)
     : engine_(engine),
       file_(std::move(file)),
@@ -96,11 +86,18 @@ void ReplayPlayer::compare(const ReplayFile::Check& recorded) {
     std::snprintf(where, sizeof where,
                   "replay diverged at frame %llu (%.2f s): ", static_cast<unsigned long long>(recorded.frame),
                   static_cast<double>(recorded.frame) * static_cast<double>(file_.header.frameTime));
+    // A digest without a level's fields was taken where no level was on screen (a menu, a card).
+    auto levelOf = [](const std::vector<std::pair<std::string, std::string>>& fields) -> std::string {
+        for (const auto& f : fields)
+            if (f.first == "level") return f.second;
+        return "";
+    };
+    const std::string nowLevel = levelOf(now), recordedLevel = levelOf(recorded.fields);
     std::string what;
-    if (now.empty() || recorded.fields.empty()) {
-        what = now.empty() ? "no level is being played, but the recording was in one (" +
-                                 describe(recorded.fields) + ")"
-                           : "a level is being played (" + describe(now) + "), but the recording was in none";
+    if (nowLevel.empty() != recordedLevel.empty()) {
+        what = nowLevel.empty()
+                   ? "no level is on screen, but the recording was playing level " + recordedLevel
+                   : "level " + nowLevel + " is being played, but the recording was in none";
     } else {
         for (const auto& [name, text] : recorded.fields) {
             std::string mine = "(missing)";
