@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <random>
 #include <string>
 
@@ -112,6 +114,10 @@ TEST(ReplayTest, MinutesOfRandomPlayPlayBackWithTheSameDigests) {
     EXPECT_GT(inLevel, file.checks.size() / 2) << "most of the run is play, not menus";
     EXPECT_GT(focus, 0u);
     EXPECT_GT(keys, 100u);
+
+    // TORVEK_KEEP_REPLAY=FILE keeps the run, to play it back in another build.
+    if (const char* keep = std::getenv("TORVEK_KEEP_REPLAY"))
+        std::filesystem::copy_file(path, keep, std::filesystem::copy_options::overwrite_existing);
 
     DesktopOptions replay;
     replay.headless = true;
