@@ -1,12 +1,13 @@
-#include <cstdlib>
-
 #include "bombs/PowerUps.h"
+
+#include <cstdlib>
 
 #include "bombs/BlastOutcomes.h"
 #include "bombs/PlayerUtility.h"
 #include "engine/Engine.h"
 #include "engine/audio/Audio.h"
 #include "game/GameProgress.h"
+#include "game/GameRandom.h"
 #include "game/GameUtility.h"
 #include "game/LevelState.h"
 #include "game/Titles.h"
@@ -40,8 +41,8 @@ void PowerUps::initUility(int type) {
     int column = -1;
     int row = -1;
     for (int draw = 0; draw < kMaxHidingDraws && column < 0; ++draw) {
-        const int i = rand() % kSearchColumns;
-        const int j = rand() % kSearchRows;
+        const int i = GameRandom::next() % kSearchColumns;
+        const int j = GameRandom::next() % kSearchRows;
         if (suits(i, j)) column = i, row = j;
     }
     for (int i = 0; i < kBoardColumns && column < 0; ++i)

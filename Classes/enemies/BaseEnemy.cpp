@@ -8,6 +8,7 @@
 #include "enemies/EnemyKindData.h"
 #include "engine/Engine.h"
 #include "engine/audio/Audio.h"
+#include "game/GameRandom.h"
 #include "game/GameUtility.h"
 #include "game/Titles.h"
 
@@ -132,8 +133,9 @@ engine::RepeatForever* BaseEnemy::walkActionOf(moveDirection dir) const {
 
 void BaseEnemy::starting() {
     enemyRun = true;
-    const moveDirection r = startRule == EnemyStart::sideways ? (rand() % 2 == 0 ? moveLeft : moveRight)
-                                                              : static_cast<moveDirection>(rand() % 4);
+    const moveDirection r = startRule == EnemyStart::sideways
+                                ? (GameRandom::next() % 2 == 0 ? moveLeft : moveRight)
+                                : static_cast<moveDirection>(GameRandom::next() % 4);
     dirCommand = r;
     direction = r;
     if (engine::RepeatForever* walk = walkActionOf(r)) runAction(walk);

@@ -2,6 +2,7 @@
 #include <cstdlib>
 
 #include "enemies/BaseEnemy.h"
+#include "game/GameRandom.h"
 
 namespace {
 
@@ -79,7 +80,7 @@ void BaseEnemy::setDirCommandAtCrossing(Board board) {
             const bool firstOpen = holds(open, n, first);
             const bool secondOpen = holds(open, n, second);
             if (firstOpen && secondOpen) {
-                dirCommand = open[rand() % 2];
+                dirCommand = open[GameRandom::next() % 2];
             } else if (firstOpen) {
                 dirCommand = first;
             } else if (secondOpen) {
@@ -89,7 +90,7 @@ void BaseEnemy::setDirCommandAtCrossing(Board board) {
         }
         case 3:
         case 4:
-            dirCommand = open[rand() % n];
+            dirCommand = open[GameRandom::next() % n];
             break;
         default:
             break;
@@ -102,7 +103,7 @@ void BaseEnemy::setDirCommandForRandomMoving(Board board) {
     if (n == 1) {
         dirCommand = open[0];
     } else if (n > 1) {
-        dirCommand = open[rand() % n];
+        dirCommand = open[GameRandom::next() % n];
     }
 }
 

@@ -5,7 +5,7 @@
 // How a kind walks: wandering that prefers to go on and turns at crossings, wandering that chooses uniformly
 // among the open ways at every decision, or chasing the player along a shortest path when near.
 enum class EnemyWalk { wander, wanderUniformly, chase };
-// The first direction of a kind: any of the four (rand() % 4), or left or right (rand() % 2).
+// The first direction of a kind: any of the four (a draw % 4), or left or right (a draw % 2).
 enum class EnemyStart { anyDirection, sideways };
 
 // What differs between the enemy kinds: their constants, how they walk and the frames of their animations.

@@ -6,6 +6,7 @@
 #include "enemies/BaseEnemy.h"
 #include "enemies/EnemyKinds.h"
 #include "game/BoardGrid.h"
+#include "game/GameRandom.h"
 #include "game/LevelState.h"
 #include "game/Titles.h"
 
@@ -63,8 +64,8 @@ engine::Vec2 LevelEnemies::getPosForEnemy() {
         return tile && tile->getTitlesType() == titleEmpty;
     };
     for (int attempt = 0; attempt < kMaxSpawnDraws; ++attempt) {
-        const int i = rand() % kBoardColumns;
-        const int j = rand() % kBoardRows;
+        const int i = GameRandom::next() % kBoardColumns;
+        const int j = GameRandom::next() % kBoardRows;
         const engine::Vec2 candidate = cellCentreOf(i, j);
         if (candidate.distance(start) >= kMinSpawnDistance && isGround(i, j)) return candidate;
     }

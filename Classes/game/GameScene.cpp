@@ -17,6 +17,7 @@
 #include "engine/input/EventDispatcher.h"
 #include "engine/scene/Stage.h"
 #include "engine/storage/Settings.h"
+#include "game/GameRandom.h"
 #include "game/GameSession.h"
 #include "game/GameUtility.h"
 #include "game/SavedGame.h"
@@ -119,7 +120,7 @@ void GameScene::initScene() {
     } else {
         resetNewGame();
     }
-    std::srand(eng.randomSeed());
+    GameRandom::seed(eng.randomSeed());
 
     engine::RefPtr<engine::Node> layer = engine::Node::create();
     layer->setPosition(0, 0);

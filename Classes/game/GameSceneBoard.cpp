@@ -1,6 +1,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "game/GameRandom.h"
 #include "game/GameScene.h"
 #include "game/GameUtility.h"
 #include "game/Titles.h"
@@ -71,7 +72,7 @@ void GameScene::initBrickLayout(int count) {
         toPlace = candidates.size() >= 2 ? candidates.size() - 2 : 0;
     }
     for (size_t n = 0; n < toPlace && !candidates.empty(); ++n) {
-        const size_t k = static_cast<size_t>(std::rand()) % candidates.size();
+        const size_t k = static_cast<size_t>(GameRandom::next()) % candidates.size();
         candidates[k]->setTitlesType(titleBrick);
         candidates.erase(candidates.begin() + static_cast<std::ptrdiff_t>(k));
     }
@@ -95,8 +96,8 @@ void GameScene::initDoor() {
     int column = -1;
     int row = -1;
     for (int draw = 0; draw < kMaxDoorDraws; ++draw) {
-        const int i = std::rand() % 24;
-        const int j = std::rand() % 12;
+        const int i = GameRandom::next() % 24;
+        const int j = GameRandom::next() % 12;
         if (isBrick(i, j)) {
             column = i;
             row = j;

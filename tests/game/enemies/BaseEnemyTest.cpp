@@ -7,6 +7,7 @@
 #include "engine/Engine.h"
 #include "engine/audio/RecordingAudio.h"
 #include "engine/resources/FrameCache.h"
+#include "game/GameRandom.h"
 
 namespace {
 
@@ -112,7 +113,7 @@ TEST_F(EnemyBase, NotMovedBeforeStartingThenOnePointPerFrameAtSpeed60) {
 TEST_F(EnemyBase, MulpoAlwaysSetsOffSideways) {
     std::set<moveDirection> seen;
     for (unsigned seed = 1; seed <= 40; ++seed) {
-        srand(seed);
+        GameRandom::seed(seed);
         Mulpo* enemy = add<Mulpo>(centre(3, 1));
         enemy->starting();
         EXPECT_EQ(enemy->dirCommand, enemy->getDirection());

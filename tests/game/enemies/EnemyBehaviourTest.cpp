@@ -3,6 +3,7 @@
 
 #include "EnemyTestWorld.h"
 #include "enemies/EnemyKinds.h"
+#include "game/GameRandom.h"
 #include "player/TorvekManPlayer.h"
 
 namespace {
@@ -15,7 +16,7 @@ struct TurnCase {
     const char* name;
     moveDirection current;
     std::initializer_list<moveDirection> open;
-    int draw;  // the value of rand() % n the decision takes, or kNone when it must not draw
+    int draw;  // the value of GameRandom::next() % n the decision takes, or kNone when it must not draw
     int modulo;
     moveDirection expected;
 };
@@ -64,16 +65,16 @@ TEST_F(EnemyBehaviour, TurnDecisionTable) {
         Zindle* enemy = addRunning<Zindle>(centre(5, 5), c.current);
 
         const unsigned seed = c.draw == kNone ? 7u : seedGiving(c.modulo, c.draw);
-        srand(seed);
+        GameRandom::seed(seed);
         enemy->setDirCommandAtCrossing(board());
         EXPECT_EQ(enemy->dirCommand, c.expected);
         EXPECT_EQ(enemy->getDirection(), c.current) << "the decision only sets the command";
 
         // The decision draws exactly once when it chooses at random, else not at all.
-        const int next = rand();
-        srand(seed);
-        if (c.draw != kNone) rand();
-        EXPECT_EQ(next, rand());
+        const int next = GameRandom::next();
+        GameRandom::seed(seed);
+        if (c.draw != kNone) GameRandom::next();
+        EXPECT_EQ(next, GameRandom::next());
     }
 }
 
@@ -108,7 +109,7 @@ TEST_F(EnemyBehaviour, SkivoDecidesEveryFourCellsButAtOnceAtAWall) {
         SCOPED_TRACE(c.name);
         BaseEnemy* enemy = c.make();
         enemy->distanceCounter = 0;
-        srand(seedGiving(3, 1));
+        GameRandom::seed(seedGiving(3, 1));
         const float dt = 1 / enemy->getEnemySpeed();
         int frames = 0;
         while (enemy->dirCommand == moveRight && frames++ < 1000)
@@ -127,7 +128,7 @@ TEST_F(EnemyBehaviour, SkivoDecidesEveryFourCellsButAtOnceAtAWall) {
 TEST_F(EnemyBehaviour, UniformVariantHasNoPreferenceForGoingOn) {
     // A corridor: the uniform variant may turn back where the crossing rule never does.
     Zindle* enemy = addRunning<Zindle>(centre(4, 1), moveRight);
-    srand(seedGiving(2, 1));
+    GameRandom::seed(seedGiving(2, 1));
     enemy->setDirCommandForRandomMoving(board());
     EXPECT_EQ(enemy->dirCommand, moveLeft);
 }
@@ -248,7 +249,7 @@ TEST_F(EnemyChase, LeavingTheChaseRephasesTheNextDecisionOntoACellCentre) {
         ASSERT_NEAR(enemy->getPositionX(), 130, 1e-3);
 
         player->setPosition(centre(21, 9));
-        srand(seedGiving(4, 1));
+        GameRandom::seed(seedGiving(4, 1));
         float lastX = enemy->getPositionX();
         float smallestStep = 1;
         int frames = 0;

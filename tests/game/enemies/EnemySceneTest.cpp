@@ -14,6 +14,7 @@
 #include "engine/render/Image.h"
 #include "engine/resources/FrameCache.h"
 #include "engine/storage/Settings.h"
+#include "game/GameRandom.h"
 #include "game/GameScene.h"
 #include "game/GameUtility.h"
 #include "game/Titles.h"
@@ -159,9 +160,9 @@ TEST_F(EnemySceneTest, TimeOverAddsSixQuorbToTheLivingEnemies) {
 TEST_F(EnemySceneTest, DoorHitBringsThreeZindleOnTheDoorInRandomDirections) {
     run.clearEnemies();
     scene->level.door->setPosition(centre(7, 5));
-    srand(11);
-    const int draws[] = {rand() % 4, rand() % 4, rand() % 4};
-    srand(11);
+    GameRandom::seed(11);
+    const int draws[] = {GameRandom::next() % 4, GameRandom::next() % 4, GameRandom::next() % 4};
+    GameRandom::seed(11);
     scene->explodeDoorResult(0);
     ASSERT_EQ(scene->level.enemies.size(), 3u);
     for (int k = 0; k < 3; ++k) {

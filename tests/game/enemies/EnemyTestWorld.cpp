@@ -1,6 +1,7 @@
 #include "EnemyTestWorld.h"
 
 #include "engine/resources/FrameCache.h"
+#include "game/GameRandom.h"
 
 namespace {
 
@@ -93,9 +94,9 @@ void EnemyTestWorld::stepStage(float dt, int frames) {
 
 unsigned EnemyTestWorld::seedGiving(int n, int value) {
     for (unsigned seed = 1;; ++seed) {
-        srand(seed);
-        if (rand() % n == value) {
-            srand(seed);
+        GameRandom::seed(seed);
+        if (GameRandom::next() % n == value) {
+            GameRandom::seed(seed);
             return seed;
         }
     }

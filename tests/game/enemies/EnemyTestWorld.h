@@ -62,7 +62,7 @@ class EnemyTestWorld : public ::testing::Test {
     // Steps the whole stage (actions, then scheduled calls) `frames` times.
     void stepStage(float dt, int frames = 1);
 
-    // A seed after which rand() % n first gives `value`.
+    // A seed after which GameRandom::next() % n first gives `value`.
     static unsigned seedGiving(int n, int value);
 
     std::unique_ptr<torvek::test::TestApp> app;

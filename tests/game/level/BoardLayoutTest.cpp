@@ -4,6 +4,7 @@
 
 #include "engine/Engine.h"
 #include "engine/resources/Files.h"
+#include "game/GameRandom.h"
 #include "game/level/LevelFixture.h"
 
 namespace {
@@ -38,7 +39,7 @@ TEST_F(LevelTest, BrickLayoutPlacesTheCountAndKeepsTheStartFree) {
     for (Case c : {Case{50, 47, 50}, Case{198, 195, 195}, Case{500, 193, 195}, Case{-1, 193, 195}}) {
         for (unsigned seed = 1; seed <= 25; ++seed) {
             clearBoard();
-            std::srand(seed);
+            GameRandom::seed(seed);
             scene->initBrickLayout(c.count);
             const int bricks = countTiles(titleBrick);
             EXPECT_GE(bricks, c.fewest) << "count " << c.count << " seed " << seed;
