@@ -63,20 +63,20 @@ void playAtRandom(const TempDir& dir, const std::string& path, int frames) {
         if (f == nextAction) {
             nextAction += 10 + static_cast<int>(random() % 80);
             const int roll = static_cast<int>(random() % 100);
-            if (roll < 55) {
+            if (roll < 65) {
                 if (held != SDLK_UNKNOWN) host.handleEvent(keyEvent(held, false));
-                held = roll < 45 ? directions[random() % 4] : SDLK_UNKNOWN;
+                held = roll < 55 ? directions[random() % 4] : SDLK_UNKNOWN;
                 if (held != SDLK_UNKNOWN) host.handleEvent(keyEvent(held, true));
-            } else if (roll < 75) {
+            } else if (roll < 73) {
                 host.handleEvent(keyEvent(SDLK_SPACE, true));
                 host.handleEvent(keyEvent(SDLK_SPACE, false));
-            } else if (roll < 80) {
+            } else if (roll < 77) {
                 host.handleEvent(keyEvent(SDLK_x, true));
                 host.handleEvent(keyEvent(SDLK_x, false));
-            } else if (roll < 92) {
+            } else if (roll < 93) {
                 const auto& b = buttons[random() % 5];
                 click(host, b[0], b[1]);
-            } else if (roll < 95) {
+            } else if (roll < 96) {
                 host.handleEvent(keyEvent(SDLK_p, true));
                 host.handleEvent(keyEvent(SDLK_p, false));
             } else {
