@@ -124,6 +124,8 @@ void FourDirButton::setPriority(int p) {
     touchListener->onTouchBegan = [this](engine::Touch* touch) { return onTouchBegan(touch); };
     touchListener->onTouchMoved = [this](engine::Touch* touch) { onTouchMoved(touch); };
     touchListener->onTouchEnded = [this](engine::Touch* touch) { onTouchEnded(touch); };
+    // A touch taken away (the window lost focus) ends as a release does.
+    touchListener->onTouchCancelled = [this](engine::Touch* touch) { onTouchEnded(touch); };
     stage->getEventDispatcher().addEventListenerWithFixedPriority(touchListener.get(), priority);
 }
 

@@ -53,6 +53,8 @@ void Joystick::initJoystick() {
     touchListener->onTouchesBegan = [this](const std::vector<engine::Touch*>& t) { onTouchesBegan(t); };
     touchListener->onTouchesMoved = [this](const std::vector<engine::Touch*>& t) { onTouchesMoved(t); };
     touchListener->onTouchesEnded = [this](const std::vector<engine::Touch*>& t) { onTouchesEnded(t); };
+    // Touches taken away (the window lost focus) end as a release does.
+    touchListener->onTouchesCancelled = [this](const std::vector<engine::Touch*>& t) { onTouchesEnded(t); };
     if (engine::Stage* stage = engine::Stage::current()) {
         stage->getEventDispatcher().addEventListenerWithSceneGraphPriority(touchListener.get(), this);
     }

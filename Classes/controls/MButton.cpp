@@ -72,6 +72,7 @@ void MButton::setPriority(int p) {
     touchListener->swallowTouches = true;
     touchListener->onTouchBegan = [this](engine::Touch* touch) { return onTouchBegan(touch); };
     touchListener->onTouchEnded = [this](engine::Touch* touch) { onTouchEnded(touch); };
+    touchListener->onTouchCancelled = [this](engine::Touch*) { onTouchCancelled(); };
     events->addEventListenerWithFixedPriority(touchListener.get(), priority);
 }
 
@@ -125,6 +126,12 @@ void MButton::onTouchEnded(engine::Touch* touch) {
         unselected();
         activate();
     }
+}
+
+void MButton::onTouchCancelled() {
+    // As a release outside the button: the idle look again and no callback.
+    showFrame(frameName);
+    if (image) image->setScale(scaleNormalX, scaleNormalY);
 }
 
 void MButton::onEnter() {

@@ -61,6 +61,8 @@ class MButton : public engine::Node {
   private:
     bool onTouchBegan(engine::Touch* touch);
     void onTouchEnded(engine::Touch* touch);
+    // A touch taken away (the window lost focus) ends as one released outside the button.
+    void onTouchCancelled();
     void removeTouchListener();
     void showFrame(const std::string& name);
 

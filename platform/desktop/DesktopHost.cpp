@@ -221,6 +221,20 @@ void DesktopHost::playTaps() {
     }
 }
 
+bool DesktopHost::stepFrame(float dt) {
+    engine::Stage& stage = engine::Engine::get().stage();
+    if (!stage.isAnimating()) return false;
+    playTaps();
+    stage.step(dt);
+    ++framesRun_;
+    return true;
+}
+
+bool DesktopHost::waitInBackground() {
+    SDL_Event event;
+    return !SDL_WaitEventTimeout(&event, kBackgroundWaitMs) || handleEvent(event);
+}
+
 void DesktopHost::runHeadless() {
     engine::Stage& stage = engine::Engine::get().stage();
     engine::Renderer* renderer = stage.getRenderer();
@@ -232,9 +246,7 @@ void DesktopHost::runHeadless() {
         bool quit = false;
         while (!quit && SDL_PollEvent(&event)) quit = !handleEvent(event);
         if (quit) break;
-        playTaps();
-        stage.step(dt);
-        ++framesRun_;
+        if (!stepFrame(dt) && !waitInBackground()) break;
     }
     stage.setRenderer(renderer);
     // The screenshot shows the last frame as it would have been drawn.
@@ -257,9 +269,9 @@ void DesktopHost::runWindowed() {
         while (!quit && SDL_PollEvent(&event)) quit = !handleEvent(event);
         if (quit || stage.isEndRequested()) break;
         if (!stage.isAnimating()) {
-            // Stopped (in the background): wait for events without spinning; time spent here is not played.
+            // Time spent in the background is not played.
             clockStale = true;
-            if (SDL_WaitEventTimeout(&event, kBackgroundWaitMs) && !handleEvent(event)) break;
+            if (!waitInBackground()) break;
             continue;
         }
         double t = now();
@@ -269,9 +281,7 @@ void DesktopHost::runWindowed() {
             SDL_Delay(static_cast<Uint32>((nextFrame - t) * 1000.0));
             continue;
         }
-        playTaps();
-        stage.step(dt);
-        ++framesRun_;
+        stepFrame(dt);
         nextFrame += interval;
     }
 }

@@ -48,6 +48,9 @@ class DesktopHost {
     // Handles one event; false when the app should quit. Losing focus or being minimised sends the app to
     // the background, regaining focus or being restored brings it back.
     bool handleEvent(const SDL_Event& event);
+    // One frame of the loop: the scripted taps due, then a step of dt seconds. In the background (the app's
+    // frame loop stopped) nothing runs and it returns false.
+    bool stepFrame(float dt);
     // Tears everything down; safe to call more than once.
     void shutDown();
     bool isInBackground() const { return inBackground_; }
@@ -66,6 +69,8 @@ class DesktopHost {
     bool handlePlaybackEvent(const SDL_Event& event, bool& paused, double& speed);
     void showPlaybackTitle(bool paused, double speed);
     int playbackExitCode() const;
+    // Waits a little for an event while in the background and handles it; false when the app should quit.
+    bool waitInBackground();
     // Plays the scripted taps due before the next frame.
     void playTaps();
     void enterBackground();

@@ -4,13 +4,21 @@
 #include <iterator>
 #include <set>
 
+#include "controls/FourDirButton.h"
+#include "controls/Joystick.h"
+#include "controls/MButton.h"
 #include "engine/Engine.h"
 #include "engine/audio/RecordingAudio.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/render/Image.h"
+#include "engine/resources/FrameCache.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Stage.h"
+#include "game/GameScene.h"
+#include "game/GameUtility.h"
 #include "platform/desktop/DesktopHost.h"
+#include "player/TorvekManPlayer.h"
+#include "support/GameProbe.h"
 #include "support/TempDir.h"
 #include "ui/MenuScene.h"
 
@@ -163,6 +171,118 @@ TEST(DesktopHostTest, FocusAndMinimiseSendTheAppToTheBackgroundAndBack) {
     keys = nullptr;
     host.shutDown();
     EXPECT_FALSE(engine::Engine::isInstalled());
+}
+
+// The left mouse button at a design point of the headless 800 x 480 surface (pixels run downwards).
+SDL_Event mouse(Uint32 type, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.x = e.motion.x = static_cast<int>(x);
+    e.button.y = e.motion.y = static_cast<int>(DesktopHost::kHeadlessHeight - y);
+    e.button.button = SDL_BUTTON_LEFT;
+    if (type == SDL_MOUSEMOTION) e.motion.state = SDL_BUTTON_LMASK;
+    return e;
+}
+
+// A desktop host started headless straight into a level; frames are stepped by the test.
+class DesktopLevelTest : public ::testing::Test {
+  protected:
+    DesktopLevelTest() : host(headless(dir, 1), [] { return GameScene::createScene(); }) {}
+    void SetUp() override {
+        ASSERT_TRUE(host.start());
+        frames(2);
+        scene = GameScene::instance;
+        ASSERT_NE(scene, nullptr);
+        // Nothing on the board gets in the way or kills the player.
+        torvek::test::clearBoard(*scene);
+    }
+    // Runs frames through the host's frame loop; the number that ran.
+    int frames(int n) {
+        int ran = 0;
+        for (int k = 0; k < n; ++k) ran += host.stepFrame(1.0f / 60) ? 1 : 0;
+        return ran;
+    }
+    void loseAndRegainFocus() {
+        EXPECT_TRUE(host.handleEvent(windowEvent(SDL_WINDOWEVENT_FOCUS_LOST)));
+        EXPECT_EQ(frames(5), 0);
+        EXPECT_TRUE(host.handleEvent(windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED)));
+    }
+
+    TempDir dir;
+    DesktopHost host;
+    GameScene* scene = nullptr;
+};
+
+bool padLit(const FourDirButton& pad) {
+    const char* const lit[4] = {"button_right_on.png", "button_up_on.png", "button_left_on.png",
+                                "button_down_on.png"};
+    engine::Sprite* arms[4] = {pad.rightArm, pad.upArm, pad.leftArm, pad.downArm};
+    for (int k = 0; k < 4; ++k)
+        if (arms[k]->getSpriteFrame() == engine::Engine::get().frames().getSpriteFrameByName(lit[k]))
+            return true;
+    return false;
+}
+
+// Losing focus takes the held touch away; each control ends it as a release outside would: the player stops
+// for good (the mouse button let go later is no touch any more), the stick goes home, the pad is unlit, and a
+// button shows its idle look without running its callback.
+TEST_F(DesktopLevelTest, HeldControlsLetGoWhenTheWindowLosesFocus) {
+    // The pad, held on its right arm.
+    const engine::Vec2 padRight(145, 110);
+    scene->level.player->setPosition(scene->level.gameUtility->getCellCentre(1, 1));
+    host.handleEvent(mouse(SDL_MOUSEBUTTONDOWN, padRight.x, padRight.y));
+    frames(10);
+    ASSERT_TRUE(scene->level.player->getPlayerRunningStatus());
+    ASSERT_TRUE(padLit(*scene->fourDirButton));
+    loseAndRegainFocus();
+    EXPECT_FALSE(scene->level.player->getPlayerRunningStatus());
+    EXPECT_FALSE(padLit(*scene->fourDirButton));
+    const engine::Vec2 stoppedAt = scene->level.player->getPosition();
+    frames(10);
+    host.handleEvent(mouse(SDL_MOUSEBUTTONUP, padRight.x, padRight.y));
+    frames(10);
+    EXPECT_EQ(scene->level.player->getPosition(), stoppedAt) << "the character does not walk on alone";
+
+    // The joystick, pushed to the right.
+    scene->setControlMethod(1);
+    host.handleEvent(mouse(SDL_MOUSEBUTTONDOWN, 300, 220));
+    host.handleEvent(mouse(SDL_MOUSEMOTION, 360, 220));
+    frames(10);
+    ASSERT_TRUE(scene->level.player->getPlayerRunningStatus());
+    loseAndRegainFocus();
+    EXPECT_FALSE(scene->level.player->getPlayerRunningStatus());
+    EXPECT_EQ(scene->joystick->base->getPosition(), engine::Vec2(105, 110)) << "the stick is home";
+    EXPECT_EQ(scene->joystick->knob->getPosition(), engine::Vec2(105, 110));
+    host.handleEvent(mouse(SDL_MOUSEMOTION, 300, 300));
+    host.handleEvent(mouse(SDL_MOUSEBUTTONUP, 300, 300));
+    frames(5);
+    EXPECT_FALSE(scene->level.player->getPlayerRunningStatus());
+
+    // The bomb button, held down.
+    MButton* bomb = scene->bombButton;
+    const float idleScale = bomb->getImage()->getScaleX();
+    host.handleEvent(mouse(SDL_MOUSEBUTTONDOWN, 720, 85));
+    ASSERT_NE(bomb->getImage()->getScaleX(), idleScale);
+    loseAndRegainFocus();
+    EXPECT_EQ(bomb->getImage()->getScaleX(), idleScale);
+    host.handleEvent(mouse(SDL_MOUSEBUTTONUP, 720, 85));
+    frames(2);
+    EXPECT_EQ(scene->blasts.activeBombCount, 0) << "no bomb is laid";
+}
+
+// The level's countdown stands still while the app is in the background: the host's loop runs no frame.
+TEST_F(DesktopLevelTest, LevelTimeStandsStillInTheBackground) {
+    const int start = scene->timeGame;
+    for (int k = 0; k < 60 && scene->timeGame == start; ++k) frames(1);
+    ASSERT_EQ(scene->timeGame, start - 1) << "the first second ticks";
+    EXPECT_TRUE(host.handleEvent(windowEvent(SDL_WINDOWEVENT_MINIMIZED)));
+    EXPECT_EQ(frames(600), 0);
+    EXPECT_EQ(scene->timeGame, start - 1);
+    EXPECT_TRUE(host.handleEvent(windowEvent(SDL_WINDOWEVENT_RESTORED)));
+    EXPECT_EQ(frames(59), 59);
+    EXPECT_EQ(scene->timeGame, start - 1);
+    frames(1);
+    EXPECT_EQ(scene->timeGame, start - 2) << "the next tick comes a second of play after the first";
 }
 
 }  // namespace
