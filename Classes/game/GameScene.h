@@ -197,6 +197,8 @@ class GameScene : public engine::Layer, public PlayerCommands, public BlastHost,
     void initLifeRewardRequest();
     void showRewardVideos();
     void getRewardFromAd(engine::Node* node, const engine::Value& value);
+    // Waits `delay`, then moveNextLevel; only the first call on a game scene does this.
+    void leaveForNextLevel(float delay);
 
     // ---- state ----
     // The board and what is on it, shared by the subsystems below.
@@ -213,6 +215,8 @@ class GameScene : public engine::Layer, public PlayerCommands, public BlastHost,
     // ---- the scene's own fields ----
     bool isWaitingAdClose = false;
     bool isGoNextLevel = false;
+    // The stage card is on its way (the ad gate opened or the reward came).
+    bool isNextLevelComing = false;
     engine::RefPtr<engine::KeyListener> keyboardListener;
     engine::RefPtr<engine::Follow> cameraFollow;
     MButton* pauseButton = nullptr;

@@ -47,8 +47,15 @@ void GameScene::adFullCloseHandle(engine::Node*, const engine::Value&) {
 
 void GameScene::handleAdFullScreenIsCanShow() {
     if (!isGoNextLevel) return;
+    leaveForNextLevel(kNextCardDelay);
+}
+
+void GameScene::leaveForNextLevel(float delay) {
+    // The gate opens once per request: a second answer, or the gate after the reward, changes nothing.
+    if (isNextLevelComing) return;
+    isNextLevelComing = true;
     runAction(engine::Sequence::create(
-        {engine::Delay::create(kNextCardDelay), engine::CallFunc::create([this] { moveNextLevel(); })}));
+        {engine::Delay::create(delay), engine::CallFunc::create([this] { moveNextLevel(); })}));
 }
 
 void GameScene::initLifeRewardRequest() {
@@ -115,12 +122,12 @@ void GameScene::showRewardVideos() {
 }
 
 void GameScene::getRewardFromAd(engine::Node*, const engine::Value&) {
-    // The player has given up, or the level is already on its way out: a late reward changes nothing.
-    if (isGameOver || isGoNextLevel) return;
+    // The reward counts only while the out-of-lives offer shows (the lives have run out, to -1) and once per
+    // offer: during play, after giving up or once the level is on its way out it changes nothing.
+    if (progress.countLife >= 0 || isGameOver || isGoNextLevel) return;
     if (powerUps.isUtilityEaten) progress.utilityLevelFinished = progress.gameLevel;
     progress.countLife = 0;
     saveGame();
     isGoNextLevel = true;
-    runAction(engine::Sequence::create(
-        {engine::Delay::create(kRewardDelay), engine::CallFunc::create([this] { moveNextLevel(); })}));
+    leaveForNextLevel(kRewardDelay);
 }

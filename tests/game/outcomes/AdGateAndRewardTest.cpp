@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "OutcomeFixture.h"
 
 using outcomes::kFrame;
@@ -206,5 +209,80 @@ INSTANTIATE_TEST_SUITE_P(Orders, GiveUpRaceTest, ::testing::Bool(), [](const aut
 INSTANTIATE_TEST_SUITE_P(Paths, ReplayTest,
                          ::testing::Values(ReplayCase{"AfterTheAdGate", 1}, ReplayCase{"AfterTheReward", 0}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The gate opens once per request, whatever the host answers after the first answer that opens it.
+struct OnceCase {
+    const char* name;
+    std::vector<std::pair<const char*, const char*>> calls;  // callback and value, one frame apart
+};
+
+class GateOnceTest : public OutcomeTest, public ::testing::WithParamInterface<OnceCase> {};
+
+TEST_P(GateOnceTest, OneStageCardPerRequest) {
+    openLevel();
+    scene->handlePlayerDie();
+    app.step();
+    for (const auto& [callback, value] : GetParam().calls) {
+        app.bridgePeer().call(callback, value);
+        app.step();
+    }
+    std::vector<PopupScene*> cards;
+    for (int k = 0; k < 240; ++k) {
+        app.step();
+        PopupScene* card = runningCard();
+        if (card && (cards.empty() || cards.back() != card)) cards.push_back(card);
+    }
+    EXPECT_EQ(cards.size(), 1u) << "the stage card comes once";
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, GateOnceTest,
+                         ::testing::Values(OnceCase{"TwoNoes",
+                                                    {{"isCanShowAdFullScreen", R"({"isCanShow":"false"})"},
+                                                     {"isCanShowAdFullScreen", R"({"isCanShow":"false"})"}}},
+                                           OnceCase{"AnAdThenANoThenItsClose",
+                                                    {{"isCanShowAdFullScreen", R"({"isCanShow":"true"})"},
+                                                     {"isCanShowAdFullScreen", R"({"isCanShow":"false"})"},
+                                                     {"adFullCloseHandle", "{}"}}},
+                                           OnceCase{"ANoThenAnAdAndItsClose",
+                                                    {{"isCanShowAdFullScreen", R"({"isCanShow":"false"})"},
+                                                     {"isCanShowAdFullScreen", R"({"isCanShow":"true"})"},
+                                                     {"adFullCloseHandle", "{}"}}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A reward counts only while the out-of-lives offer shows: not during play, not after a death that left
+// lives, and not a second time in the level it restarted.
+TEST_F(OutcomeTest, RewardNobodyAskedForChangesNothing) {
+    openLevel();
+    app.bridgePeer().call("getRewardFromAd");
+    app.step(30);
+    EXPECT_EQ(runningGame(), scene);
+    EXPECT_FALSE(scene->level.isPauseGame) << "play goes on";
+    EXPECT_EQ(scene->progress.countLife, 2);
+    EXPECT_EQ(fileValue("count_life"), -999) << "nothing is saved";
+
+    scene->handlePlayerDie();
+    app.bridgePeer().call("getRewardFromAd");
+    app.step(60);
+    EXPECT_EQ(scene->progress.countLife, 1);
+    EXPECT_EQ(fileValue("count_life"), 1);
+    EXPECT_EQ(runningGame(), scene) << "the death with lives left waits for its ad gate";
+}
+
+TEST_F(OutcomeTest, SecondRewardDoesNotRestartTheReplayedLevel) {
+    Save save;
+    save.lives = 0;
+    storeSave(save);
+    openLevel();
+    scene->handlePlayerDie();
+    ASSERT_TRUE(offerShown());
+    app.bridgePeer().call("getRewardFromAd");
+    ASSERT_EQ(nextStage(), "1");
+    app.step(30);
+    app.bridgePeer().call("getRewardFromAd");
+    app.step(60);
+    EXPECT_EQ(runningGame(), scene) << "the replayed level goes on";
+    EXPECT_FALSE(scene->level.isPauseGame);
+    EXPECT_EQ(runningCard(), nullptr);
+}
 
 }  // namespace
