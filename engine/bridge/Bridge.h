@@ -64,7 +64,8 @@ class Bridge {
     // it at the start of each step).
     void deliverCalls();
 
-    // Reading an answer: a map's entry as a string; a missing entry or a non-map value reads "".
+    // Reading an answer: a map's entry as text (strings as they are, numbers in decimal, booleans "true" or
+    // "false"); a missing entry, an object or array entry, or a non-map value reads "".
     static std::string readString(const Value& value, const std::string& key);
     // The JSON object of a parameter map, as send() hands it to the peer.
     static std::string toJson(const Params& params);

@@ -138,6 +138,8 @@ std::string Value::asString() const {
     switch (type_) {
         case Type::String:
             return s_;
+        case Type::Bool:
+            return b_ ? "true" : "false";
         case Type::Integer:
             return std::to_string(i_);
         case Type::Real: {

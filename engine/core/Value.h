@@ -40,7 +40,8 @@ class Value {
     int asInt() const;
     // Numbers and bools as they are; strings parsed when the whole string is a number, else 0.
     double asDouble() const;
-    // Strings as they are; numbers printed in decimal; anything else "".
+    // Strings as they are; bools "true" or "false"; numbers printed in decimal (reals in the shortest text
+    // that reads back the same); anything else "".
     std::string asString() const;
     const ValueVector& asVector() const;
     const ValueMap& asMap() const;

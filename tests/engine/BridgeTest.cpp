@@ -182,6 +182,7 @@ TEST_F(BridgeTest, CallsFromOtherThreadsAllArrive) {
     EXPECT_EQ(got.size(), 200u);
 }
 
+// A host may send the answer's entries as JSON strings, booleans or numbers; all read as their text.
 TEST(BridgeValueTest, AnswersReadAsStringsAndAnythingElseReadsEmpty) {
     const std::pair<std::string, std::string> cases[] = {
         {R"({"isCanShow":"false"})", "false"},
@@ -189,6 +190,16 @@ TEST(BridgeValueTest, AnswersReadAsStringsAndAnythingElseReadsEmpty) {
         {R"({})", ""},
         {R"({"other":"false"})", ""},
         {R"({"isCanShow":5})", "5"},
+        {R"({"isCanShow":false})", "false"},
+        {R"({"isCanShow":true})", "true"},
+        {R"({"isCanShow":-12})", "-12"},
+        {R"({"isCanShow":18446744073709551615})", "9223372036854775807"},
+        {R"({"isCanShow":1.5})", "1.5"},
+        {R"({"isCanShow":2.0})", "2"},
+        {R"({"isCanShow":-0.25})", "-0.25"},
+        {R"({"isCanShow":1e20})", "1e+20"},
+        {R"({"isCanShow":null})", ""},
+        {R"({"isCanShow":[false]})", ""},
         {R"({"isCanShow":{"deep":"x"}})", ""},
         {R"("false")", ""},
         {R"(["false"])", ""},

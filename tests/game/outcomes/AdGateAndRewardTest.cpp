@@ -58,15 +58,17 @@ TEST_P(AdGateTest, OpensOnANoOrOnTheAdsClose) {
     EXPECT_EQ(replay->progress.countLife, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers, AdGateTest,
-                         ::testing::Values(GateCase{"NoAdToShow", R"({"isCanShow":"false"})", -1, 1.5f},
-                                           GateCase{"AdShownThenClosed", R"({"isCanShow":"true"})", 1.0f,
-                                                    2.5f},
-                                           GateCase{"AdShownNeverClosed", R"({"isCanShow":"true"})", -1, -1},
-                                           GateCase{"NoParametersWaitsLikeAnAd", "{}", 1.0f, 2.5f},
-                                           GateCase{"NonMapValueWaitsLikeAnAd", R"("false")", 1.0f, 2.5f},
-                                           GateCase{"StrayCloseWithoutAnAnswer", nullptr, 0.5f, -1}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Answers, AdGateTest,
+    ::testing::Values(GateCase{"NoAdToShow", R"({"isCanShow":"false"})", -1, 1.5f},
+                      GateCase{"NoAdToShowAsABoolean", R"({"isCanShow":false})", -1, 1.5f},
+                      GateCase{"AdShownAsABoolean", R"({"isCanShow":true})", 1.0f, 2.5f},
+                      GateCase{"AdShownThenClosed", R"({"isCanShow":"true"})", 1.0f, 2.5f},
+                      GateCase{"AdShownNeverClosed", R"({"isCanShow":"true"})", -1, -1},
+                      GateCase{"NoParametersWaitsLikeAnAd", "{}", 1.0f, 2.5f},
+                      GateCase{"NonMapValueWaitsLikeAnAd", R"("false")", 1.0f, 2.5f},
+                      GateCase{"StrayCloseWithoutAnAnswer", nullptr, 0.5f, -1}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(OutcomeTest, SecondCloseDoesNothing) {
     app.bridgePeer().answer("showAdFullScreen", "isCanShowAdFullScreen", R"({"isCanShow":"true"})");
