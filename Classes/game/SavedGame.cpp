@@ -1,6 +1,10 @@
 #include "game/SavedGame.h"
 
 #include <algorithm>
+#include <cctype>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "engine/Engine.h"
@@ -20,19 +24,30 @@ std::string saveFilePath() {
     return engine::Engine::get().files().getWritablePath() + savedGameEntry::kFileName;
 }
 
-// A stored number, or `fallback` when the entry is missing or is not a number.
+// The text of an entry as an integer: a number's integer part (cut toward zero and held to the int range),
+// and the words "true" and "false" as 1 and 0; false when the text is neither.
+bool integerOfText(const std::string& text, int& out) {
+    if (text == "true" || text == "false") {
+        out = text == "true" ? 1 : 0;
+        return true;
+    }
+    // strtod in the C locale the game runs in; the whole text must be the number.
+    if (text.empty() || std::isspace(static_cast<unsigned char>(text[0]))) return false;
+    char* end = nullptr;
+    double number = std::strtod(text.c_str(), &end);
+    if (end != text.c_str() + text.size() || std::isnan(number)) return false;
+    number = std::trunc(number);
+    out = number >= INT_MAX ? INT_MAX : number <= INT_MIN ? INT_MIN : static_cast<int>(number);
+    return true;
+}
+
+// Every entry is read as text (integers, reals, booleans and strings alike) and converted; `fallback` when
+// the entry is missing or its text is no number.
 int readStoredInt(const engine::ValueMap& dict, const char* key, int fallback) {
     auto it = dict.find(key);
     if (it == dict.end()) return fallback;
-    const engine::Value& v = it->second;
-    if (v.getType() == engine::Value::Type::Integer) return v.asInt();
-    if (v.getType() == engine::Value::Type::String) {
-        const std::string s = v.asString();
-        if (s == "0") return 0;
-        int n = v.asInt();
-        return n != 0 ? n : fallback;
-    }
-    return fallback;
+    int value = 0;
+    return integerOfText(it->second.asString(), value) ? value : fallback;
 }
 
 bool readStoredFlag(const engine::ValueMap& dict, const char* key, bool fallback) {

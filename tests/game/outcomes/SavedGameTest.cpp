@@ -37,6 +37,30 @@ const std::string kTextSave = plistWith(
     "<key>is_control_bomb</key><string>0</string>"
     "<key>is_non_exploding</key><string>1</string>");
 
+// The same values in other types: every entry is read as text and converted, a real to its integer part.
+const std::string kOtherTypesSave = plistWith(
+    "<key>game_score</key><real>4200.9</real>"
+    "<key>count_life</key><real>3</real>"
+    "<key>usable_bomb_number</key><string>4.5</string>"
+    "<key>bomb_expolding_length</key><real>5.99</real>"
+    "<key>is_player_speed_up</key><true/>"
+    "<key>is_though_wall</key><false/>"
+    "<key>is_though_bomb</key><real>1.0</real>"
+    "<key>is_control_bomb</key><real>0.7</real>"
+    "<key>is_non_exploding</key><string>1</string>");
+
+// Reals that convert outside what the game produces are held to the same ranges as integers.
+const std::string kRealsOutOfRangeSave = plistWith(
+    "<key>game_score</key><real>-7.5</real>"
+    "<key>count_life</key><real>-0.5</real>"
+    "<key>usable_bomb_number</key><real>99.9</real>"
+    "<key>bomb_expolding_length</key><real>0.4</real>"
+    "<key>is_player_speed_up</key><real>1.9</real>"
+    "<key>is_though_wall</key><real>-1</real>"
+    "<key>is_though_bomb</key><real>2</real>"
+    "<key>is_control_bomb</key><string>true</string>"
+    "<key>is_non_exploding</key><real>1e300</real>");
+
 struct Loaded {
     int level, score, lives, bombs, length;
     bool speed, wall, throughBomb, control, proof;
@@ -88,26 +112,29 @@ TEST_P(LoadTest, ReadsTheStoreAndTheFile) {
     EXPECT_EQ(stored("game_level"), c.storedLevel) << "loading writes nothing back";
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, LoadTest,
-                         ::testing::Values(LoadCase{"OnlyOneMeansTrue", kFullSave.c_str(), 6, kFromFullSave},
-                                           LoadCase{"ValuesAsText", kTextSave.c_str(), 6, kFromFullSave},
-                                           LoadCase{"MissingFileGivesNewGameValues",
-                                                    nullptr,
-                                                    6,
-                                                    {6, 0, 2, 1, 1, false, false, false, false, false}},
-                                           LoadCase{"DamagedFileGivesNewGameValues",
-                                                    "<?xml version=\"1.0\"?><plist><dict><key>game_sc",
-                                                    6,
-                                                    {6, 0, 2, 1, 1, false, false, false, false, false}},
-                                           LoadCase{"LevelBelowTheRange",
-                                                    kFullSave.c_str(),
-                                                    0,
-                                                    {1, 4200, 3, 4, 5, true, false, true, false, true}},
-                                           LoadCase{"LevelAboveTheRange",
-                                                    kFullSave.c_str(),
-                                                    250,
-                                                    {100, 4200, 3, 4, 5, true, false, true, false, true}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Files, LoadTest,
+    ::testing::Values(
+        LoadCase{"OnlyOneMeansTrue", kFullSave.c_str(), 6, kFromFullSave},
+        LoadCase{"ValuesAsText", kTextSave.c_str(), 6, kFromFullSave},
+        LoadCase{"ValuesOfOtherTypes", kOtherTypesSave.c_str(), 6, kFromFullSave},
+        LoadCase{"RealsHeldToTheirRange",
+                 kRealsOutOfRangeSave.c_str(),
+                 6,
+                 {6, 0, 0, 10, 1, true, false, false, true, false}},
+        LoadCase{
+            "MissingFileGivesNewGameValues", nullptr, 6, {6, 0, 2, 1, 1, false, false, false, false, false}},
+        LoadCase{"DamagedFileGivesNewGameValues",
+                 "<?xml version=\"1.0\"?><plist><dict><key>game_sc",
+                 6,
+                 {6, 0, 2, 1, 1, false, false, false, false, false}},
+        LoadCase{
+            "LevelBelowTheRange", kFullSave.c_str(), 0, {1, 4200, 3, 4, 5, true, false, true, false, true}},
+        LoadCase{"LevelAboveTheRange",
+                 kFullSave.c_str(),
+                 250,
+                 {100, 4200, 3, 4, 5, true, false, true, false, true}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(OutcomeTest, SaveWritesNineIntegersThenTheStoreAndLoadsBackTheSame) {
     engine::RefPtr<GameScene> game = GameScene::createGameScene();

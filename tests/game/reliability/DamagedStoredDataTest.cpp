@@ -84,10 +84,11 @@ const StoredCase kCases[] = {
     {"SaveEmpty", dictOf(kSavedLevel3), "", 3, 2, 1, 1, 0},
     {"SaveRootIsArray", dictOf(kSavedLevel3), plistText("<array>" + integer("3") + "</array>"), 3, 2, 1, 1,
      0},
+    // Text that is no number and a dictionary fall back; a boolean and a real are read as their text.
     {"SaveValuesOfWrongType", dictOf(kSavedLevel3),
      dictOf(entry("game_score", "<string>abc</string>") + entry("count_life", "<true/>") +
             entry("usable_bomb_number", "<dict/>") + entry("bomb_expolding_length", "<real>2.5</real>")),
-     3, 2, 1, 1, 0},
+     3, 1, 1, 2, 0},
     {"SaveNumbersHuge", dictOf(kSavedLevel3), saveWithEveryCount(integer("2147483647")), 3, INT_MAX, kAny,
      kAny, INT_MAX},
     {"SaveNumbersBeyondInt64", dictOf(kSavedLevel3), saveWithEveryCount(integer("99999999999999999999")), 3,
