@@ -50,10 +50,14 @@ void LevelEnemies::initSpecifiedEnemy(enemyType kind, int count) {
     if (!level.boardLayer) return;
     count = std::min(count, kMaxEnemiesPerKind);
     for (int n = 0; n < count; ++n) {
+        // No ground far enough from the start: the enemy is not made (nor are the rest, the board being the
+        // same), and the level can still be completed without it.
+        const engine::Vec2 at = getPosForEnemy();
+        if (at == engine::Vec2(kParkedCoord, kParkedCoord)) return;
         engine::RefPtr<BaseEnemy> enemy = createEnemyOfKind(kind);
         // A kind without its frames fails every time: the whole kind is left out.
         if (!enemy) return;
-        enterBoard(enemy.get(), getPosForEnemy());
+        enterBoard(enemy.get(), at);
     }
 }
 
@@ -69,23 +73,15 @@ engine::Vec2 LevelEnemies::getPosForEnemy() {
         const engine::Vec2 candidate = cellCentreOf(i, j);
         if (candidate.distance(start) >= kMinSpawnDistance && isGround(i, j)) return candidate;
     }
-    // Unlucky draws or a crowded board: the first far enough ground cell in scan order, else the farthest
-    // one.
-    engine::Vec2 farthest = start;
-    float farthestDistance = -1;
+    // Unlucky draws or a crowded board: the first far enough ground cell in scan order, else none (the
+    // parking point).
     for (int i = 0; i < kBoardColumns; ++i) {
         for (int j = 0; j < kBoardRows; ++j) {
-            if (!isGround(i, j)) continue;
             const engine::Vec2 candidate = cellCentreOf(i, j);
-            const float distance = candidate.distance(start);
-            if (distance >= kMinSpawnDistance) return candidate;
-            if (distance > farthestDistance) {
-                farthestDistance = distance;
-                farthest = candidate;
-            }
+            if (isGround(i, j) && candidate.distance(start) >= kMinSpawnDistance) return candidate;
         }
     }
-    return farthest;
+    return engine::Vec2(kParkedCoord, kParkedCoord);
 }
 
 void LevelEnemies::handleTimeOver() {

@@ -21,7 +21,7 @@ class LevelEnemies {
     // `count` enemies of the kind (at most 64) at random spawn points.
     void initSpecifiedEnemy(enemyType kind, int count);
     // A random ground cell at least four cells from the player's starting cell, else the first far enough
-    // ground cell in scan order, else the farthest ground cell.
+    // ground cell in scan order, else none: (kParkedCoord, kParkedCoord).
     engine::Vec2 getPosForEnemy();
     // The time-out wave: six of the fastest kind.
     void handleTimeOver();

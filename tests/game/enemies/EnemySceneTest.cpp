@@ -127,23 +127,39 @@ TEST_F(EnemySceneTest, SpawnPointsAreGroundCellCentresFourCellsFromTheStart) {
 }
 
 // With the ground bricked over, the search for a spawn point still ends: on the only far ground cell, else
-// on the ground cell farthest from the start, else (no ground at all) on the start itself.
+// nowhere, and then no enemy is made; a level left without enemies can still be completed.
 TEST_F(EnemySceneTest, SpawnPointEndsOnACrowdedBoard) {
+    const engine::Vec2 nowhere(kParkedCoord, kParkedCoord);
     const struct {
         const char* name;
         std::vector<std::pair<int, int>> ground;
         engine::Vec2 expected;
     } cases[] = {
         {"one far cell", {{1, 1}, {2, 1}, {20, 9}}, centre(20, 9)},
-        {"only near cells", {{1, 1}, {2, 1}, {3, 1}, {1, 2}}, centre(3, 1)},
-        {"no ground", {}, kStartCentre},
+        {"only near cells", {{1, 1}, {2, 1}, {3, 1}, {1, 2}, {4, 1}, {1, 4}}, nowhere},
+        {"no ground", {}, nowhere},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        run.clearEnemies();
         run.fillGround(titleBrick);
         for (auto [i, j] : c.ground) scene->level.board[i][j]->setTitlesType(titleEmpty);
         EXPECT_EQ(scene->getPosForEnemy(), c.expected);
+        scene->initSpecifiedEnemy(enemySkivo, 2);
+        scene->handleTimeOver();
+        EXPECT_EQ(scene->level.enemies.size(), c.expected == nowhere ? 0u : 8u);
+        for (BaseEnemy* enemy : scene->level.enemies) EXPECT_EQ(enemy->getPosition(), c.expected);
     }
+
+    // Only near ground, so nothing was spawned: the open door completes the level.
+    scene->level.door->setPosition(centre(3, 1));
+    scene->level.door->setVisible(true);
+    scene->level.doorRect = scene->level.door->getBoundingBox();
+    scene->level.board[3][1]->setTitlesType(titleEmpty);
+    scene->level.player->setPosition(centre(3, 1));
+    run.app->step();
+    EXPECT_TRUE(scene->level.isPauseGame);
+    EXPECT_EQ(scene->progress.gameLevel, 2) << "the level is complete";
 }
 
 TEST_F(EnemySceneTest, TimeOverAddsSixQuorbToTheLivingEnemies) {
