@@ -5,6 +5,7 @@ namespace {
 constexpr float kTileSize = 34.0f;
 constexpr int kBrickBurstFrames = 7;
 constexpr float kBrickBurstFrameTime = 0.15f;
+constexpr int kBurstTag = 1;
 
 const char* frameOfType(TitlesType type) {
     switch (type) {
@@ -75,8 +76,8 @@ engine::Rect Titles::getTileRect() const {
 }
 
 void Titles::brickExplode() {
-    if (!explodeSequence) return;
-    stopAction(explodeSequence.get());
+    // Only a brick bursts, and only once: a second blast reaching it while it bursts changes nothing.
+    if (titlesType != titleBrick || !explodeSequence || getActionByTag(kBurstTag)) return;
     runAction(explodeSequence);
 }
 
@@ -86,4 +87,5 @@ void Titles::buildExplodeAction() {
         "brickEx", 1, kBrickBurstFrames, ".png", kBrickBurstFrameTime));
     explodeSequence = engine::Sequence::create(
         {explodeAction, engine::CallFunc::create([this]() { setTitlesType(titleEmpty); })});
+    explodeSequence->setTag(kBurstTag);
 }

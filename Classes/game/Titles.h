@@ -33,7 +33,8 @@ class Titles : public engine::Sprite {
     void setFrameWithType(TitlesType type);
     // The cell's 34 x 34 square around the tile's position, whatever the picture's size.
     engine::Rect getTileRect() const;
-    // Plays the burst once, then the tile turns empty; it stays a brick (and blocks) until then.
+    // Plays the burst once, then the tile turns empty; it stays a brick (and blocks) until then. Ignored by a
+    // tile that is no brick or is already bursting.
     void brickExplode();
 
     engine::Vec2 indexInBoard;

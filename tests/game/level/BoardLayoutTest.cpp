@@ -74,6 +74,28 @@ TEST_F(LevelTest, BricksBlockAndBurstLikeBricks) {
     EXPECT_FALSE(brick->getExplosiveStatus());
 }
 
+// A brick told to burst while it bursts keeps its first burst, and a tile that is no brick ignores it.
+TEST_F(LevelTest, ABrickBurstsOnce) {
+    clearBoard();
+    Titles* brick = tile(3, 1);
+    brick->setTitlesType(titleBrick);
+    brick->brickExplode();
+    app.step(30);
+    brick->brickExplode();
+    app.step(33);  // 1.05 s of the first burst are 63 frames after the one it began in
+    EXPECT_EQ(brick->getTitlesType(), titleBrick);
+    app.step();
+    EXPECT_EQ(brick->getTitlesType(), titleEmpty) << "the first burst decides";
+
+    for (TitlesType type : {titleEmpty, titleRock}) {
+        Titles* other = type == titleEmpty ? brick : tile(0, 0);
+        other->brickExplode();
+        app.step(70);
+        EXPECT_EQ(other->getTitlesType(), type);
+        EXPECT_EQ(other->getNumberOfRunningActions(), 0u);
+    }
+}
+
 TEST(BoardGeometry, CellOfAPointCutsTowardZeroSoEdgesBelongAboveAndRight) {
     struct Case {
         engine::Vec2 point, cell;
