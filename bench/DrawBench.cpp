@@ -37,7 +37,8 @@ class QuadRecorder : public engine::Renderer {
         return real_.createTexture(image);
     }
     void drawFrame(const engine::RenderQueue& queue, const engine::Color4B& clear) override {
-        quads = queue.quads();
+        quads.clear();
+        for (size_t i = 0; i < queue.size(); ++i) quads.push_back(queue[i]);
         this->clear = clear;
         real_.drawFrame(queue, clear);
     }

@@ -5,30 +5,70 @@
 
 namespace engine {
 
+namespace {
+// More distinct global z values than this in one frame are sorted by merging instead of counting.
+constexpr size_t kMaxLevels = 64;
+}  // namespace
+
 void RenderQueue::clear() {
     quads_.clear();
-    next_ = 0;
+    order_.clear();
 }
 
 void RenderQueue::push(const DrawQuad& q) {
+    order_.push_back(static_cast<uint32_t>(quads_.size()));
     quads_.push_back(q);
     DrawQuad& added = quads_.back();
-    added.order = next_++;
     if (std::isnan(added.globalZ)) added.globalZ = 0;
 }
 
-// A bottom-up merge sort through scratch_: stable, and with both buffers kept between frames it allocates
-// nothing (std::stable_sort takes a temporary buffer every call).
 void RenderQueue::sort() {
     const size_t n = quads_.size();
-    if (n < 2) return;
+    for (size_t i = 0; i < n; ++i) order_[i] = static_cast<uint32_t>(i);
     bool sorted = true;
     for (size_t i = 1; i < n && sorted; ++i) sorted = !(quads_[i].globalZ < quads_[i - 1].globalZ);
     if (sorted) return;
 
+    // Each quad's level: the place of its z among the frame's distinct values.
+    levels_.clear();
+    bucket_.resize(n);
+    float lastZ = 0;
+    size_t last = kMaxLevels;
+    for (size_t i = 0; i < n; ++i) {
+        const float z = quads_[i].globalZ;
+        if (last == kMaxLevels || z != lastZ) {
+            last = std::find(levels_.begin(), levels_.end(), z) - levels_.begin();
+            if (last == levels_.size()) {
+                if (levels_.size() == kMaxLevels) {
+                    mergeSort();
+                    return;
+                }
+                levels_.push_back(z);
+            }
+            lastZ = z;
+        }
+        bucket_[i] = static_cast<uint8_t>(last);
+    }
+    // Rank the levels by z, then count the quads into their ranks, keeping tree order within each.
+    uint32_t rank[kMaxLevels];
+    uint32_t start[kMaxLevels + 1] = {};
+    for (size_t a = 0; a < levels_.size(); ++a) {
+        uint32_t below = 0;
+        for (size_t b = 0; b < levels_.size(); ++b) below += levels_[b] < levels_[a] ? 1 : 0;
+        rank[a] = below;
+    }
+    for (size_t i = 0; i < n; ++i) ++start[rank[bucket_[i]] + 1];
+    for (size_t r = 1; r <= levels_.size(); ++r) start[r] += start[r - 1];
+    for (size_t i = 0; i < n; ++i) order_[start[rank[bucket_[i]]]++] = static_cast<uint32_t>(i);
+}
+
+// A bottom-up merge sort of the indices through scratch_: stable, and with both kept between frames it
+// allocates nothing (std::stable_sort takes a temporary buffer every call).
+void RenderQueue::mergeSort() {
+    const size_t n = quads_.size();
     scratch_.resize(n);
-    std::vector<DrawQuad>* src = &quads_;
-    std::vector<DrawQuad>* dst = &scratch_;
+    uint32_t* src = order_.data();
+    uint32_t* dst = scratch_.data();
     for (size_t width = 1; width < n; width *= 2) {
         for (size_t lo = 0; lo < n; lo += 2 * width) {
             const size_t mid = std::min(lo + width, n);
@@ -36,18 +76,18 @@ void RenderQueue::sort() {
             size_t a = lo, b = mid, out = lo;
             while (a < mid && b < hi) {
                 // Ties take the left run first, which keeps tree order.
-                if ((*src)[b].globalZ < (*src)[a].globalZ) {
-                    (*dst)[out++] = (*src)[b++];
+                if (quads_[src[b]].globalZ < quads_[src[a]].globalZ) {
+                    dst[out++] = src[b++];
                 } else {
-                    (*dst)[out++] = (*src)[a++];
+                    dst[out++] = src[a++];
                 }
             }
-            while (a < mid) (*dst)[out++] = (*src)[a++];
-            while (b < hi) (*dst)[out++] = (*src)[b++];
+            while (a < mid) dst[out++] = src[a++];
+            while (b < hi) dst[out++] = src[b++];
         }
         std::swap(src, dst);
     }
-    if (src != &quads_) quads_.swap(scratch_);
+    if (src != order_.data()) std::copy(src, src + n, order_.data());
 }
 
 }  // namespace engine

@@ -21,7 +21,6 @@ struct DrawQuad {
     Color4B color;
     BlendFunc blend = BlendFunc::AlphaStraight;
     float globalZ = 0;
-    uint32_t order = 0;
 };
 
 // The frame's list of quads. Keeps its storage between frames, so a steady scene allocates nothing.
@@ -30,14 +29,21 @@ class RenderQueue {
     void clear();
     // Appends a quad; its tree order is the order of the calls.
     void push(const DrawQuad& q);
-    // Stable sort by global z; equal z keeps tree order.
+    // Puts the quads in drawing order: by global z, equal z in tree order. Only their indices move: a frame
+    // holds a few global z values, so the indices are counted into one bucket per value.
     void sort();
-    const std::vector<DrawQuad>& quads() const { return quads_; }
+    size_t size() const { return quads_.size(); }
+    // The i-th quad in drawing order (tree order until sort()).
+    const DrawQuad& operator[](size_t i) const { return quads_[order_[i]]; }
 
   private:
+    void mergeSort();
+
     std::vector<DrawQuad> quads_;
-    std::vector<DrawQuad> scratch_;
-    uint32_t next_ = 0;
+    std::vector<uint32_t> order_;
+    std::vector<uint32_t> scratch_;
+    std::vector<uint8_t> bucket_;
+    std::vector<float> levels_;
 };
 
 }  // namespace engine

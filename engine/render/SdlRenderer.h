@@ -7,6 +7,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/ScreenPiece.h"
 
+struct SDL_Color;
 struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
@@ -15,11 +16,15 @@ struct SDL_Window;
 
 namespace engine {
 
+struct BakedAtlas;
+
 // Draws with SDL_Renderer: either into a window (hardware or software, as SDL chooses) or, for headless runs
 // and screenshots, into a software surface of a given pixel size. Textures scale nearest-neighbour.
 // Only what shows is handed to SDL: a quad off the output is left out, one running off it is cut to it, a
 // picture shown one texel to a pixel is put on whole pixels and copied, and the parts of large quads that a
-// later opaque picture hides are not drawn. Opaque pictures are copied without blending. Mirrored or
+// later opaque picture hides are not drawn. Opaque pictures are copied without blending. With the software
+// renderer, a part of a texture drawn the same scaled, mirrored, tinted or faded way frame after frame is
+// made once as it shows (as SDL would draw it) and copied plainly from then on; otherwise mirrored and
 // rotated quads go out as triangles. Where the backend has no custom blend modes (SDL's software
 // renderer), AlphaPremultiplied falls back to ordinary alpha blending.
 // With SDL's software renderer a drawn frame allocates nothing once every texture has been drawn in each
@@ -47,16 +52,23 @@ class SdlRenderer : public Renderer {
         ScreenPiece piece;
         const void* texture = nullptr;  // the engine texture, null for a fill
         uint32_t index = 0;             // place in the frame's drawing order
-        bool rect = false;              // an axis-aligned, unmirrored rectangle (copied); else triangles
+        bool rect = false;              // an axis-aligned rectangle (copied); else triangles
+        bool mirrored = false;          // its texels run right to left or bottom to top
         bool covers = false;            // hides everything under its piece
     };
 
     SdlRenderer(SDL_Renderer* r, SDL_Surface* target);
     void collect(const RenderQueue& queue, int outW, int outH);
     void drawItem(const Item& item, const RenderQueue& queue);
-    void copyPiece(const ScreenPiece& piece, const DrawQuad& q);
+    void copyPiece(const ScreenPiece& piece, const DrawQuad& q, bool mirrored);
     void drawTriangles(const DrawQuad& q, float sx, float sy, float designH);
+    struct BlendChoice {
+        int kind;  // how the texture's copies for the states tell blends apart
+        int mode;  // the SDL_BlendMode
+    };
+    BlendChoice blendFor(const DrawQuad& q, bool opaqueCopy) const;
     SDL_Texture* textureFor(const DrawQuad& q, bool opaqueCopy, bool scaled);
+    SDL_Color modulationFor(const DrawQuad& q) const;
 
     SDL_Renderer* renderer_;
     SDL_Surface* target_;
@@ -67,6 +79,8 @@ class SdlRenderer : public Renderer {
     bool premultipliedSupported_ = false;
     int premultipliedMode_ = 0;
     float sx_ = 1, sy_ = 1, designH_ = 0;
+    uint64_t frame_ = 0;
+    std::unique_ptr<BakedAtlas> atlas_;
     std::vector<Item> items_;
     std::vector<uint32_t> covers_;
     std::vector<SDL_Vertex> vertices_;

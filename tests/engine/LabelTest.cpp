@@ -58,11 +58,14 @@ class LabelTest : public ::testing::Test {
     const std::vector<DrawQuad>& drawn(Label& label, float opacity = 1.f) {
         queue.clear();
         label.draw(queue, Affine::identity(), opacity);
-        return queue.quads();
+        quads.clear();
+        for (size_t i = 0; i < queue.size(); ++i) quads.push_back(queue[i]);
+        return quads;
     }
 
     TempDir dir;
     RenderQueue queue;
+    std::vector<DrawQuad> quads;
 };
 
 void expectRect(const DrawQuad& q, float x, float y, float w, float h) {

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "engine/render/RenderQueue.h"
 #include "engine/render/SdlRenderer.h"
+#include "engine/render/ShelfAtlas.h"
 #include "engine/scene/Sprite.h"
 
 using namespace engine;
@@ -177,6 +180,133 @@ TEST_F(SdlRendererTest, OpacityFadesAQuad) {
     sprite->draw(queue, Affine{200, 0, 0, 120, 0, 0}, 0.5f);
     draw();
     expectNear(at(190, 230), Color4B(128, 128, 228, 255), "half white over blue");
+}
+
+// A quad running off the output is cut to it: what shows is the part of the picture that lies there.
+TEST_F(SdlRendererTest, QuadsRunningOffTheOutputShowTheirVisiblePart) {
+    struct Case {
+        float x, y, w, h;  // design points; the picture's quarters are a quarter of the quad each
+        int px, py;        // an output pixel
+        Color4B want;
+    } cases[] = {
+        {-400, 0, 800, 480, 10, 10, kGreen},    // the left half off: the right half shows
+        {-400, 0, 800, 480, 10, 230, kWhite},   //
+        {400, 0, 800, 480, 190, 10, kRed},      // the right half off
+        {0, 240, 800, 480, 10, 110, kBlue},     // the top half off: the bottom half shows
+        {0, -240, 800, 480, 190, 130, kGreen},  // the bottom half off
+        {-400, -240, 1600, 960, 10, 10, kRed},  // the middle of a picture four times the output
+        {-400, -240, 1600, 960, 190, 230, kWhite},
+        {-900, 0, 800, 480, 10, 10, kClear},  // wholly off: nothing
+    };
+    for (const Case& c : cases) {
+        queue.clear();
+        RefPtr<Sprite> sprite = Sprite::createWithTexture(quadrants);
+        sprite->draw(queue, Affine{c.w / 4, 0, 0, c.h / 4, c.x, c.y}, 1.f);
+        draw();
+        EXPECT_EQ(at(c.px, c.py), c.want) << c.x << "," << c.y << " " << c.w << "x" << c.h;
+    }
+}
+
+// What a later opaque picture covers is left out, and only that: the parts beside the cover show, and a
+// cover drawn first hides nothing.
+TEST_F(SdlRendererTest, OpaqueCoversHideOnlyWhatLiesUnderThem) {
+    RefPtr<Texture> opaque = renderer->createTexture(pixels(1, 1, {kWhite}));
+    RefPtr<Texture> seeThrough = renderer->createTexture(pixels(1, 1, {Color4B(255, 255, 255, 254)}));
+    ASSERT_TRUE(opaque && seeThrough);
+    ASSERT_TRUE(opaque->isOpaque());
+    ASSERT_FALSE(seeThrough->isOpaque());
+    // Under: red over the whole output; over it a cover with a margin on every side.
+    queue.push(fill(0, 0, 800, 480, kRed, BlendFunc::AlphaStraight, opaque.get()));
+    queue.push(fill(100, 100, 600, 280, kGreen, BlendFunc::AlphaStraight, opaque.get()));
+    // A see-through picture hides nothing; one drawn after the cover shows over it.
+    queue.push(fill(700, 0, 100, 480, kBlue, BlendFunc::AlphaStraight, seeThrough.get()));
+    queue.push(fill(200, 200, 100, 100, kWhite, BlendFunc::AlphaStraight, opaque.get()));
+    draw();
+    EXPECT_EQ(at(100, 120), kGreen);
+    EXPECT_EQ(at(5, 120), kRed) << "left of the cover";
+    EXPECT_EQ(at(100, 5), kRed) << "above it";
+    EXPECT_EQ(at(100, 235), kRed) << "below it";
+    EXPECT_EQ(at(24, 120), kRed);
+    EXPECT_EQ(at(25, 120), kGreen);
+    EXPECT_EQ(at(190, 120).b, 254) << "see-through over the cover";
+    EXPECT_EQ(at(60, 120), kWhite);
+}
+
+// Parts drawn scaled, mirrored, tinted or faded the same way frame after frame are made once and copied
+// from then on: a scaled, faded part looks as it did when SDL scaled it each frame, and a mirrored, tinted
+// one shows each texel mirrored and tinted (no texel doubled or lost, as SDL's triangles may).
+TEST_F(SdlRendererTest, RepeatedSlowPartsAreMadeOnceAsTheyShow) {
+    Image picture;
+    picture.width = picture.height = 8;
+    auto texel = [](int i, int j) {
+        return Color4B(static_cast<uint8_t>((j * 8 + i) * 4), static_cast<uint8_t>(255 - i * 20),
+                       static_cast<uint8_t>(j * 30), static_cast<uint8_t>((i + j) % 3 ? 255 : 128));
+    };
+    for (int j = 0; j < 8; ++j)
+        for (int i = 0; i < 8; ++i) {
+            const Color4B c = texel(i, j);
+            picture.rgba.insert(picture.rgba.end(), {c.r, c.g, c.b, c.a});
+        }
+    RefPtr<Texture> texture = renderer->createTexture(picture);
+    ASSERT_TRUE(texture);
+    RefPtr<Sprite> scaled = Sprite::createWithTexture(texture);
+    RefPtr<Sprite> mirrored = Sprite::createWithTexture(texture);
+    mirrored->setFlippedX(true);
+    mirrored->setColor(Color3B(200, 120, 255));
+    // Over a black output: 74 x 92 pixels at (3, 136); 8 x 8 pixels, one to one, at (150, 82).
+    const Color4B black(0, 0, 0, 255);
+    auto drawBoth = [&] {
+        queue.clear();
+        scaled->draw(queue, Affine{37, 0, 0, 23, 13, 17}, 0.8f);
+        mirrored->draw(queue, Affine{4, 0, 0, 2, 600, 300}, 1.f);
+        renderer->drawFrame(queue, black);
+        ASSERT_TRUE(renderer->readPixels(frame));
+    };
+    drawBoth();
+    const Image first = frame;
+    for (int f = 0; f < 60; ++f) drawBoth();
+    int worst = 0;
+    for (int y = 130; y < 240; ++y)
+        for (int x = 0; x < 90; ++x)
+            for (int c = 0; c < 3; ++c) {
+                const size_t k = (static_cast<size_t>(y) * kW + x) * 4 + c;
+                worst = std::max(worst, std::abs(frame.rgba[k] - first.rgba[k]));
+            }
+    EXPECT_LE(worst, 2) << "the scaled, faded part as SDL drew it (blending may round a step apart)";
+    for (int j = 0; j < 8; ++j)
+        for (int i = 0; i < 8; ++i) {
+            const Color4B t = texel(7 - i, j);
+            const Color4B want(static_cast<uint8_t>(t.r * 200 / 255 * t.a / 255),
+                               static_cast<uint8_t>(t.g * 120 / 255 * t.a / 255),
+                               static_cast<uint8_t>(t.b * t.a / 255), 255);
+            expectNear(at(150 + i, 82 + j), want, "mirrored and tinted");
+        }
+}
+
+TEST(ShelfAtlasTest, PlacesWithoutOverlapAndEmptiesWhenFull) {
+    ShelfAtlas atlas(64, 32);
+    struct Placed {
+        int x, y, w, h;
+    };
+    std::vector<Placed> placed;
+    const int sizes[][2] = {{20, 10}, {20, 10}, {20, 8}, {30, 12}, {30, 12}, {10, 5}, {64, 4}};
+    for (const auto& s : sizes) {
+        int x = -1, y = -1;
+        ASSERT_TRUE(atlas.place(s[0], s[1], x, y)) << s[0] << "x" << s[1];
+        EXPECT_TRUE(x >= 0 && y >= 0 && x + s[0] <= 64 && y + s[1] <= 32);
+        for (const Placed& p : placed)
+            EXPECT_FALSE(x < p.x + p.w && p.x < x + s[0] && y < p.y + p.h && p.y < y + s[1]) << "overlap";
+        placed.push_back({x, y, s[0], s[1]});
+    }
+    int x = 0, y = 0;
+    EXPECT_FALSE(atlas.place(65, 1, x, y));
+    EXPECT_FALSE(atlas.place(64, 32, x, y)) << "full";
+    const uint32_t generation = atlas.generation();
+    atlas.reset();
+    EXPECT_EQ(atlas.generation(), generation + 1);
+    EXPECT_TRUE(atlas.place(64, 32, x, y));
+    EXPECT_EQ(x, 0);
+    EXPECT_EQ(y, 0);
 }
 
 TEST(SdlRendererSurfaceTest, RefusesBadSizesAndOutlivingTexturesAreSafe) {

@@ -64,8 +64,8 @@ TEST_F(SpriteTest, DrawsOneQuadOfItsFrameThroughTheWorldTransform) {
     s->setBlendFunc(BlendFunc::Additive);
     s->setGlobalZOrder(4);
     s->draw(queue, transform, 0.5f);
-    ASSERT_EQ(queue.quads().size(), 1u);
-    const DrawQuad& q = queue.quads()[0];
+    ASSERT_EQ(queue.size(), 1u);
+    const DrawQuad& q = queue[0];
     EXPECT_EQ(q.texture, Engine::get().frames().getSpriteFrameByName("torvekManLeft1.png")->getTexture());
     EXPECT_EQ(q.pos[0], Vec2(100, 50));
     EXPECT_EQ(q.pos[1], Vec2(168, 50));
@@ -92,17 +92,17 @@ TEST_F(SpriteTest, FlipsSwapTextureCoordinatesNotCorners) {
         s->setFlippedX(c.x);
         s->setFlippedY(c.y);
         s->draw(queue, transform, 1.f);
-        ASSERT_EQ(queue.quads().size(), 1u);
-        EXPECT_EQ(queue.quads()[0].pos[0], Vec2(100, 50));
-        expectUv(queue.quads()[0], c.u0, c.v0, c.u1, c.v1);
-        EXPECT_EQ(queue.quads()[0].color.a, 255);
+        ASSERT_EQ(queue.size(), 1u);
+        EXPECT_EQ(queue[0].pos[0], Vec2(100, 50));
+        expectUv(queue[0], c.u0, c.v0, c.u1, c.v1);
+        EXPECT_EQ(queue[0].color.a, 255);
     }
 }
 
 TEST_F(SpriteTest, EmptyOrUnknownPicturesDrawNothing) {
     RefPtr<Sprite> empty = Sprite::create();
     empty->draw(queue, transform, 1.f);
-    EXPECT_TRUE(queue.quads().empty());
+    EXPECT_EQ(queue.size(), 0u);
     EXPECT_FALSE(Sprite::createWithSpriteFrameName("nothing.png"));
     EXPECT_FALSE(Sprite::create("absent.png"));
     EXPECT_FALSE(Sprite::createWithSpriteFrame(nullptr));
@@ -122,9 +122,9 @@ TEST_F(SpriteTest, ImageFileSpriteShowsTheWholePicture) {
     ASSERT_TRUE(s);
     EXPECT_EQ(s->getContentSize(), Size(64, 32));
     s->draw(queue, Affine::identity(), 1.f);
-    ASSERT_EQ(queue.quads().size(), 1u);
-    EXPECT_EQ(queue.quads()[0].pos[2], Vec2(64, 32));
-    expectUv(queue.quads()[0], 0, 0, 1, 1);
+    ASSERT_EQ(queue.size(), 1u);
+    EXPECT_EQ(queue[0].pos[2], Vec2(64, 32));
+    expectUv(queue[0], 0, 0, 1, 1);
 
     // Switching to a frame resizes the content to it.
     s->setSpriteFrame("torvekManLeft1.png");
