@@ -42,14 +42,11 @@ engine::RefPtr<engine::RepeatForever> makeWalk(const EnemyKindData& data, int di
 
 }  // namespace
 
-// The most a search can hold: the start step and four neighbours for each of at most 21 expansions.
-static constexpr size_t kSearchStepCapacity = 1 + 21 * 4;
-
-BaseEnemy::BaseEnemy() : stepStorage(kSearchStepCapacity) {
-    openStep.reserve(kSearchStepCapacity);
-    closedStep.reserve(kSearchStepCapacity);
-    foundPath.reserve(kSearchStepCapacity);
-    shortestPath.reserve(kSearchStepCapacity);
+BaseEnemy::BaseEnemy() : stepStorage(kSearchSteps) {
+    openStep.reserve(kSearchSteps);
+    closedStep.reserve(kSearchSteps);
+    foundPath.reserve(kSearchSteps);
+    shortestPath.reserve(kSearchSteps);
 }
 
 BaseEnemy::~BaseEnemy() = default;

@@ -177,4 +177,18 @@ class BaseEnemy : public engine::Sprite {
     // so that finding a cell on either list costs no scan; both are clear between searches.
     ShortestPathStep* stepAtCell[kBoardColumns][kBoardRows] = {};
     bool closedAtCell[kBoardColumns][kBoardRows] = {};
+    // The most a search can hold: the start step and four neighbours for each of at most 21 expansions.
+    static constexpr int kSearchSteps = 1 + 21 * 4;
+    // The running search's open list, one stack per F score linked through the steps' places in stepStorage
+    // (see pushOpen); empty between searches.
+    static constexpr int kOpenBuckets = 64;
+    void pushOpen(ShortestPathStep* step);
+    void unlinkOpen(int place);
+    ShortestPathStep* popOpen();
+    int16_t openHead[kOpenBuckets] = {};
+    int16_t openNext[kSearchSteps] = {};
+    int16_t openPrev[kSearchSteps] = {};
+    int16_t openF[kSearchSteps] = {};
+    int openLowest = 0;
+    int openCount = 0;
 };

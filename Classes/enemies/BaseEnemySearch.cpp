@@ -2,6 +2,8 @@
 #include <cstdlib>
 
 #include "enemies/BaseEnemy.h"
+#include "game/GameUtility.h"
+#include "game/Titles.h"
 
 namespace {
 
@@ -57,71 +59,142 @@ bool BaseEnemy::contains(StepList& steps, ShortestPathStep* step) {
     return getIte(steps, step) != steps.end();
 }
 
+namespace {
+
+// What the search needs of the board, read straight from its arrays so that the per-neighbour test is a few
+// loads the compiler can inline: a tile may be entered when it is ground, or its pass-through code is one
+// the enemy holds, and no bomb lies in it.
+bool onBoard(int i, int j) {
+    return i >= 0 && i < kBoardColumns && j >= 0 && j < kBoardRows;
+}
+
+struct Passability {
+    BaseEnemy::Board board;
+    const GameUtility* bombs;
+    const std::vector<int>& codes;
+
+    bool enterable(int i, int j) const {
+        if (!onBoard(i, j) || !board) return false;
+        const Titles* tile = board[i][j];
+        if (!tile || (bombs && bombs->activeBombIndicator[i][j])) return false;
+        if (tile->getTitlesType() == titleEmpty) return true;
+        const int code = tile->getEnableThroughCode();
+        if (code <= 0) return false;
+        for (int held : codes) {
+            if (held == code) return true;
+        }
+        return false;
+    }
+};
+
+}  // namespace
+
+// The open list is a bucket per F score, each a stack linked through the steps' places in stepStorage: the
+// lowest F is taken first and, among equal F, the step inserted last, as insertToOpenStep orders them.
+void BaseEnemy::pushOpen(ShortestPathStep* step) {
+    const int f = std::clamp(step->getFScore(), 0, kOpenBuckets - 1);
+    const int k = static_cast<int>(step - stepStorage.data());
+    openF[k] = static_cast<int16_t>(f);
+    openPrev[k] = -1;
+    openNext[k] = openHead[f];
+    if (openHead[f] >= 0) openPrev[openHead[f]] = static_cast<int16_t>(k);
+    openHead[f] = static_cast<int16_t>(k);
+    if (f < openLowest) openLowest = f;
+    ++openCount;
+}
+
+void BaseEnemy::unlinkOpen(int k) {
+    const int f = openF[k];
+    if (openPrev[k] >= 0) {
+        openNext[openPrev[k]] = openNext[k];
+    } else {
+        openHead[f] = openNext[k];
+    }
+    if (openNext[k] >= 0) openPrev[openNext[k]] = openPrev[k];
+    --openCount;
+}
+
+ShortestPathStep* BaseEnemy::popOpen() {
+    if (openCount == 0) return nullptr;
+    while (openHead[openLowest] < 0) ++openLowest;
+    const int k = openHead[openLowest];
+    unlinkOpen(k);
+    return &stepStorage[static_cast<size_t>(k)];
+}
+
 const BaseEnemy::CellPath& BaseEnemy::getShortestPath(const engine::Vec2& from, const engine::Vec2& to,
                                                       Board board) {
     foundPath.clear();
     if (from == to) return foundPath;
     if (!isValidCoord(to) || !canMoveAtCoord(to, board)) return foundPath;
+    const Passability pass{board, GameUtility::instance, enableThroughCodes};
+    const int toI = cellOf(to.x), toJ = cellOf(to.y);
+    std::fill(std::begin(openHead), std::end(openHead), static_cast<int16_t>(-1));
+    openLowest = kOpenBuckets - 1;
+    openCount = 0;
 
-    // Every cell the search meets comes from getNearbyTileCoord and so lies on the board, except the start,
-    // which is searched from wherever it is; a start off the board just has no entry in the cell tables, and
-    // no neighbour can ever be it.
+    // Every cell the search meets is a neighbour found on the board, except the start, which is searched
+    // from wherever it is; a start off the board just has no entry in the cell tables, and no neighbour can
+    // ever be it.
     const bool startOnBoard = isValidCoord(from);
-    if (ShortestPathStep* start = acquireStep(from)) {
-        insertToOpenStep(start);
+    ShortestPathStep* start = acquireStep(from);
+    if (start) {
+        pushOpen(start);
         if (startOnBoard) stepAtCell[cellOf(from.x)][cellOf(from.y)] = start;
     }
-    while (!openStep.empty()) {
+    while (openCount > 0) {
         if (closedStep.size() > kMaxClosedSteps) break;
-        ShortestPathStep* current = openStep.front();
+        ShortestPathStep* current = popOpen();
         closedStep.push_back(current);
-        openStep.erase(openStep.begin());
         const engine::Vec2 at = current->getPosition();
-        if (isValidCoord(at)) closedAtCell[cellOf(at.x)][cellOf(at.y)] = true;
+        const int ci = cellOf(at.x), cj = cellOf(at.y);
+        const bool atOnBoard = current != start || startOnBoard;
+        if (atOnBoard) closedAtCell[ci][cj] = true;
 
-        if (at == to) {
+        if (ci == toI && cj == toJ && atOnBoard) {
             for (ShortestPathStep* s = current; s; s = s->getParent()) foundPath.push_back(s->getPosition());
             std::reverse(foundPath.begin(), foundPath.end());
             break;
         }
 
-        for (const engine::Vec2& cell : getNearbyTileCoord(at, board)) {
-            const int i = cellOf(cell.x);
-            const int j = cellOf(cell.y);
-            if (closedAtCell[i][j]) continue;
+        // Below, above, left, right, as getNearbyTileCoord gives them.
+        const int around[4][2] = {{ci, cj - 1}, {ci, cj + 1}, {ci - 1, cj}, {ci + 1, cj}};
+        for (const auto& n : around) {
+            const int i = n[0], j = n[1];
+            if (!pass.enterable(i, j) || closedAtCell[i][j]) continue;
+            const int g = current->getGScore() + 1;  // computeCostToMove: every step costs 1
             // A cell with a step that is not closed has it on the open list.
             ShortestPathStep*& known = stepAtCell[i][j];
             if (!known) {
-                ShortestPathStep* step = acquireStep(cell);
+                ShortestPathStep* step =
+                    acquireStep(engine::Vec2(static_cast<float>(i), static_cast<float>(j)));
                 if (!step) break;
                 step->setParent(current);
-                step->setGScore(current->getGScore() + computeCostToMove(current, step));
-                step->setHScore(computeHScore(cell, to));
-                insertToOpenStep(step);
+                step->setGScore(g);
+                step->setHScore(std::abs(toI - i) + std::abs(toJ - j));
+                pushOpen(step);
                 known = step;
                 continue;
             }
-            const int g = current->getGScore() + computeCostToMove(current, known);
             if (g < known->getGScore()) {
                 // The cheaper way runs through the current step, so the path must too.
+                unlinkOpen(static_cast<int>(known - stepStorage.data()));
                 known->setGScore(g);
                 known->setParent(current);
-                openStep.erase(std::find(openStep.begin(), openStep.end(), known));
-                insertToOpenStep(known);
+                pushOpen(known);
             }
         }
     }
 
-    // Every entry of the tables belongs to a step on one of the lists.
-    auto clearCellOf = [this](const ShortestPathStep* step) {
-        const engine::Vec2 at = step->getPosition();
-        if (!isValidCoord(at)) return;
-        stepAtCell[cellOf(at.x)][cellOf(at.y)] = nullptr;
-        closedAtCell[cellOf(at.x)][cellOf(at.y)] = false;
-    };
-    for (ShortestPathStep* step : openStep) clearCellOf(step);
-    for (ShortestPathStep* step : closedStep) clearCellOf(step);
-    openStep.clear();
+    // Every entry of the tables belongs to a step taken from the storage.
+    for (size_t k = 0; k < stepsInUse; ++k) {
+        const engine::Vec2 at = stepStorage[k].getPosition();
+        const int i = cellOf(at.x), j = cellOf(at.y);
+        if (!onBoard(i, j)) continue;
+        stepAtCell[i][j] = nullptr;
+        closedAtCell[i][j] = false;
+    }
+    openCount = 0;
     closedStep.clear();
     stepsInUse = 0;
     return foundPath;

@@ -3,8 +3,9 @@
 #include "engine/math/Vec2.h"
 
 // One node of an enemy's path search: a cell, the cost of the best known way to it, the estimate from it to
-// the target, and the step it was reached from. Steps belong to the search that made them.
-class ShortestPathStep {
+// the target, and the step it was reached from. Steps belong to the search that made them. Nothing derives
+// from it, so the search's calls are direct.
+class ShortestPathStep final {
   public:
     ShortestPathStep() = default;
     explicit ShortestPathStep(const engine::Vec2& cell) : position(cell) {}
