@@ -1,5 +1,9 @@
 #include "game/TorvekApp.h"
 
+#include <iterator>
+#include <string>
+#include <vector>
+
 #include "engine/Engine.h"
 #include "engine/audio/Audio.h"
 #include "engine/render/Renderer.h"
@@ -45,7 +49,7 @@ bool TorvekApp::launch() {
     engine::Engine& e = engine::Engine::get();
     // The platform has made the view already; the design area is stretched to it in both axes.
     e.renderer().setDesignSize(engine::Size(kDesignWidth, kDesignHeight));
-    for (const char* sheet : kSheets) e.frames().addSpriteFramesWithFile(sheet);
+    e.frames().addSpriteFramesWithFiles(std::vector<std::string>(std::begin(kSheets), std::end(kSheets)));
     for (const char* effect : kPreloadedEffects) e.audio().preloadEffect(effect);
     e.stage().setAnimationInterval(kFrameInterval);
     engine::RefPtr<engine::Scene> scene = firstScene_();

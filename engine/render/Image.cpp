@@ -93,9 +93,13 @@ bool Image::decode(const void* data, size_t size, Image& out, size_t maxPixels) 
     SDL_Surface* loaded = IMG_LoadTyped_RW(rw, 1, kind == Kind::Png ? "PNG" : "JPG");
     if (!loaded) return false;
     SDL_Surface* rgba = nullptr;
-    if (fits(static_cast<uint32_t>(loaded->w), static_cast<uint32_t>(loaded->h), maxPixels))
-        rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
+    if (fits(static_cast<uint32_t>(loaded->w), static_cast<uint32_t>(loaded->h), maxPixels)) {
+        // PNGs with alpha come out as RGBA already.
+        rgba = loaded->format->format == SDL_PIXELFORMAT_RGBA32
+                   ? loaded
+                   : SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    }
+    if (rgba != loaded) SDL_FreeSurface(loaded);
     if (!rgba) return false;
 
     bool ok = SDL_LockSurface(rgba) == 0;
@@ -103,11 +107,13 @@ bool Image::decode(const void* data, size_t size, Image& out, size_t maxPixels) 
         out.width = rgba->w;
         out.height = rgba->h;
         const size_t row = static_cast<size_t>(rgba->w) * 4;
-        out.rgba.resize(row * static_cast<size_t>(rgba->h));
         const auto* src = static_cast<const uint8_t*>(rgba->pixels);
-        for (int y = 0; y < rgba->h; ++y)
-            std::memcpy(out.rgba.data() + row * static_cast<size_t>(y),
-                        src + static_cast<size_t>(rgba->pitch) * y, row);
+        out.rgba.clear();
+        out.rgba.reserve(row * static_cast<size_t>(rgba->h));
+        for (int y = 0; y < rgba->h; ++y) {
+            const uint8_t* line = src + static_cast<size_t>(rgba->pitch) * y;
+            out.rgba.insert(out.rgba.end(), line, line + row);
+        }
         SDL_UnlockSurface(rgba);
     }
     SDL_FreeSurface(rgba);

@@ -1,6 +1,11 @@
 #include "engine/resources/FrameCache.h"
 
+#include <SDL.h>
+
+#include <thread>
+
 #include "engine/formats/Plist.h"
+#include "engine/render/Image.h"
 #include "engine/resources/Files.h"
 #include "engine/resources/TextureCache.h"
 
@@ -27,20 +32,75 @@ bool pixel(const Value& v, int64_t limit, int64_t& out) {
 
 FrameCache::FrameCache(Files& files, TextureCache& textures) : files_(files), textures_(textures) {}
 
-bool FrameCache::addSpriteFramesWithFile(const std::string& plistName) {
-    if (isSheetLoaded(plistName)) return true;
-    std::string text;
+bool FrameCache::readSheet(const std::string& plistName, std::string& text, std::string& pagePath) const {
     if (!files_.readFile(plistName, text, kMaxSheetBytes)) return false;
     const Value sheet(plist::parse(text));
     const std::string pageName = sheet["metadata"]["textureFileName"].asString();
     if (pageName.empty()) return false;
     const size_t slash = plistName.find_last_of('/');
-    const std::string dir = slash == std::string::npos ? "" : plistName.substr(0, slash + 1);
-    Texture* page = textures_.addImage(dir + pageName);
+    pagePath = (slash == std::string::npos ? "" : plistName.substr(0, slash + 1)) + pageName;
+    return true;
+}
+
+bool FrameCache::addSpriteFramesWithFile(const std::string& plistName) {
+    if (isSheetLoaded(plistName)) return true;
+    std::string text, pagePath;
+    if (!readSheet(plistName, text, pagePath)) return false;
+    Texture* page = textures_.addImage(pagePath);
     if (!page) return false;
     addSpriteFramesFromData(text, page);
     sheets_[plistName] = true;
     return true;
+}
+
+int FrameCache::addSpriteFramesWithFiles(const std::vector<std::string>& plistNames) {
+    struct Sheet {
+        bool wanted = false;  // not loaded yet, and readable
+        bool decode = false;  // its page is not a texture yet
+        std::string text, pagePath;
+        Image page;
+    };
+    std::vector<Sheet> sheets(plistNames.size());
+    for (size_t i = 0; i < plistNames.size(); ++i) {
+        Sheet& s = sheets[i];
+        if (isSheetLoaded(plistNames[i])) continue;
+        s.wanted = readSheet(plistNames[i], s.text, s.pagePath);
+        s.decode = s.wanted && !textures_.get(s.pagePath);
+    }
+    // Inflating the pages is most of the work: each goes on a thread of its own where there are threads
+    // (a browser without shared memory has none).
+    auto decode = [this](Sheet& s) { s.decode = TextureCache::decodeFile(files_, s.pagePath, s.page); };
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    for (Sheet& s : sheets) {
+        if (s.decode) decode(s);
+    }
+#else
+    std::vector<std::thread> workers;
+    for (Sheet& s : sheets) {
+        // SDL keeps a failed decode's message per thread; it goes with the thread.
+        if (s.decode)
+            workers.emplace_back([&decode, &s] {
+                decode(s);
+                SDL_TLSCleanup();
+            });
+    }
+    for (std::thread& w : workers) w.join();
+#endif
+
+    int failed = 0;
+    for (size_t i = 0; i < plistNames.size(); ++i) {
+        Sheet& s = sheets[i];
+        if (isSheetLoaded(plistNames[i])) continue;
+        Texture* page = s.wanted ? textures_.get(s.pagePath) : nullptr;
+        if (!page && s.decode) page = textures_.addImage(s.page, s.pagePath);
+        if (!page) {
+            ++failed;
+            continue;
+        }
+        addSpriteFramesFromData(s.text, page);
+        sheets_[plistNames[i]] = true;
+    }
+    return failed;
 }
 
 int FrameCache::addSpriteFramesFromData(const std::string& plistText, Texture* page) {

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/core/RefPtr.h"
 #include "engine/resources/SpriteFrame.h"
@@ -21,6 +22,10 @@ class FrameCache {
 
     // Loads a sheet once; false when the sheet or its page cannot be read (no frame is added then).
     bool addSpriteFramesWithFile(const std::string& plistName);
+    // Loads several sheets as addSpriteFramesWithFile would one after the other (a frame name that comes
+    // again takes the later sheet's frame), decoding their pages side by side on worker threads. Returns how
+    // many could not be loaded.
+    int addSpriteFramesWithFiles(const std::vector<std::string>& plistNames);
     // Parses sheet text whose page is already a texture (fuzzing, tests). Returns the number of frames added.
     int addSpriteFramesFromData(const std::string& plistText, Texture* page);
     // The frame, or null.
@@ -30,6 +35,9 @@ class FrameCache {
     void clear();
 
   private:
+    // A sheet's text and the name of its page; false when it cannot be read.
+    bool readSheet(const std::string& plistName, std::string& text, std::string& pagePath) const;
+
     Files& files_;
     TextureCache& textures_;
     std::unordered_map<std::string, RefPtr<SpriteFrame>> frames_;

@@ -13,12 +13,15 @@ constexpr size_t kMaxImageFileBytes = 32u << 20;
 
 TextureCache::TextureCache(Files& files, Renderer& renderer) : files_(files), renderer_(renderer) {}
 
+bool TextureCache::decodeFile(const Files& files, const std::string& name, Image& out) {
+    std::string bytes;
+    return files.readFile(name, bytes, kMaxImageFileBytes) && Image::decode(bytes.data(), bytes.size(), out);
+}
+
 Texture* TextureCache::addImage(const std::string& name) {
     if (Texture* t = get(name)) return t;
-    std::string bytes;
-    if (!files_.readFile(name, bytes, kMaxImageFileBytes)) return nullptr;
     Image image;
-    if (!Image::decode(bytes.data(), bytes.size(), image)) return nullptr;
+    if (!decodeFile(files_, name, image)) return nullptr;
     return addImage(image, name);
 }
 

@@ -22,6 +22,8 @@ class TextureCache {
     // A texture for pixels decoded elsewhere (a downloaded picture), kept under `key`.
     Texture* addImage(const Image& image, const std::string& key);
     Texture* get(const std::string& key) const;
+    // Reads and decodes a resource image as addImage does, without making a texture; safe on any thread.
+    static bool decodeFile(const Files& files, const std::string& name, Image& out);
     void remove(const std::string& key);
     void clear();
 

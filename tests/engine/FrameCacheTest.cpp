@@ -93,6 +93,35 @@ TEST_F(FrameCacheTest, SheetIsLoadedOnlyOnce) {
     EXPECT_EQ(cache.getFrameCount(), 0u);
 }
 
+// Sheets loaded together (their pages decoded side by side) end as if loaded one after the other: a frame
+// name that comes again takes the later sheet's frame, a page two sheets share is one texture, and the
+// sheets that cannot be loaded are counted and leave nothing behind.
+TEST_F(FrameCacheTest, SheetsLoadedTogetherEndAsIfLoadedInTurn) {
+    makePage(16, 16);
+    Image other;
+    other.width = other.height = 4;
+    other.rgba.assign(4 * 4 * 4, 128);
+    ASSERT_TRUE(other.savePng(dir.path("sheets/other.png")));
+    dir.write(
+        "sheets/a.plist",
+        sheet({{"shared.png", Value(frame(0, 0, 8, 8))}, {"a.png", Value(frame(8, 8, 8, 8))}}, "page.png"));
+    dir.write("sheets/b.plist", sheet({{"shared.png", Value(frame(0, 0, 4, 4))}}, "other.png"));
+    dir.write("sheets/c.plist", sheet({{"c.png", Value(frame(0, 8, 4, 4))}}, "page.png"));
+    dir.write("sheets/broken.plist", sheet({{"x.png", Value(frame(0, 0, 1, 1))}}, "absent.png"));
+    EXPECT_EQ(cache.addSpriteFramesWithFiles({"sheets/a.plist", "sheets/broken.plist", "sheets/b.plist",
+                                              "sheets/c.plist", "sheets/a.plist"}),
+              1);
+    EXPECT_EQ(cache.getFrameCount(), 3u);
+    SpriteFrame* shared = cache.getSpriteFrameByName("shared.png");
+    ASSERT_NE(shared, nullptr);
+    EXPECT_EQ(shared->getTexture()->getPixelsWide(), 4) << "the later sheet's frame";
+    EXPECT_EQ(cache.getSpriteFrameByName("a.png")->getTexture(),
+              cache.getSpriteFrameByName("c.png")->getTexture());
+    EXPECT_FALSE(cache.isSheetLoaded("sheets/broken.plist"));
+    EXPECT_EQ(cache.getSpriteFrameByName("x.png"), nullptr);
+    EXPECT_TRUE(cache.isSheetLoaded("sheets/c.plist"));
+}
+
 TEST_F(FrameCacheTest, UnreadableSheetOrPageAddsNothing) {
     makePage(8, 8);
     const ValueMap frames{{"a.png", Value(frame(0, 0, 8, 8))}};
