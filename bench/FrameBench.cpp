@@ -27,13 +27,14 @@ constexpr int kLevelSeconds = 200;
 constexpr int kStepsPerSecond = 60;
 constexpr double kLevelBudgetSeconds = 1.0;
 
-// Starts the next cycle of the heavy level when the last one is over: enemies back in range, ten bombs laid
-// and set off.
-void rearmIfIdle(TestApp& app, HeavyLevel& level) {
-    if (level.bombsBusy()) return;
+// Starts the next cycle of the heavy level when the last one is over: enemies back in range, the bombs laid
+// and set off (when there are none to lay, every 40 frames).
+void rearmIfIdle(TestApp& app, HeavyLevel& level, int bombs = HeavyLevel::kBombs) {
+    static int idle = 0;
+    if (level.bombsBusy() || (bombs == 0 && ++idle % 40 != 0)) return;
     level.placeEnemies();
     app.audio().clearCalls();
-    level.layAndTrigger();
+    level.layAndTrigger(bombs);
 }
 
 // Runs whole cycles, untimed, so that the pools have grown to what the cycles need.
@@ -77,6 +78,49 @@ void BM_HeavyFrameStep(benchmark::State& state) {
     state.counters["blasts"] = blasts / frames;
 }
 BENCHMARK(BM_HeavyFrameStep)->UseManualTime()->Iterations(6000)->Unit(benchmark::kMicrosecond);
+
+// How the step grows: argument 0 adds chasing enemies to the heavy level's (about 15, 30, 60 and 120 in
+// range), argument 1 is the bombs laid per cycle (0, 2, 5 or 10 blasts).
+void BM_FrameStepScaling(benchmark::State& state) {
+    TestApp app;
+    HeavyLevel level(app);
+    if (!level.ok()) {
+        state.SkipWithError(level.why());
+        return;
+    }
+    level.addChasers(static_cast<int>(state.range(0)));
+    const int bombs = static_cast<int>(state.range(1));
+    engine::Stage& stage = app.stage();
+    for (int f = 0; f < 120; ++f) {
+        rearmIfIdle(app, level, bombs);
+        stage.step(TestApp::kFrame);
+    }
+    std::vector<double> samples;
+    double inRange = 0, blasts = 0;
+    for (auto _ : state) {
+        rearmIfIdle(app, level, bombs);
+        const Clock::time_point t0 = Clock::now();
+        stage.step(TestApp::kFrame);
+        const double s = secondsSince(t0);
+        state.SetIterationTime(s);
+        samples.push_back(s);
+        inRange += level.enemiesInChaseRange();
+        blasts += level.blastsShowing();
+    }
+    const double frames = static_cast<double>(samples.size());
+    state.counters["median_us"] = torvek::bench::median(samples) * 1e6;
+    state.counters["in_range"] = inRange / frames;
+    state.counters["blasts"] = blasts / frames;
+    state.counters["player_alive"] = level.scene()->level.isPauseGame ? 0 : 1;
+}
+BENCHMARK(BM_FrameStepScaling)
+    ->ArgNames({"extra_chasers", "bombs"})
+    ->ArgsProduct({{0, 15, 45, 105}, {0, 10}})
+    ->Args({0, 2})
+    ->Args({0, 5})
+    ->UseManualTime()
+    ->Iterations(1500)
+    ->Unit(benchmark::kMicrosecond);
 
 // Heap allocations of drawn frames (SDL's software renderer), counted at malloc for every thread: the heavy
 // level's cycles (laying, the trigger and the frames) and busy play's rounds (their frames; building and

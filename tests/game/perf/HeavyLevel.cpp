@@ -1,5 +1,6 @@
 #include "HeavyLevel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 #include <string>
@@ -136,19 +137,29 @@ void HeavyLevel::placeEnemies() {
     }
 }
 
-void HeavyLevel::layAndTrigger() {
+void HeavyLevel::layAndTrigger(int bombs) {
+    bombs = std::clamp(bombs, 0, kBombs);
     TorvekManPlayer* player = scene_->level.player;
     const engine::Vec2 home = player->getPosition();
-    for (const Cell& c : kBombCells) {
-        player->setPosition(centre(c.column, c.row));
+    for (int k = 0; k < bombs; ++k) {
+        player->setPosition(centre(kBombCells[k].column, kBombCells[k].row));
         scene_->putBombCommand();
     }
     player->setPosition(home);
-    if (scene_->blasts.activeBombs.size() != static_cast<size_t>(kBombs)) return;
+    if (scene_->blasts.activeBombs.size() != static_cast<size_t>(bombs)) return;
     Bomb* starts[std::size(kChainStarts)];
-    for (size_t k = 0; k < std::size(kChainStarts); ++k)
-        starts[k] = scene_->blasts.activeBombs[kChainStarts[k]];
-    for (Bomb* bomb : starts) scene_->explodingCommand(bomb);
+    size_t chains = 0;
+    for (int start : kChainStarts) {
+        if (start < bombs) starts[chains++] = scene_->blasts.activeBombs[static_cast<size_t>(start)];
+    }
+    for (size_t k = 0; k < chains; ++k) scene_->explodingCommand(starts[k]);
+}
+
+void HeavyLevel::addChasers(int count) {
+    if (count <= 0) return;
+    scene_->initSpecifiedEnemy(enemyQuorb, count);
+    expectedEnemies_ += count;
+    placeEnemies();
 }
 
 bool HeavyLevel::bombsBusy() const {

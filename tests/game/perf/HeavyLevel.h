@@ -43,7 +43,11 @@ class HeavyLevel {
     void placeEnemies();
     // Lays the ten bombs (the player steps onto each cell and presses the bomb button, then returns) and sets
     // off the first bomb of each chain, as its fuse would; the chains take the rest in the next frame.
-    void layAndTrigger();
+    // With fewer bombs, only the first `bombs` cells get one (the bottom chain's five, then the top chain's),
+    // and the chains that have one are set off.
+    void layAndTrigger(int bombs = kBombs);
+    // Adds `count` more chasing enemies (of the kind that chases from farthest) on their cells.
+    void addChasers(int count);
     // A bomb lies or a blast shows.
     bool bombsBusy() const;
     // Showing blasts.
