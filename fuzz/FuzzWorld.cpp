@@ -1,6 +1,7 @@
 #include "FuzzWorld.h"
 
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include "engine/Engine.h"
 #include "engine/audio/RecordingAudio.h"
 #include "engine/scene/Stage.h"
+#include "engine/storage/DataFile.h"
 #include "game/GameScene.h"
 #include "game/TorvekApp.h"
 
@@ -49,8 +51,12 @@ void registerTearDown() {
 
 std::string makeTempDir() {
     registerTearDown();
+    // In memory where the system offers it: replacing a file on a disk file system flushes it to the disk
+    // (ext4 does so on every rename over an old file), which would be most of each run.
     std::error_code ec;
-    std::filesystem::path base = std::filesystem::temp_directory_path(ec);
+    std::filesystem::path base = "/dev/shm";
+    if (!std::filesystem::is_directory(base, ec) || access(base.c_str(), W_OK) != 0)
+        base = std::filesystem::temp_directory_path(ec);
     if (ec) base = "/tmp";
     std::string pattern = (base / "torvek-fuzz-XXXXXX").string();
     if (!mkdtemp(pattern.data())) {
@@ -86,7 +92,9 @@ void installEngine(const std::string& resourceRoot) {
     config.writablePath = makeTempDir();
     config.audio = std::make_unique<engine::RecordingAudio>();
     config.seedSource = [] { return 1u; };
-    engine::Engine::install(std::move(config));
+    engine::Engine& e = engine::Engine::install(std::move(config));
+    // Nothing is drawn: drawing reads no outside input, and walking the scene for it costs most of a frame.
+    e.stage().setRenderer(nullptr);
     app() = std::make_unique<TorvekApp>([] { return engine::Scene::create(); });
     app()->launch();
     step(1);
@@ -106,6 +114,10 @@ void clearStage() {
     show(empty.get());
     step(1);
     GameScene::clearInstance();
+}
+
+void quietDataFiles() {
+    engine::DataFile::setTeller([](const std::string&) {});
 }
 
 bool isPlainXmlText(const std::string& text) {

@@ -11,7 +11,7 @@
 // work.
 namespace torvek::fuzz {
 
-// A fresh folder, removed at exit.
+// A fresh folder, in memory where the system offers it (/dev/shm), removed at exit.
 std::string makeTempDir();
 // Replaces the file's content with the bytes; false when it cannot be written.
 bool writeBytes(const std::string& path, const uint8_t* data, size_t size);
@@ -28,6 +28,9 @@ void show(engine::Scene* scene);
 void step(int frames, float dt = 1.0f / 60.0f);
 // Puts an empty scene on the stage and steps once, so the previous scene and everything it held are freed.
 void clearStage();
+
+// Damaged data files are told on stderr; a fuzz run reads thousands a second, so their lines are dropped.
+void quietDataFiles();
 
 // Text that an XML plist keeps exactly as it is (no control characters, not only spaces).
 bool isPlainXmlText(const std::string& text);

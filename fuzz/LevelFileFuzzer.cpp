@@ -1,17 +1,28 @@
 // Any bytes as the first level's file: the level is built and played for a moment. The layout ends in
 // bounded work (libFuzzer's time and memory limits catch one that does not), keeps its fixed rocks and free
 // start cells, and always hides a door under a brick.
+//
+// Every input is read by the game's own level reader; what the file gives the layout is a handful of
+// numbers, and a level is built and played only for numbers not built before (the seed is fixed, so the
+// same numbers build the same level).
+#include <array>
+#include <set>
 #include <string>
 
 #include "FuzzWorld.h"
 #include "engine/Engine.h"
 #include "engine/storage/Settings.h"
 #include "game/GameScene.h"
+#include "game/LevelFile.h"
 #include "game/Titles.h"
 
 namespace {
 
 std::string levelPath;
+using LevelNumbers = std::array<int32_t, 9>;
+std::set<LevelNumbers> built;
+// Bounds the memory of what was built; past it the set starts again.
+constexpr size_t kMaxRemembered = 1u << 20;
 
 void checkBoard(const GameScene& game) {
     using torvek::fuzz::require;
@@ -44,6 +55,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!torvek::fuzz::writeBytes(levelPath, data, size)) return 0;
+    const LevelFile file = LevelFile::read(1);
+    LevelNumbers numbers{file.maxBrickQuantity, file.levelUtilityType};
+    for (int kind = 0; kind < LevelFile::kEnemyKinds; ++kind) numbers[2 + kind] = file.enemyQuantity[kind];
+    if (built.size() >= kMaxRemembered) built.clear();
+    if (!built.insert(numbers).second) return 0;
+
     engine::Engine::get().settings().setIntegerForKey("is_save_game", 0);
     GameScene::clearInstance();
     engine::RefPtr<engine::Scene> scene = GameScene::createScene();

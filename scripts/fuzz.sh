@@ -24,8 +24,10 @@ else
     exit 2
 fi
 
+# Every target; a new one is added here and in fuzz/CMakeLists.txt, with its seeds in fuzz/corpus/<target>/.
 all_targets=(fuzz_plist fuzz_bitmap_font fuzz_sprite_sheet fuzz_level_file fuzz_settings_file fuzz_saved_game
-             fuzz_bridge_message fuzz_replay_file)
+             fuzz_bridge_message fuzz_image_decode fuzz_update_check fuzz_leaderboard
+             fuzz_replay_file)
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=("${all_targets[@]}")
 
@@ -51,18 +53,19 @@ export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
 
 dict_for() {
     case "$1" in
-        fuzz_bitmap_font) echo "$root/fuzz/font.dict" ;;
-        fuzz_bridge_message) echo "$root/fuzz/json.dict" ;;
-        fuzz_replay_file) echo "$root/fuzz/replay.dict" ;;
-        *) echo "$root/fuzz/plist.dict" ;;
+        fuzz_bitmap_font) echo "-dict=$root/fuzz/font.dict" ;;
+        fuzz_bridge_message | fuzz_leaderboard) echo "-dict=$root/fuzz/json.dict" ;;
+        fuzz_image_decode | fuzz_update_check) ;;
+        fuzz_replay_file) echo "-dict=$root/fuzz/replay.dict" ;;
+        *) echo "-dict=$root/fuzz/plist.dict" ;;
     esac
 }
 
-# The targets that build whole scenes keep caches and pools between inputs, so libFuzzer would run a full
+# The targets that keep a game world between inputs hold caches and pools, so libFuzzer would run a full
 # leak scan after nearly every input (most of their time); their leaks are found by the check at exit.
 leak_flag_for() {
     case "$1" in
-        fuzz_level_file | fuzz_saved_game | fuzz_bridge_message) echo "-detect_leaks=0" ;;
+        fuzz_level_file | fuzz_saved_game | fuzz_bridge_message | fuzz_update_check) echo "-detect_leaks=0" ;;
         *) echo "-detect_leaks=1" ;;
     esac
 }
@@ -71,14 +74,21 @@ run_target() {
     local target=$1 log="$build/logs/$1.log"
     local seeds="$root/fuzz/corpus/$target" work="$build/corpus/$target"
     mkdir -p "$work" "$build/findings" "$build/logs"
+    local flags=("$(leak_flag_for "$target")")
+    local dict
+    dict=$(dict_for "$target")
+    [ -n "$dict" ] && flags+=("$dict")
     "$build/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
-        -print_final_stats=1 -dict="$(dict_for "$target")" "$(leak_flag_for "$target")" \
+        -print_final_stats=1 "${flags[@]}" \
         -artifact_prefix="$build/findings/$target-" "$work" "$seeds" >"$log" 2>&1
     local rc=$?
-    local runs
+    # libFuzzer's own count and the time it fuzzed ("Done N runs in S second(s)").
+    local runs took rate="?"
     runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' | tail -1)
+    took=$(grep -o 'Done [0-9]* runs in [0-9]* second' "$log" | grep -o 'in [0-9]*' | grep -o '[0-9]*' | tail -1)
+    [ -n "$runs" ] && [ -n "$took" ] && [ "$took" -gt 0 ] && rate=$((runs / took))
     if [ $rc -eq 0 ]; then
-        echo "fuzz: $target ok, ${runs:-?} runs in ${seconds}s"
+        echo "fuzz: $target ok, ${runs:-?} runs in ${took:-$seconds}s, ${rate} runs/s"
     else
         echo "fuzz: $target FAILED (exit $rc), ${runs:-?} runs; log: $log"
         grep -E 'ERROR|SUMMARY|broken promise|Test unit written' "$log" | head -20

@@ -4,12 +4,16 @@
 #include <cctype>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "engine/Engine.h"
 #include "engine/formats/Plist.h"
 #include "engine/resources/Files.h"
+#include "engine/scene/Stage.h"
+#include "engine/storage/DataFile.h"
 #include "engine/storage/Settings.h"
 #include "game/StoredKeys.h"
 
@@ -19,10 +23,14 @@ constexpr int kFirstLevel = 1;
 constexpr int kLastLevel = 100;
 constexpr int kMaxUsableBombs = 10;
 constexpr int kMaxBlastLength = 15;
+constexpr const char* kNoticeNotSaved = "The game could not be saved";
 
-std::string saveFilePath() {
-    return engine::Engine::get().files().getWritablePath() + savedGameEntry::kFileName;
-}
+// A save of this run whose file could not be written, for the store it belongs to (0: none).
+struct UnsavedGame {
+    uint64_t storeId = 0;
+    GameProgress progress;
+};
+UnsavedGame unsaved;
 
 // The text of an entry as an integer: a number's integer part (cut toward zero and held to the int range),
 // and the words "true" and "false" as 1 and 0; false when the text is neither.
@@ -41,22 +49,53 @@ bool integerOfText(const std::string& text, int& out) {
     return true;
 }
 
-// Every entry is read as text (integers, reals, booleans and strings alike) and converted; `fallback` when
-// the entry is missing or its text is no number.
-int readStoredInt(const engine::ValueMap& dict, const char* key, int fallback) {
+// Every entry is read as text (integers, reals, booleans and strings alike) and converted; nothing when the
+// entry is missing or its text is no number.
+std::optional<int> storedInt(const engine::ValueMap& dict, const char* key) {
     auto it = dict.find(key);
-    if (it == dict.end()) return fallback;
+    if (it == dict.end()) return std::nullopt;
     int value = 0;
-    return integerOfText(it->second.asString(), value) ? value : fallback;
+    if (!integerOfText(it->second.asString(), value)) return std::nullopt;
+    return value;
 }
 
-bool readStoredFlag(const engine::ValueMap& dict, const char* key, bool fallback) {
-    auto it = dict.find(key);
-    if (it == dict.end()) return fallback;
-    return readStoredInt(dict, key, fallback ? 1 : 0) == 1;
+bool storedFlag(const engine::ValueMap& dict, const char* key) {
+    return storedInt(dict, key).value_or(0) == 1;
+}
+
+engine::ValueMap fileDictionary(const GameProgress& p) {
+    using namespace savedGameEntry;
+    engine::ValueMap dict;
+    dict[kGameScore] = engine::Value(p.gameScore);
+    dict[kCountLife] = engine::Value(p.countLife);
+    dict[kUsableBombNumber] = engine::Value(p.usableBombNumber);
+    dict[kBombExplodingLength] = engine::Value(p.bombExplodingLength);
+    dict[kIsPlayerSpeedUp] = engine::Value(p.isPlayerSpeedUp ? 1 : 0);
+    dict[kIsThroughWall] = engine::Value(p.isThroughWall ? 1 : 0);
+    dict[kIsThroughBomb] = engine::Value(p.isThroughBomb ? 1 : 0);
+    dict[kIsControlBomb] = engine::Value(p.isControlBomb ? 1 : 0);
+    dict[kIsNonExploding] = engine::Value(p.isNonExploding ? 1 : 0);
+    // The file's own copy of the store's levels: what makes the pair load as one save.
+    dict[storedKey::kGameLevel] = engine::Value(p.gameLevel);
+    dict[storedKey::kUtilityLevelFinished] = engine::Value(p.utilityLevelFinished);
+    return dict;
+}
+
+engine::ValueMap readFileOrTell(const std::string& path) {
+    engine::ValueMap dict;
+    std::string why;
+    if (engine::plist::readFile(path, dict, &why) == engine::plist::FileState::Damaged)
+        engine::DataFile::tell(
+            engine::DataFile::keepDamaged(path, why, "the saved game continues from the new-game values"));
+    return dict;
 }
 
 }  // namespace
+
+std::string SavedGame::filePath() {
+    const std::string dir = engine::Engine::get().files().getWritablePath();
+    return dir.empty() ? "" : dir + savedGameEntry::kFileName;
+}
 
 bool SavedGame::exists() {
     return engine::Engine::get().settings().getIntegerForKey(storedKey::kIsSaveGame) == 1;
@@ -70,47 +109,60 @@ void SavedGame::reset(GameProgress& progress) {
     progress = GameProgress{};
 }
 
-void SavedGame::load(GameProgress& p) {
-    engine::Settings& store = engine::Engine::get().settings();
+GameProgress SavedGame::read(const engine::Settings& store, const std::string& path) {
+    using namespace savedGameEntry;
+    const engine::ValueMap dict = path.empty() ? engine::ValueMap() : readFileOrTell(path);
+    GameProgress p;
     // A stored level outside the game's range is read as the nearest level, so a damaged store still
     // continues a playable level.
-    p.gameLevel = std::clamp(store.getIntegerForKey(storedKey::kGameLevel), kFirstLevel, kLastLevel);
-    p.utilityLevelFinished = store.getIntegerForKey(storedKey::kUtilityLevelFinished);
-
-    // A missing or damaged file falls back to the new-game values entry by entry (zeros would leave the
-    // player without a bomb to lay); values outside what the game can produce are brought into range.
-    using namespace savedGameEntry;
-    const engine::ValueMap dict = engine::plist::readFile(saveFilePath());
-    p.gameScore = std::max(0, readStoredInt(dict, kGameScore, 0));
-    p.countLife = std::max(0, readStoredInt(dict, kCountLife, 2));
-    p.usableBombNumber = std::clamp(readStoredInt(dict, kUsableBombNumber, 1), 1, kMaxUsableBombs);
-    p.bombExplodingLength = std::clamp(readStoredInt(dict, kBombExplodingLength, 1), 1, kMaxBlastLength);
-    p.isPlayerSpeedUp = readStoredFlag(dict, kIsPlayerSpeedUp, false);
-    p.isThroughWall = readStoredFlag(dict, kIsThroughWall, false);
-    p.isThroughBomb = readStoredFlag(dict, kIsThroughBomb, false);
-    p.isControlBomb = readStoredFlag(dict, kIsControlBomb, false);
-    p.isNonExploding = readStoredFlag(dict, kIsNonExploding, false);
+    const std::optional<int> fileLevel = storedInt(dict, storedKey::kGameLevel);
+    const std::optional<int> fileUtilityLevel = storedInt(dict, storedKey::kUtilityLevelFinished);
+    p.gameLevel = std::clamp(fileLevel.value_or(store.getIntegerForKey(storedKey::kGameLevel)), kFirstLevel,
+                             kLastLevel);
+    p.utilityLevelFinished =
+        fileUtilityLevel.value_or(store.getIntegerForKey(storedKey::kUtilityLevelFinished));
+    // Missing or damaged entries fall back to the new-game values one by one (zeros would leave the player
+    // without a bomb to lay); values outside what the game can produce are brought into range.
+    p.gameScore = std::max(0, storedInt(dict, kGameScore).value_or(0));
+    p.countLife = std::max(0, storedInt(dict, kCountLife).value_or(2));
+    p.usableBombNumber = std::clamp(storedInt(dict, kUsableBombNumber).value_or(1), 1, kMaxUsableBombs);
+    p.bombExplodingLength = std::clamp(storedInt(dict, kBombExplodingLength).value_or(1), 1, kMaxBlastLength);
+    p.isPlayerSpeedUp = storedFlag(dict, kIsPlayerSpeedUp);
+    p.isThroughWall = storedFlag(dict, kIsThroughWall);
+    p.isThroughBomb = storedFlag(dict, kIsThroughBomb);
+    p.isControlBomb = storedFlag(dict, kIsControlBomb);
+    p.isNonExploding = storedFlag(dict, kIsNonExploding);
+    return p;
 }
 
-void SavedGame::save(const GameProgress& p) {
-    using namespace savedGameEntry;
-    engine::ValueMap dict;
-    dict[kGameScore] = engine::Value(p.gameScore);
-    dict[kCountLife] = engine::Value(p.countLife);
-    dict[kUsableBombNumber] = engine::Value(p.usableBombNumber);
-    dict[kBombExplodingLength] = engine::Value(p.bombExplodingLength);
-    dict[kIsPlayerSpeedUp] = engine::Value(p.isPlayerSpeedUp ? 1 : 0);
-    dict[kIsThroughWall] = engine::Value(p.isThroughWall ? 1 : 0);
-    dict[kIsThroughBomb] = engine::Value(p.isThroughBomb ? 1 : 0);
-    dict[kIsControlBomb] = engine::Value(p.isControlBomb ? 1 : 0);
-    dict[kIsNonExploding] = engine::Value(p.isNonExploding ? 1 : 0);
-    engine::plist::writeFile(dict, saveFilePath());
+void SavedGame::load(GameProgress& progress) {
+    const engine::Settings& store = engine::Engine::get().settings();
+    progress = unsaved.storeId == store.id() ? unsaved.progress : read(store, filePath());
+}
 
-    engine::Settings& store = engine::Engine::get().settings();
+bool SavedGame::save(const GameProgress& p) {
+    engine::Engine& e = engine::Engine::get();
+    engine::Settings& store = e.settings();
+    const std::string path = filePath();
+    std::string why;
+    const bool written = !path.empty() && engine::plist::writeFile(fileDictionary(p), path, &why);
     store.setIntegerForKey(storedKey::kIsSaveGame, 1);
     store.setIntegerForKey(storedKey::kGameLevel, p.gameLevel);
     store.setIntegerForKey(storedKey::kUtilityLevelFinished, p.utilityLevelFinished);
+    if (written) {
+        store.releaseHeldKeys();
+        unsaved = {};
+    } else {
+        // The run goes on from this save; on disk the store stays with the file it matches.
+        store.holdKeys({storedKey::kIsSaveGame, storedKey::kGameLevel, storedKey::kUtilityLevelFinished});
+        unsaved = {store.id(), p};
+        if (!path.empty()) {
+            engine::DataFile::tell("the game could not be saved: " + why);
+            e.stage().notices().post(kNoticeNotSaved);
+        }
+    }
     store.flush();
+    return written;
 }
 
 void SavedGame::forget() {
@@ -124,5 +176,22 @@ void SavedGame::forget() {
 void SavedGame::clearFlag() {
     engine::Settings& store = engine::Engine::get().settings();
     store.setIntegerForKey(storedKey::kIsSaveGame, 0);
+    store.flush();
+}
+
+void SavedGame::repairStore() {
+    engine::Settings& store = engine::Engine::get().settings();
+    if (store.getIntegerForKey(storedKey::kIsSaveGame) != 1) return;
+    const std::string path = filePath();
+    if (path.empty()) return;
+    const engine::ValueMap dict = readFileOrTell(path);
+    const std::optional<int> level = storedInt(dict, storedKey::kGameLevel);
+    const std::optional<int> utilityLevel = storedInt(dict, storedKey::kUtilityLevelFinished);
+    if (!level || !utilityLevel) return;
+    if (*level == store.getIntegerForKey(storedKey::kGameLevel) &&
+        *utilityLevel == store.getIntegerForKey(storedKey::kUtilityLevelFinished))
+        return;
+    store.setIntegerForKey(storedKey::kGameLevel, *level);
+    store.setIntegerForKey(storedKey::kUtilityLevelFinished, *utilityLevel);
     store.flush();
 }

@@ -10,9 +10,11 @@
 #include "engine/resources/FrameCache.h"
 #include "engine/scene/Stage.h"
 #include "game/GameScene.h"
+#include "game/SavedGame.h"
 #include "services/DownloadLinkImageGame.h"
 #include "ui/LevelScreen.h"
 #include "ui/MenuScene.h"
+#include "ui/NoticeBanner.h"
 
 namespace {
 
@@ -52,6 +54,8 @@ bool TorvekApp::launch() {
     e.frames().addSpriteFramesWithFiles(std::vector<std::string>(std::begin(kSheets), std::end(kSheets)));
     for (const char* effect : kPreloadedEffects) e.audio().preloadEffect(effect);
     e.stage().setAnimationInterval(kFrameInterval);
+    e.stage().notices().setLook(&NoticeBanner::create);
+    SavedGame::repairStore();
     engine::RefPtr<engine::Scene> scene = firstScene_();
     if (scene) e.stage().runWithScene(scene.get());
     return true;

@@ -1,7 +1,6 @@
 #include "services/DownloadLinkImageGame.h"
 
 #include "engine/Engine.h"
-#include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Stage.h"
 
@@ -23,8 +22,6 @@ namespace {
 // The switch and link files are a few bytes; anything longer is not what the game expects.
 constexpr size_t kMaxTextBytes = 4 * 1024;
 constexpr size_t kMaxPictureBytes = 4 * 1024 * 1024;
-// A promotional picture larger than this is refused before it is decoded.
-constexpr size_t kMaxPicturePixels = 2048 * 2048;
 
 bool isTrue(const engine::HttpResponse& response) {
     return response.succeeded && response.body == "true";
@@ -92,15 +89,18 @@ void DownloadLinkImageGame::initCheckEnableDownload() {
 }
 
 void DownloadLinkImageGame::initDownloadImage() {
-    request(addresses.imageGameUrl, kMaxPictureBytes, &DownloadLinkImageGame::onImageDownLoaded);
+    request(addresses.imageGameUrl, kMaxPictureBytes, &DownloadLinkImageGame::onImageDownLoaded,
+            kMaxPicturePixels);
 }
 
-void DownloadLinkImageGame::request(const std::string& url, size_t maxBodyBytes, Handler handler) {
+void DownloadLinkImageGame::request(const std::string& url, size_t maxBodyBytes, Handler handler,
+                                    size_t decodePicturePixels) {
     if (url.empty() || requestCount_ >= 4) return;
     engine::HttpClient& http = engine::Engine::get().http();
     engine::HttpRequest req;
     req.url = url;
     req.maxBodyBytes = maxBodyBytes;
+    req.decodeImageMaxPixels = decodePicturePixels;
     // The answer is delivered on the game thread; this object outlives it or cancels it on destruction.
     req.onResponse = [this, handler, client = &http](const engine::HttpResponse& r) {
         (this->*handler)(client, r);
@@ -125,10 +125,9 @@ void DownloadLinkImageGame::onFileTxtCheckEnableDownload(engine::HttpClient*,
 }
 
 void DownloadLinkImageGame::onImageDownLoaded(engine::HttpClient*, const engine::HttpResponse& response) {
-    if (!response.succeeded || imageGame) return;
-    engine::Image image;
-    if (!engine::Image::decode(response.body.data(), response.body.size(), image, kMaxPicturePixels)) return;
-    engine::RefPtr<engine::Texture> texture = engine::Engine::get().renderer().createTexture(image);
+    // The picture arrives decoded (on the HTTP worker); only the texture is made here.
+    if (!response.succeeded || imageGame || response.image.empty()) return;
+    engine::RefPtr<engine::Texture> texture = engine::Engine::get().renderer().createTexture(response.image);
     if (!texture) return;
     imageGame = engine::Sprite::createWithTexture(texture);
 }

@@ -10,10 +10,13 @@
 #include "engine/scene/Sprite.h"
 
 // Fetches the remote switch files once per process: a link text, the new-version switch, the picture
-// switch and, when that says so, a promotional picture. Holds the picture and the link for the pause menu
-// and the "moreGame" request. Never shown on screen.
+// switch and, when that says so, a promotional picture (decoded on the HTTP worker). Holds the picture and
+// the link for the pause menu and the "moreGame" request. Never shown on screen.
 class DownloadLinkImageGame : public engine::Node {
   public:
+    // A promotional picture larger than this is refused before it is decoded.
+    static constexpr size_t kMaxPicturePixels = 2048 * 2048;
+
     // Where the four remote files live; an empty address sends no request.
     struct Addresses {
         std::string linkGameUrl;
@@ -66,7 +69,9 @@ class DownloadLinkImageGame : public engine::Node {
 
   private:
     using Handler = void (DownloadLinkImageGame::*)(engine::HttpClient*, const engine::HttpResponse&);
-    void request(const std::string& url, size_t maxBodyBytes, Handler handler);
+    // `decodePicturePixels` non-zero: the body is a picture, decoded off the game thread.
+    void request(const std::string& url, size_t maxBodyBytes, Handler handler,
+                 size_t decodePicturePixels = 0);
 
     static DownloadLinkImageGame* instance;
     static Addresses addresses;

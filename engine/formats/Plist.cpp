@@ -1,15 +1,13 @@
 #include "engine/formats/Plist.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <pugixml.hpp>
 #include <sstream>
+
+#include "engine/storage/DataFile.h"
 
 namespace engine {
 namespace plist {
@@ -166,64 +164,54 @@ void writeValue(pugi::xml_node parent, const Value& v) {
     }
 }
 
-bool writeAll(int fd, const std::string& data) {
-    size_t done = 0;
-    while (done < data.size()) {
-        ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
-void syncDirectoryOf(const std::string& path) {
-    size_t slash = path.find_last_of('/');
-    std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
 }  // namespace
 
-ValueMap parse(const std::string& xmlText) {
+bool parseDict(const std::string& xmlText, ValueMap& out) {
+    out.clear();
     pugi::xml_document doc;
     pugi::xml_parse_result ok = doc.load_buffer(xmlText.data(), xmlText.size(), pugi::parse_default);
-    if (!ok) return {};
+    if (!ok) return false;
     pugi::xml_node root = doc.document_element();
     if (std::strcmp(root.name(), "plist") == 0) {
         root = root.first_child();
         while (root && root.type() != pugi::node_element) root = root.next_sibling();
     }
-    if (!root || std::strcmp(root.name(), "dict") != 0) return {};
+    if (!root || std::strcmp(root.name(), "dict") != 0) return false;
     Reader reader;
-    ValueMap out;
     reader.readDict(root, 1, out);
-    if (reader.tooDeep) return {};
+    if (reader.tooDeep) {
+        out.clear();
+        return false;
+    }
+    return true;
+}
+
+ValueMap parse(const std::string& xmlText) {
+    ValueMap out;
+    parseDict(xmlText, out);
     return out;
 }
 
-ValueMap readFile(const std::string& path) {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return {};
+FileState readFile(const std::string& path, ValueMap& out, std::string* why) {
+    out.clear();
     std::string text;
-    char buf[8192];
-    size_t n;
-    bool tooBig = false;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) {
-        if (text.size() + n > kMaxFileBytes) {
-            tooBig = true;
+    switch (DataFile::read(path, text, kMaxFileBytes, why)) {
+        case DataFile::ReadStatus::Ok:
             break;
-        }
-        text.append(buf, n);
+        case DataFile::ReadStatus::Missing:
+            return FileState::Missing;
+        default:
+            return FileState::Damaged;
     }
-    std::fclose(f);
-    if (tooBig) return {};
-    return parse(text);
+    if (parseDict(text, out)) return FileState::Read;
+    if (why) *why = "is not a property list dictionary";
+    return FileState::Damaged;
+}
+
+ValueMap readFile(const std::string& path) {
+    ValueMap out;
+    readFile(path, out, nullptr);
+    return out;
 }
 
 std::string serialize(const ValueMap& dict) {
@@ -243,21 +231,8 @@ std::string serialize(const ValueMap& dict) {
     return os.str();
 }
 
-bool writeFile(const ValueMap& dict, const std::string& path) {
-    if (path.empty()) return false;
-    const std::string text = serialize(dict);
-    const std::string tmp = path + ".tmp";
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    bool ok = writeAll(fd, text) && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    if (ok) ok = ::rename(tmp.c_str(), path.c_str()) == 0;
-    if (!ok) {
-        ::unlink(tmp.c_str());
-        return false;
-    }
-    syncDirectoryOf(path);
-    return true;
+bool writeFile(const ValueMap& dict, const std::string& path, std::string* why) {
+    return DataFile::replace(path, serialize(dict), why);
 }
 
 }  // namespace plist

@@ -13,11 +13,19 @@ namespace engine {
 namespace plist {
 
 ValueMap parse(const std::string& xmlText);
+// The same, telling a readable dictionary (true, even an empty one) from anything else (false, `out` empty).
+bool parseDict(const std::string& xmlText, ValueMap& out);
+
+enum class FileState { Read, Missing, Damaged };
+// Reads a dictionary file without blocking (only a regular file is read). Damaged: the file exists but is
+// not a regular file, cannot be read, is too large or is not a readable dictionary; `why` (optional) says
+// which, as a phrase ("is a FIFO, not a regular file").
+FileState readFile(const std::string& path, ValueMap& out, std::string* why);
 ValueMap readFile(const std::string& path);
 std::string serialize(const ValueMap& dict);
-// Writes atomically: "<path>.tmp" is written and synced, then renamed over the target. On failure the
-// target keeps its previous content and the temporary file is removed.
-bool writeFile(const ValueMap& dict, const std::string& path);
+// Replaces the file whole through a fresh temporary file beside it (DataFile::replace). On failure the
+// target keeps its previous content and `why` (optional) says what failed and where.
+bool writeFile(const ValueMap& dict, const std::string& path, std::string* why = nullptr);
 
 }  // namespace plist
 }  // namespace engine

@@ -131,6 +131,12 @@ struct HttpClient::Impl {
                                      : (t.errorBuffer[0] ? t.errorBuffer : curl_easy_strerror(code));
         } else if (resp.status < 200 || resp.status > 299) {
             resp.error = "HTTP status " + std::to_string(resp.status);
+        } else if (t.request.decodeImageMaxPixels > 0) {
+            // The slow part of showing a downloaded picture, done here rather than in a frame.
+            resp.succeeded =
+                Image::decode(t.body.data(), t.body.size(), resp.image, t.request.decodeImageMaxPixels);
+            if (!resp.succeeded) resp.error = "not a picture that can be decoded";
+            std::string().swap(t.body);
         } else {
             resp.succeeded = true;
             resp.body = std::move(t.body);

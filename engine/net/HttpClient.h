@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/render/Image.h"
+
 namespace engine {
 
 struct HttpResponse {
@@ -12,6 +14,7 @@ struct HttpResponse {
     long status = 0;         // HTTP status, 0 when none was received
     std::string body;        // empty unless succeeded
     std::string error;       // why it failed (for tests; never shown)
+    Image image;             // the decoded picture of a request that asked for one (its body is then empty)
 };
 
 struct HttpRequest {
@@ -20,6 +23,9 @@ struct HttpRequest {
     long totalTimeoutMs = 15000;
     size_t maxBodyBytes = 16u * 1024;  // a larger body (announced or received) fails the request
     int maxRedirects = 3;              // redirects are followed only to http and https
+    // When non-zero, the body is a picture of at most this many pixels, decoded on the worker thread so the
+    // game thread only receives ready pixels; a body that does not decode fails the request.
+    size_t decodeImageMaxPixels = 0;
     std::function<void(const HttpResponse&)> onResponse;  // runs on the game thread, in a frame's first phase
 };
 

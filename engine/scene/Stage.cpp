@@ -91,6 +91,7 @@ void Stage::step(float dt) {
     actions_.update(dt);
     scheduler_.update(dt);
     applyPendingScene(dt);
+    notices_.step(dt);
     draw();
     actions_.endFrame();
     scheduler_.endFrame();
@@ -160,6 +161,7 @@ void Stage::draw() {
         q.globalZ = std::numeric_limits<float>::max();
         queue_.push(q);
     }
+    notices_.draw(queue_);
     queue_.sort();
     renderer_->drawFrame(queue_, kClearColor);
 }
@@ -178,6 +180,7 @@ void Stage::reset() {
         running_ = nullptr;
         leave(old.get());
     }
+    notices_.clear();
     queue_.clear();
 }
 

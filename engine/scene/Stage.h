@@ -8,6 +8,7 @@
 #include "engine/input/EventDispatcher.h"
 #include "engine/math/Color.h"
 #include "engine/render/RenderQueue.h"
+#include "engine/scene/NoticeBoard.h"
 #include "engine/scene/Scene.h"
 #include "engine/schedule/Scheduler.h"
 
@@ -18,8 +19,9 @@ class Renderer;
 // Runs the scenes and the frame loop. One frame, `step(dt)`:
 //   1. deliver what other threads handed over (HTTP answers, bridge calls), through the pre-step hooks;
 //   2. advance actions; 3. run scheduled updates and timed calls; 4. apply a pending scene replacement;
-//   5. draw (when a renderer is set). What is run or scheduled from the end of one step to the end of the
-// next (input and hooks before it included) belongs to that next frame: its time starts there.
+//   5. count down the notice showing; 6. draw (when a renderer is set). What is run or scheduled from the
+// end of one step to the end of the next (input and hooks before it included) belongs to that next frame:
+// its time starts there.
 // Design area 800 x 480 points, stretched to the output in both axes.
 class Stage {
   public:
@@ -73,6 +75,8 @@ class Stage {
     ActionManager& getActionManager() { return actions_; }
     Scheduler& getScheduler() { return scheduler_; }
     EventDispatcher& getEventDispatcher() { return dispatcher_; }
+    // Notices for the player, drawn above every scene and transition; their time runs with the steps.
+    NoticeBoard& notices() { return notices_; }
 
     // Hooks run at the start of every step, on the game thread (HTTP and bridge delivery).
     void addPreStepHook(std::function<void()> hook);
@@ -99,6 +103,7 @@ class Stage {
     ActionManager actions_;
     Scheduler scheduler_;
     EventDispatcher dispatcher_;
+    NoticeBoard notices_;
     RefPtr<Scene> running_;
     RefPtr<Scene> next_;
     bool nextIsFade_ = false;

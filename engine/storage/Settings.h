@@ -1,12 +1,16 @@
 #pragma once
 
+#include <cstdint>
+#include <initializer_list>
 #include <map>
+#include <set>
 #include <string>
 
 namespace engine {
 
-// The integer key-value store. Kept in memory; `flush` writes it to its file atomically (temporary file,
-// then rename), so a crash never leaves a torn store. A missing or damaged file loads as an empty store.
+// The integer key-value store. Kept in memory; `flush` replaces its file whole (DataFile::replace), so a
+// crash never leaves a torn store. A missing file loads as an empty store; a damaged one (not a regular
+// file, unreadable, not a dictionary) too, after it is kept aside as "<file>.damaged" and told on stderr.
 class Settings {
   public:
     // Loads the store from `filePath` ("" keeps it in memory only); entries that are not integers in the
@@ -17,18 +21,31 @@ class Settings {
     int getIntegerForKey(const std::string& key, int defaultValue = 0) const;
     void setIntegerForKey(const std::string& key, int value);
     bool hasKey(const std::string& key) const;
-    // Writes the store; false when it could not be written (the file keeps its previous content).
-    bool flush();
+    // Writes the store; false when it could not be written (the file keeps its previous content, `why` says
+    // what failed). The first failure after a good write is told on stderr; repeats are not.
+    bool flush(std::string* why = nullptr);
+
+    // Holds `keys` back from the file: they read and change in memory as usual, but every flush writes them
+    // as they were at the last good write (absent when never written) until releaseHeldKeys. A record that
+    // spans files uses it to keep the store from getting ahead of a file that could not be written.
+    void holdKeys(std::initializer_list<const char*> keys);
+    void releaseHeldKeys();
 
     const std::string& getFilePath() const { return path_; }
     const std::map<std::string, int>& values() const { return values_; }
     // Number of flushes so far (tests).
     int getFlushCount() const { return flushes_; }
+    // A number no other store of this process has (records kept for one store's run compare it).
+    uint64_t id() const { return id_; }
 
   private:
     std::string path_;
     std::map<std::string, int> values_;
+    std::map<std::string, int> onDisk_;
+    std::set<std::string> held_;
     int flushes_ = 0;
+    bool lastFlushFailed_ = false;
+    uint64_t id_;
 };
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "DataDirectory.h"
+#include "DataDirectoryLock.h"
 #include "DesktopBridgePeer.h"
 #include "DesktopInput.h"
 #include "DesktopReplay.h"
@@ -20,6 +21,7 @@
 #include "engine/replay/ReplayRecorder.h"
 #include "engine/resources/Files.h"
 #include "engine/scene/Stage.h"
+#include "engine/storage/DataFile.h"
 #include "engine/storage/Settings.h"
 #include "game/GameStateDigest.h"
 #include "services/DownloadLinkImageGame.h"
@@ -37,6 +39,7 @@ constexpr double kSlowestPlayback = 0.25;
 constexpr double kFastestPlayback = 64.0;
 // The playback's title is refreshed every this many drawn frames.
 constexpr int kTitleEvery = 10;
+constexpr const char* kNoticeCannotSave = "Nothing can be saved: the data folder cannot be written";
 
 void fail(const char* what) {
     std::fprintf(stderr, "torvek: %s: %s\n", what, SDL_GetError());
@@ -81,6 +84,27 @@ int DesktopHost::run() {
     return ok ? 0 : 1;
 }
 
+bool DesktopHost::claimDataDirectory(const std::string& dir) {
+    engine::Files(std::string(), dir).getWritablePath();  // made with its parents when missing
+    DataDirectoryLock::Outcome outcome = DataDirectoryLock::Outcome::Unavailable;
+    std::string lockProblem;
+    lock_ = DataDirectoryLock::take(dir, outcome, &lockProblem);
+    if (outcome == DataDirectoryLock::Outcome::Busy) {
+        engine::DataFile::tell("another game is running on the data directory " + dir +
+                               "; this one stops and leaves it as it is");
+        return false;
+    }
+    std::string why;
+    dataDirWritable_ = engine::DataFile::isWritableDirectory(dir, &why);
+    if (!dataDirWritable_)
+        engine::DataFile::tell("the data directory " + dir + " cannot be written (" + why +
+                               "); the game runs, but nothing is saved");
+    else if (outcome == DataDirectoryLock::Outcome::Unavailable)
+        engine::DataFile::tell("the data directory cannot be locked (" + lockProblem +
+                               "); going on without the lock");
+    return true;
+}
+
 bool DesktopHost::start() {
     const bool playing = !options_.replay.empty();
     if (playing) {
@@ -109,6 +133,9 @@ bool DesktopHost::start() {
         std::fprintf(stderr, "torvek: %s\n", error.c_str());
         return false;
     }
+    // A playback runs on a private copy of the recorded data files, never on the player's own.
+    const std::string dataDir = playing ? playbackDir_ : DataDirectory::resolve(options_.dataDir);
+    if (!claimDataDirectory(dataDir)) return false;
     if (options_.headless) {
         // Needs no display: SDL's dummy video driver, drawing into a surface of our own.
         SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
@@ -145,7 +172,7 @@ bool DesktopHost::start() {
 
     engine::Engine::Config config;
     config.resourceRoot = resources;
-    config.writablePath = playing ? playbackDir_ : DataDirectory::resolve(options_.dataDir);
+    config.writablePath = dataDir;
     config.renderer = std::move(renderer);
     if (!options_.headless)
         config.makeAudio = [](engine::Files& files) -> std::unique_ptr<engine::Audio> {
@@ -188,6 +215,7 @@ bool DesktopHost::start() {
     } else {
         startRecording();
     }
+    if (!dataDirWritable_) e.stage().notices().post(kNoticeCannotSave);
     return true;
 }
 
@@ -516,6 +544,8 @@ void DesktopHost::shutDown() {
         SDL_Quit();
         sdlStarted_ = false;
     }
+    // After the engine: its teardown may still write the data directory.
+    lock_.reset();
     DesktopReplay::removeDirectory(playbackDir_);
     playbackDir_.clear();
 }

@@ -3,11 +3,14 @@
 #include <SDL.h>
 
 #include <memory>
+#include <string>
 
 #include "DesktopOptions.h"
 #include "engine/bridge/Bridge.h"
 #include "engine/replay/ReplayFile.h"
 #include "game/TorvekApp.h"
+
+class DataDirectoryLock;
 
 namespace engine {
 class ReplayPlayer;
@@ -42,8 +45,10 @@ class DesktopHost {
     int run();
 
     // The parts of run(), for tests that drive the host themselves.
-    // Starts SDL, the window or surface, the engine and the app; false (with the reason on stderr) on
-    // failure.
+    // Takes the data directory (one game per directory), then starts SDL, the window or surface, the
+    // engine and the app; false (with the reason on stderr) on failure, and when another game holds the
+    // data directory (nothing in it is touched then). A data directory that cannot be written is told on
+    // stderr and on screen, and the game runs without saving.
     bool start();
     // Handles one event; false when the app should quit. Losing focus or being minimised sends the app to
     // the background, regaining focus or being restored brings it back.
@@ -77,6 +82,7 @@ class DesktopHost {
     void enterForeground();
     bool frameLimitReached() const;
     bool saveScreenshot();
+    bool claimDataDirectory(const std::string& dir);
 
     DesktopOptions options_;
     TorvekApp app_;
@@ -88,6 +94,8 @@ class DesktopHost {
     engine::ReplayFile replay_;  // the replay to play, until the player takes it
     std::string playbackDir_;    // the playback's private data directory
     int startFailure_ = 1;
+    std::unique_ptr<DataDirectoryLock> lock_;
+    bool dataDirWritable_ = true;
     long framesRun_ = 0;
     bool sdlStarted_ = false;
     bool inBackground_ = false;

@@ -1,18 +1,18 @@
 #include "LocalLeaderboard.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/storage/DataFile.h"
+
 namespace {
 
 // The file is a few dozen bytes; anything much larger is not ours.
-constexpr std::streamsize kMaxFileBytes = 64 * 1024;
+constexpr size_t kMaxFileBytes = 64 * 1024;
 
 std::string localDate() {
     const std::time_t now = std::time(nullptr);
@@ -59,16 +59,27 @@ LocalLeaderboard::LocalLeaderboard(std::string filePath, Clock today)
 }
 
 void LocalLeaderboard::load() {
-    std::ifstream in(path_, std::ios::binary);
-    if (!in) return;
-    std::string text(static_cast<size_t>(kMaxFileBytes) + 1, '\0');
-    in.read(text.data(), kMaxFileBytes + 1);
-    if (in.gcount() > kMaxFileBytes) return;
-    text.resize(static_cast<size_t>(in.gcount()));
+    std::string text, why;
+    switch (engine::DataFile::read(path_, text, kMaxFileBytes, &why)) {
+        case engine::DataFile::ReadStatus::Ok:
+            break;
+        case engine::DataFile::ReadStatus::Missing:
+            return;
+        default:
+            keepDamaged(why);
+            return;
+    }
     const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-    if (!doc.is_object()) return;
+    if (!doc.is_object()) {
+        keepDamaged("is not a leaderboard (a JSON object)");
+        return;
+    }
     bestScore_ = readEntry(doc, "best_score", "best_score_date");
     bestLevel_ = readEntry(doc, "best_level", "best_level_date");
+}
+
+void LocalLeaderboard::keepDamaged(const std::string& what) const {
+    engine::DataFile::tell(engine::DataFile::keepDamaged(path_, what, "the leaderboard starts empty"));
 }
 
 bool LocalLeaderboard::submit(const std::string& scoreText, const std::string& levelText) {
@@ -83,22 +94,10 @@ bool LocalLeaderboard::save() const {
                           {"best_score_date", bestScore_.date},
                           {"best_level", bestLevel_.value},
                           {"best_level_date", bestLevel_.date}};
-    const std::string temporary = path_ + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        out << doc.dump(2) << '\n';
-        out.flush();
-        if (!out) {
-            std::remove(temporary.c_str());
-            return false;
-        }
-    }
-    if (std::rename(temporary.c_str(), path_.c_str()) != 0) {
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return true;
+    std::string why;
+    if (engine::DataFile::replace(path_, doc.dump(2) + "\n", &why)) return true;
+    engine::DataFile::tell("the leaderboard could not be saved: " + why);
+    return false;
 }
 
 std::string LocalLeaderboard::describe() const {

@@ -14,12 +14,14 @@ class LocalLeaderboard {
     // Today's date as "YYYY-MM-DD" (tests pass their own).
     using Clock = std::function<std::string()>;
 
-    // Reads the file; a missing or damaged file reads as an empty leaderboard.
+    // Reads the file without blocking; a missing file reads as an empty leaderboard, and so does a damaged
+    // one (not a regular file, too large, not JSON), after it is kept aside as "<file>.damaged" and told.
     explicit LocalLeaderboard(std::string filePath, Clock today = nullptr);
 
     // Records a score and a level given as decimal text (anything else counts as 0). Each best is replaced
-    // when the new value is higher, or set when none exists yet; the file is rewritten atomically. False
-    // when the file could not be written (the bests in memory are updated all the same).
+    // when the new value is higher, or set when none exists yet; the file is replaced whole (a fresh
+    // temporary file, synced, renamed). False, told on stderr, when the file could not be written (the
+    // bests in memory are updated all the same).
     bool submit(const std::string& scoreText, const std::string& levelText);
 
     const Entry& bestScore() const { return bestScore_; }
@@ -32,6 +34,7 @@ class LocalLeaderboard {
 
   private:
     void load();
+    void keepDamaged(const std::string& what) const;
     bool save() const;
 
     std::string path_;

@@ -2,8 +2,10 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <vector>
 
 #include "engine/formats/Plist.h"
+#include "support/FileSizeLimit.h"
 #include "support/TempDir.h"
 
 using engine::Value;
@@ -139,11 +141,13 @@ TEST(PlistTest, FailedWriteKeepsThePreviousContent) {
     TempDir dir;
     const ValueMap update{{"score", Value(100)}};
     {
-        // The temporary cannot be created: something else already has its name.
+        // The disk is full: the temporary cannot be written.
         const std::string path = dir.write("a.plist", "old a");
-        std::filesystem::create_directory(path + ".tmp");
-        EXPECT_FALSE(plist::writeFile(update, path));
+        torvek::test::FileSizeLimit full(16);
+        std::string why;
+        EXPECT_FALSE(plist::writeFile(update, path, &why));
         EXPECT_EQ(TempDir::read(path), "old a");
+        EXPECT_NE(why.find(dir.path()), std::string::npos) << why;
     }
     {
         // The rename fails: the target is a non-empty directory. The temporary is cleaned up.
@@ -151,8 +155,12 @@ TEST(PlistTest, FailedWriteKeepsThePreviousContent) {
         dir.write("b.plist/keep", "x");
         EXPECT_FALSE(plist::writeFile(update, path));
         EXPECT_EQ(TempDir::read(path + "/keep"), "x");
-        EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
     }
+    // No temporary is left behind by either failure.
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names.size(), 2u) << "left in the folder beside a.plist and b.plist: " << names.size() - 2;
     EXPECT_FALSE(plist::writeFile(update, dir.path("missing/c.plist")));
     EXPECT_FALSE(plist::writeFile(update, ""));
 }

@@ -4,6 +4,7 @@
 
 #include "engine/formats/Plist.h"
 #include "engine/storage/Settings.h"
+#include "support/FileSizeLimit.h"
 #include "support/TempDir.h"
 
 using engine::Settings;
@@ -48,6 +49,23 @@ TEST(SettingsTest, DamagedFileOrWrongTypedValuesAreIgnored) {
     EXPECT_EQ(Settings(mixed).values(), (std::map<std::string, int>{{"good", 4}, {"min", -2147483647 - 1}}));
 }
 
+TEST(SettingsTest, ADamagedStoreIsKeptBesideAndToldOnce) {
+    TempDir dir;
+    const std::string path = dir.write("settings.plist", "<plist><dict><key>is_save_game</key><integer>1");
+    testing::internal::CaptureStderr();
+    Settings store(path);
+    const std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(store.values().empty()) << "the store starts empty, as a first run does";
+    EXPECT_EQ(TempDir::read(path + ".damaged"), "<plist><dict><key>is_save_game</key><integer>1");
+    EXPECT_EQ(told, "torvek: " + path + " is not a property list dictionary; it is kept as " + path +
+                        ".damaged; the game starts with empty settings\n");
+    // The next flush writes a whole store; the copy stays.
+    store.setIntegerForKey("game_level", 3);
+    ASSERT_TRUE(store.flush());
+    EXPECT_EQ(Settings(path).getIntegerForKey("game_level"), 3);
+    EXPECT_TRUE(std::filesystem::exists(path + ".damaged"));
+}
+
 TEST(SettingsTest, FlushReplacesTheFileAtomically) {
     TempDir dir;
     const std::string path = dir.path("settings.plist");
@@ -56,16 +74,17 @@ TEST(SettingsTest, FlushReplacesTheFileAtomically) {
     ASSERT_TRUE(s.flush());
     const std::string first = TempDir::read(path);
 
-    // A flush that cannot write its temporary fails and leaves the stored file as it was.
-    std::filesystem::create_directory(path + ".tmp");
+    // A flush that cannot write its temporary (a full disk) fails and leaves the stored file as it was.
     s.setIntegerForKey("a", 2);
-    EXPECT_FALSE(s.flush());
+    {
+        torvek::test::FileSizeLimit full(16);
+        EXPECT_FALSE(s.flush());
+    }
     EXPECT_EQ(TempDir::read(path), first);
     EXPECT_EQ(Settings(path).getIntegerForKey("a"), 1);
 
-    std::filesystem::remove(path + ".tmp");
     EXPECT_TRUE(s.flush());
-    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << "a temporary left";
     EXPECT_EQ(Settings(path).getIntegerForKey("a"), 2);
     EXPECT_EQ(s.getFlushCount(), 3);
 }

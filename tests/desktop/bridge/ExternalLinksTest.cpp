@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/desktop/ExternalLinks.h"
 #include "support/TempDir.h"
@@ -51,17 +52,40 @@ class ExternalLinksTest : public ::testing::Test {
 
 TEST_F(ExternalLinksTest, TheAddressReachesTheOpenerAsOneArgumentUntouchedByAnyShell) {
     ASSERT_FALSE(dir.empty());
-    const std::string url = "https://games.example/a b;touch${IFS}" + dir + "/pwned'$(id)'`id`&x=|y";
+    const std::string url = "https://games.example/a;touch," + dir + "/pwned&x=(y)*!";
     EXPECT_TRUE(ExternalLinks::openInBrowser(url));
     EXPECT_EQ(opened(), "1\n" + url);
     EXPECT_FALSE(std::filesystem::exists(dir + "/pwned"));
 }
 
 TEST_F(ExternalLinksTest, ARefusedAddressStartsNothing) {
-    for (const char* url :
-         {"", "ftp://games.example/", "https://games.example/\n", "-v", "http:games.example"}) {
+    for (const std::string& url : std::vector<std::string>{
+             "", "ftp://games.example/", "https://games.example/\n", "-v", "http:games.example",
+             "https://games.example/a b;touch${IFS}" + dir + "/pwned'$(id)'`id`|y"}) {
         EXPECT_FALSE(ExternalLinks::openInBrowser(url)) << url;
     }
+    EXPECT_EQ(opened(std::chrono::milliseconds(200)), "");
+    EXPECT_FALSE(std::filesystem::exists(dir + "/pwned"));
+}
+
+TEST(ExternalLinksAddressTest, BytesThatAreNoUtf8AreRefused) {
+    // The bridge turns such bytes into replacement characters; a caller that does not is still covered.
+    for (const char* url :
+         {"https://games.example/\xff", "https://games.example/\xc0\xaf", "https://games.example/\xe2\x80",
+          "https://games.example/\xed\xa0\x80", "https://games.example/\xf4\x90\x80\x80"})
+        EXPECT_FALSE(ExternalLinks::isOpenableUrl(url)) << url;
+    EXPECT_TRUE(ExternalLinks::isOpenableUrl("https://games.example/\xf0\x9f\x92\xa3"));
+}
+
+TEST_F(ExternalLinksTest, AnOpenerInTheCurrentDirectoryIsNeverRun) {
+    // Empty and relative entries of PATH both name the current directory; only the opener there exists.
+    const std::string previousDirectory = std::filesystem::current_path().string();
+    std::filesystem::current_path(dir);
+    for (const char* path : {":/nonexistent-torvek-dir", ".", "./", "/nonexistent-torvek-dir::"}) {
+        setenv("PATH", path, 1);
+        EXPECT_FALSE(ExternalLinks::openInBrowser("https://games.example/")) << "PATH=" << path;
+    }
+    std::filesystem::current_path(previousDirectory);
     EXPECT_EQ(opened(std::chrono::milliseconds(200)), "");
 }
 

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "platform/desktop/LocalLeaderboard.h"
@@ -69,6 +73,31 @@ TEST_F(LocalLeaderboardTest, ADamagedFileReadsAsAnEmptyBoard) {
         EXPECT_TRUE(board.submit("10", "2"));
         EXPECT_EQ(LocalLeaderboard(file, clock).bestScore().value, 10) << "the file is whole again";
     }
+}
+
+TEST_F(LocalLeaderboardTest, AnUnreadableFileIsKeptBesideToldAndNeverBlocks) {
+    alarm(20);  // a blocking open of the FIFO ends the test here instead of hanging it
+    const std::string kept = file + ".damaged";
+    const std::function<void()> plants[] = {
+        [&] { write("not json"); },
+        [&] { ASSERT_EQ(mkfifo(file.c_str(), 0644), 0); },
+        [&] { std::filesystem::create_directory(file); },
+    };
+    for (const auto& plant : plants) {
+        std::filesystem::remove_all(file);
+        std::filesystem::remove_all(kept);
+        plant();
+        testing::internal::CaptureStderr();
+        LocalLeaderboard board(file, clock);
+        const std::string told = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(board.bestScore().date, "");
+        EXPECT_NE(told.find(file), std::string::npos) << told;
+        EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
+        EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(kept))) << told;
+        EXPECT_TRUE(board.submit("10", "2"));
+        EXPECT_EQ(LocalLeaderboard(file, clock).bestScore().value, 10);
+    }
+    alarm(0);
 }
 
 TEST_F(LocalLeaderboardTest, AFileThatCannotBeWrittenKeepsTheBestsInMemory) {

@@ -136,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {100, 4200, 3, 4, 5, true, false, true, false, true}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(OutcomeTest, SaveWritesNineIntegersThenTheStoreAndLoadsBackTheSame) {
+TEST_F(OutcomeTest, SaveWritesTheFileWithItsOwnCopyOfTheLevelsThenTheStoreAndLoadsBackTheSame) {
     engine::RefPtr<GameScene> game = GameScene::createGameScene();
     game->progress.gameLevel = 12;
     game->progress.utilityLevelFinished = 11;
@@ -158,8 +158,11 @@ TEST_F(OutcomeTest, SaveWritesNineIntegersThenTheStoreAndLoadsBackTheSame) {
     for (size_t at = text.str().find("<integer>"); at != std::string::npos;
          at = text.str().find("<integer>", at + 1))
         ++integers;
-    EXPECT_EQ(integers, 9u);
-    EXPECT_EQ(savedFile().size(), 9u);
+    // The nine entries the player carries, and the file's copy of the two levels of the store.
+    EXPECT_EQ(integers, 11u);
+    EXPECT_EQ(savedFile().size(), 11u);
+    EXPECT_EQ(savedFile().at("game_level").asInt(), 12);
+    EXPECT_EQ(savedFile().at("utility_level_finished").asInt(), 11);
 
     engine::RefPtr<GameScene> next = GameScene::createGameScene();
     next->loadSavedGameProperty();

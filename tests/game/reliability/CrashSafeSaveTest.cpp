@@ -1,6 +1,8 @@
 // A save interrupted by the process dying at any moment leaves on disk either the save before it or the
-// new one, whole: never a torn, empty or mixed file. A child process saves over and over through the game's
-// own save path and is killed with SIGKILL at random moments; after each kill the files are read back.
+// new one, whole: never a torn, empty or mixed file, and never a saved-game file and a store that load as a
+// mix of two saves. A child process saves over and over through the game's own save path and is killed with
+// SIGKILL at random moments; after each kill the files are read back, each alone and then as the pair that
+// Continue loads. TORVEK_LONG_TESTS=1 kills many more times.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/mman.h>
@@ -9,6 +11,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
@@ -19,6 +22,7 @@
 #include "engine/formats/Plist.h"
 #include "engine/storage/Settings.h"
 #include "game/GameScene.h"
+#include "game/SavedGame.h"
 #include "support/TempDir.h"
 #include "support/TestApp.h"
 
@@ -68,10 +72,23 @@ SaveContent contentOf(int64_t n) {
     }
 }
 
+// The progress loaded is exactly save `c`.
+bool isSave(const GameProgress& p, const SaveContent& c) {
+    return p.gameLevel == c.level && p.utilityLevelFinished == c.utilityLevel && p.gameScore == c.score &&
+           p.countLife == c.lives && p.usableBombNumber == c.bombs && p.bombExplodingLength == c.length &&
+           p.isPlayerSpeedUp == c.speed && p.isThroughWall == c.wall && p.isThroughBomb == c.bombPass &&
+           p.isControlBomb == c.control && p.isNonExploding == c.blastProof;
+}
+
+int killRounds() {
+    const char* longRun = std::getenv("TORVEK_LONG_TESTS");
+    return longRun && std::string(longRun) == "1" ? 240 : 40;
+}
+
 // The save number the saved-game file holds, or -1 when it is not exactly one whole save.
 int64_t savedGameNumber(const std::string& path) {
     const engine::ValueMap file = engine::plist::readFile(path);
-    if (file.size() != 9) return -1;
+    if (file.size() != 11) return -1;
     auto number = [&](const char* key) { return file.count(key) ? file.at(key).asInt() : -1; };
     const int64_t n = number("game_score") / 10;
     const SaveContent c = contentOf(n);
@@ -81,7 +98,9 @@ int64_t savedGameNumber(const std::string& path) {
                        number("is_player_speed_up") == c.speed && number("is_though_wall") == c.wall &&
                        number("is_though_bomb") == c.bombPass && number("is_control_bomb") == c.control &&
                        number("is_non_exploding") == c.blastProof;
-    return whole ? n : -1;
+    return whole && number("game_level") == c.level && number("utility_level_finished") == c.utilityLevel
+               ? n
+               : -1;
 }
 
 }  // namespace
@@ -99,10 +118,12 @@ TEST(CrashSafeSaveTest, KilledWhileSavingLeavesThePreviousOrTheNewSaveWhole) {
     Progress* progress = new (shared) Progress();
 
     std::mt19937 random(20261223);
-    constexpr int kKills = 60;
+    const int kills = killRounds();
     int killedMidSave = 0;
+    // Rounds that left the file and the store from different saves, and pairs that loaded as neither save.
+    int splitPairs = 0, mixedLoads = 0;
     int64_t previousFile = 0, previousStore = 0;  // 0: nothing saved yet
-    for (int round = 0; round < kKills; ++round) {
+    for (int round = 0; round < kills; ++round) {
         const int64_t doneBefore = progress->done.load();
         const pid_t child = fork();
         ASSERT_GE(child, 0);
@@ -148,8 +169,25 @@ TEST(CrashSafeSaveTest, KilledWhileSavingLeavesThePreviousOrTheNewSaveWhole) {
         }
         ASSERT_TRUE(isPreviousOrNew(inStore, previousStore)) << "round " << round;
         previousStore = inStore;
+
+        // What Continue loads is exactly one save, the newest on disk: the file is written first.
+        if (onDisk != inStore) ++splitPairs;
+        if (inStore > 0) {
+            const GameProgress loaded = SavedGame::read(engine::Settings(storePath), gamePath);
+            if (!isSave(loaded, contentOf(onDisk))) {
+                ++mixedLoads;
+                ADD_FAILURE() << "round " << round << ": the file holds save " << onDisk
+                              << ", the store save " << inStore << ", and they load as neither (level "
+                              << loaded.gameLevel << ", score " << loaded.gameScore << ")";
+            }
+        }
     }
+    std::printf(
+        "[ kills ] %d kills, %d inside a save, %d left the file a save ahead of the store, %d loaded "
+        "as a mixed pair\n",
+        kills, killedMidSave, splitPairs, mixedLoads);
     EXPECT_GT(killedMidSave, 0) << "no kill landed inside a save; the test did not exercise what it claims";
+    EXPECT_EQ(mixedLoads, 0);
 
     // The game continues from what survived.
     const int64_t last = savedGameNumber(gamePath);

@@ -1,10 +1,14 @@
-// A seeded player with random inputs plays level after level (the store sends it to random levels between
-// attempts, so every enemy kind and power-up comes up) while the game's invariants are checked after every
-// frame. At the end the live heap is where it was once the run had warmed up, and nothing is left behind.
+// A seeded player with random inputs plays level after level (the saved game sends it to random levels
+// between attempts, so every enemy kind and power-up comes up) while the game's invariants are checked after
+// every frame: bombs and the occupancy grid, the player and the enemies on free cells, the score, the lives,
+// the countdown, the time a frame takes in the release build, and after every save the saved-game file and
+// the store on disk loading as one save. At the end the live heap is where it was once the run had warmed
+// up, and nothing is left behind.
 //
 // The suite plays a few minutes of game time; TORVEK_SOAK_SECONDS sets a longer run (scripts/soak.sh).
 #include <gtest/gtest.h>
 #include <malloc.h>
+#include <time.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -15,10 +19,16 @@
 
 #include "bombs/Bomb.h"
 #include "enemies/BaseEnemy.h"
+#include "engine/Engine.h"
+#include "engine/formats/Plist.h"
+#include "engine/resources/Files.h"
 #include "engine/scene/Stage.h"
 #include "engine/storage/Settings.h"
 #include "game/GameScene.h"
 #include "game/GameUtility.h"
+#include "game/SavedGame.h"
+#include "game/StoredKeys.h"
+#include "game/Titles.h"
 #include "player/TorvekManPlayer.h"
 #include "support/GameProbe.h"
 #include "support/TestApp.h"
@@ -39,6 +49,22 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 namespace {
 
 constexpr float kDefaultSeconds = 300;
+// The longest a frame may take, in processor time of the game thread, in the release build.
+constexpr double kMaxFrameSeconds = 0.004;
+
+// The release build: optimised and without the sanitizers, where frame times mean something.
+#if defined(NDEBUG) && !defined(TORVEK_SOAK_ASAN)
+constexpr bool kTimedBuild = true;
+#else
+constexpr bool kTimedBuild = false;
+#endif
+
+// Processor time of this thread: the game's own work, not the time other programs had the processor.
+double threadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 // Bytes the program holds on the heap right now (freed blocks waiting in the sanitizer's quarantine are
 // not counted).
@@ -87,8 +113,21 @@ std::string brokenInvariant(const GameScene& game) {
                 return "the occupancy grid and the laid bombs differ at (" + std::to_string(i) + ", " +
                        std::to_string(j) + ")";
 
-    for (const BaseEnemy* enemy : game.level.enemies)
+    for (const BaseEnemy* enemy : game.level.enemies) {
         if (enemy->getEnemyDeadStatus()) return "a dying enemy is still in the enemy list";
+        const engine::Vec2 at = enemy->getPosition();
+        const int i = static_cast<int>(at.x / kCellSize), j = static_cast<int>(at.y / kCellSize);
+        if (i < 0 || i >= kBoardColumns || j < 0 || j >= kBoardRows) return "an enemy off the board";
+        const Titles* tile = game.level.board[i][j];
+        const auto& codes = enemy->enableThroughCodes;
+        const bool passes =
+            std::find(codes.begin(), codes.end(), tile->getEnableThroughCode()) != codes.end();
+        if (tile->getTitlesType() == titleRock)
+            return "an enemy inside the rock at (" + std::to_string(i) + ", " + std::to_string(j) + ")";
+        if (tile->getTitlesType() == titleBrick && !passes)
+            return "an enemy that does not pass bricks inside one at (" + std::to_string(i) + ", " +
+                   std::to_string(j) + ")";
+    }
 
     if (game.level.player) {
         const engine::Vec2 at = game.level.player->getPosition();
@@ -97,6 +136,55 @@ std::string brokenInvariant(const GameScene& game) {
             return "the player stands in cell (" + std::to_string(i) + ", " + std::to_string(j) + ")";
     }
     return "";
+}
+
+// What one level's frames must keep: the score never falls, the lives stay within what the run can have
+// given, the countdown never goes below 0 nor faster than the level's own time.
+class LevelWatch {
+  public:
+    void start(const GameScene& game) {
+        score_ = game.progress.gameScore;
+        seconds_ = 0;
+        startTime_ = game.timeGame;
+    }
+    std::string check(const GameScene& game, float dt, int levelsStarted) {
+        if (!game.level.isPauseGame) seconds_ += dt;
+        if (game.progress.gameScore < score_)
+            return "the score fell from " + std::to_string(score_) + " to " +
+                   std::to_string(game.progress.gameScore);
+        score_ = game.progress.gameScore;
+        // Two to start with and one for each level completed; -1 once the last is lost.
+        if (game.progress.countLife < -1 || game.progress.countLife > 2 + levelsStarted)
+            return "lives " + std::to_string(game.progress.countLife) + " after " +
+                   std::to_string(levelsStarted) + " levels";
+        if (game.timeGame < 0) return "the countdown is below 0";
+        if (startTime_ - game.timeGame > static_cast<int>(seconds_) + 1)
+            return "the countdown ran " + std::to_string(startTime_ - game.timeGame) + " s in " +
+                   std::to_string(seconds_) + " s of play";
+        return "";
+    }
+
+  private:
+    int score_ = 0;
+    int startTime_ = 0;
+    float seconds_ = 0;
+};
+
+// The saved-game file and the store as they are on disk load as one save: when both hold the levels, they
+// agree. "" when they do, else what differs.
+std::string mixedSave(const std::string& dataDir) {
+    const engine::Settings store(engine::Engine::settingsFilePath(dataDir));
+    if (store.getIntegerForKey("is_save_game") != 1) return "";
+    const engine::ValueMap file = engine::plist::readFile(dataDir + "/" + savedGameEntry::kFileName);
+    auto level = file.find("game_level");
+    auto utility = file.find("utility_level_finished");
+    if (level == file.end() || utility == file.end()) return "a saved game without its levels";
+    const int fileLevel = level->second.asInt(), fileUtility = utility->second.asInt();
+    if (fileLevel == store.getIntegerForKey("game_level") &&
+        fileUtility == store.getIntegerForKey("utility_level_finished"))
+        return "";
+    return "the file holds level " + std::to_string(fileLevel) + ", the store level " +
+           std::to_string(store.getIntegerForKey("game_level"));
 }
 
 // Plays with random keys: a direction held for a random while, bombs laid and set off at random.
@@ -134,10 +222,13 @@ class RandomPlayer {
     }
 
     void onCard(engine::Settings& store) {
-        // Between attempts: the next attempt is on a random level.
+        // Between attempts: the next attempt is on a random level, saved the way the game saves.
         if (cardSeen_ || store.getIntegerForKey("is_save_game") != 1) return;
         cardSeen_ = true;
-        store.setIntegerForKey("game_level", 1 + static_cast<int>(random_() % 100));
+        GameProgress save;
+        SavedGame::load(save);
+        save.gameLevel = 1 + static_cast<int>(random_() % 100);
+        SavedGame::save(save);
     }
     void onLevel() {
         cardSeen_ = false;
@@ -179,7 +270,8 @@ TEST(SoakTest, RandomPlayKeepsTheInvariantsAndTheHeapFlat) {
     const size_t heapBeforeApp = liveHeapBytes();
     const int warmFrame = frames / 4;
     size_t heapWarm = 0, heapEnd = 0, heapMost = 0;
-    int levels = 0, recurringLevels = 0;
+    int levels = 0, recurringLevels = 0, savesChecked = 0;
+    double slowestFrame = 0, slowestSavingFrame = 0, slowestChangeFrame = 0;
     std::map<int, size_t> heapAtLevelStart;
     size_t mostGrowthPerLevel = 0;
     {
@@ -190,9 +282,29 @@ TEST(SoakTest, RandomPlayKeepsTheInvariantsAndTheHeapFlat) {
         app.bridgePeer().answer("showRewardedVideoAd", "getRewardFromAd");
         app.launch([] { return GameScene::createScene(); });
         RandomPlayer player(app, options.seed);
+        LevelWatch watch;
 
         for (int frame = 0; frame < frames; ++frame) {
+            const engine::Scene* sceneBefore = app.runningScene();
+            const int flushesBefore = app.engine().settings().getFlushCount();
+            const double frameStart = threadSeconds();
             app.step();
+            const double frameSeconds = threadSeconds() - frameStart;
+            // Frames that write the data files (each synced to the disk) or build the next screen are timed
+            // apart: they come once at the end of an attempt, while the level stands still.
+            if (app.engine().settings().getFlushCount() != flushesBefore) {
+                slowestSavingFrame = std::max(slowestSavingFrame, frameSeconds);
+                ASSERT_EQ(mixedSave(app.dataDir()), "") << "after " << frame << " frames";
+                ++savesChecked;
+            } else if (app.runningScene() != sceneBefore) {
+                slowestChangeFrame = std::max(slowestChangeFrame, frameSeconds);
+            } else {
+                slowestFrame = std::max(slowestFrame, frameSeconds);
+                if (kTimedBuild) {
+                    ASSERT_LE(frameSeconds, kMaxFrameSeconds)
+                        << "frame " << frame << " took " << frameSeconds * 1000 << " ms";
+                }
+            }
             // The harness records every sound and bridge message; only the game's own memory is measured.
             app.audio().clearCalls();
             app.bridgePeer().clearSent();
@@ -200,9 +312,11 @@ TEST(SoakTest, RandomPlayKeepsTheInvariantsAndTheHeapFlat) {
             GameScene* game = GameScene::instance;
             const bool onStage = game && running && game->getParent() == running;
             if (onStage) {
-                const std::string broken = brokenInvariant(*game);
-                ASSERT_EQ(broken, "") << "after " << frame << " frames, level " << game->progress.gameLevel;
                 const bool isNewLevel = RandomPlayer::isNew(*game);
+                if (isNewLevel) watch.start(*game);
+                std::string broken = brokenInvariant(*game);
+                if (broken.empty()) broken = watch.check(*game, torvek::test::TestApp::kFrame, levels + 1);
+                ASSERT_EQ(broken, "") << "after " << frame << " frames, level " << game->progress.gameLevel;
                 if (isNewLevel) {
                     // A level that comes back starts on the heap where it started before: a level leaves
                     // nothing behind.
@@ -231,10 +345,13 @@ TEST(SoakTest, RandomPlayKeepsTheInvariantsAndTheHeapFlat) {
     std::printf(
         "soak: %.0f s of game time, %d levels started (%d of them again), live heap %.2f MB warm and %.2f MB "
         "at the end (%.2f MB most), a returning level started at most %zu bytes above its first start, "
-        "%.2f MB before the app and %.2f MB after it\n",
+        "%.2f MB before the app and %.2f MB after it; %d saves checked; the slowest frame took %.2f ms of "
+        "processor time (%.2f ms with a save, %.2f ms with a new screen)\n",
         seconds, levels, recurringLevels, heapWarm / 1048576.0, heapEnd / 1048576.0, heapMost / 1048576.0,
-        mostGrowthPerLevel, heapBeforeApp / 1048576.0, heapAfterApp / 1048576.0);
+        mostGrowthPerLevel, heapBeforeApp / 1048576.0, heapAfterApp / 1048576.0, savesChecked,
+        slowestFrame * 1000, slowestSavingFrame * 1000, slowestChangeFrame * 1000);
     EXPECT_GT(levels, 1) << "the player never got past its first level";
+    EXPECT_GT(savesChecked, 1) << "no save was checked";
     EXPECT_LT(heapEnd, heapWarm + (size_t{1} << 20)) << "the heap grew while playing";
     EXPECT_LT(mostGrowthPerLevel, size_t{64} << 10) << "levels leave memory behind";
     EXPECT_LT(heapAfterApp, heapBeforeApp + (size_t{1} << 20)) << "the app left memory behind";

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <sstream>
 #include <thread>
 
 #include "engine/net/HttpClient.h"
+#include "engine/render/Image.h"
 #include "engine/scene/Stage.h"
 #include "game/GameScene.h"
 #include "services/CallBackNativeAd.h"
@@ -14,6 +16,7 @@
 #include "support/GameProbe.h"
 #include "support/LocalHttpServer.h"
 #include "support/RemoteFiles.h"
+#include "support/TempDir.h"
 #include "support/TestApp.h"
 #include "ui/MenuScene.h"
 #include "ui/PopupGame.h"
@@ -52,6 +55,7 @@ Reply validPicture() {
 // and leaves none behind, with the build's addresses back in place.
 class RemoteCheckTest : public ::testing::Test {
   protected:
+    explicit RemoteCheckTest(torvek::test::TestAppOptions options = {}) : app(options) {}
     void SetUp() override {
         ASSERT_TRUE(server.isListening());
         torvek::test::remote::serveFrom(server);
@@ -294,3 +298,88 @@ INSTANTIATE_TEST_SUITE_P(Servers, StallTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kTimedBuild = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kTimedBuild = false;
+#else
+constexpr bool kTimedBuild = true;
+#endif
+#else
+constexpr bool kTimedBuild = true;
+#endif
+
+// The largest picture the caps allow: the HTTP worker decodes it, so what reaches the game thread is ready
+// pixels and the game's answer only makes its texture. Decoding the same bytes here, on the game thread,
+// shows what a frame would pay otherwise.
+class LargePictureTest : public RemoteCheckTest {
+  protected:
+    LargePictureTest() : RemoteCheckTest(drawingApp()) {}
+    static torvek::test::TestAppOptions drawingApp() {
+        torvek::test::TestAppOptions o;
+        o.drawing = true;  // real textures
+        return o;
+    }
+};
+
+TEST_F(LargePictureTest, ALargePictureIsDecodedOffTheGameThread) {
+    engine::Image pixels;
+    pixels.width = pixels.height = 2048;
+    pixels.rgba.resize(size_t{2048} * 2048 * 4);
+    for (size_t i = 0; i < pixels.rgba.size(); ++i) pixels.rgba[i] = static_cast<uint8_t>((i / 4) % 2048 / 8);
+    torvek::test::TempDir dir;
+    ASSERT_TRUE(pixels.savePng(dir.path("large.png")));
+    const std::string png = fileBytes(dir.path("large.png"));
+    ASSERT_LT(png.size(), 4u * 1024 * 1024) << "within the download limit";
+    auto since = [](Clock::time_point start) {
+        return std::chrono::duration<double>(Clock::now() - start).count();
+    };
+
+    Clock::time_point start = Clock::now();
+    engine::Image decoded;
+    ASSERT_TRUE(
+        engine::Image::decode(png.data(), png.size(), decoded, DownloadLinkImageGame::kMaxPicturePixels));
+    const double decodeSeconds = since(start);
+
+    // The request the downloader sends, answered by the local server; its answer is taken the way the
+    // game thread takes it.
+    server.route(kImage, body(png));
+    app.launch();
+    double answerSeconds = -1;
+    server.route(kEnable, body("true"));
+    downloads()->onFileTxtCheckEnableDownload(&app.engine().http(), [] {
+        engine::HttpResponse r;
+        r.succeeded = true;
+        r.body = "true";
+        return r;
+    }());
+    ASSERT_TRUE(pumpUntil([&] { return downloads()->getImageGame() != nullptr || allAnswered(); }, 30));
+    ASSERT_NE(downloads()->getImageGame(), nullptr);
+    EXPECT_EQ(downloads()->getImageGame()->getContentSize(), engine::Size(2048, 2048));
+
+    // The same answer again, timed: the game thread's whole share of the picture.
+    engine::HttpRequest again;
+    again.url = server.url(kImage);
+    again.maxBodyBytes = 4u * 1024 * 1024;
+    again.decodeImageMaxPixels = DownloadLinkImageGame::kMaxPicturePixels;
+    again.onResponse = [&](const engine::HttpResponse& r) {
+        EXPECT_TRUE(r.body.empty()) << "the bytes stay on the worker";
+        EXPECT_EQ(r.image.width, 2048);
+        downloads()->imageGame = nullptr;
+        const Clock::time_point taken = Clock::now();
+        downloads()->onImageDownLoaded(&app.engine().http(), r);
+        answerSeconds = since(taken);
+    };
+    app.engine().http().get(std::move(again));
+    ASSERT_TRUE(pumpUntil([&] { return answerSeconds >= 0; }, 30));
+    ASSERT_NE(downloads()->getImageGame(), nullptr);
+    std::printf(
+        "[ picture ] decoding 2048 x 2048 takes %.1f ms; the game thread's answer to it took %.1f ms\n",
+        decodeSeconds * 1000, answerSeconds * 1000);
+    // Under the sanitizers the time goes to the instrumentation, not to the work being measured.
+    if (kTimedBuild) {
+        EXPECT_LT(answerSeconds, decodeSeconds / 4) << "the game thread paid for the decoding";
+    }
+}
