@@ -26,6 +26,21 @@ bool pngSize(const uint8_t* d, size_t n, uint32_t& w, uint32_t& h) {
     return true;
 }
 
+// Every chunk lies whole inside the bytes, up to the end chunk. A chunk that claims more than is there sends
+// the decoder into a long search for data that never comes (tens of seconds for a few hundred bytes), so such
+// a file is refused before it is decoded.
+bool pngChunksFit(const uint8_t* d, size_t n) {
+    size_t at = 8;
+    while (at + 12 <= n) {
+        const size_t length = be32(d + at);
+        if (length > n - at - 12) return false;
+        const bool end = std::memcmp(d + at + 4, "IEND", 4) == 0;
+        at += 12 + length;
+        if (end) return true;
+    }
+    return false;
+}
+
 // Width and height from the JPEG's first start-of-frame segment.
 bool jpegSize(const uint8_t* d, size_t n, uint32_t& w, uint32_t& h) {
     size_t i = 2;
@@ -79,7 +94,7 @@ bool Image::decode(const void* data, size_t size, Image& out, size_t maxPixels) 
     uint32_t w = 0, h = 0;
     // The header's size is checked before the decoder allocates anything for the pixels.
     if (kind == Kind::Png) {
-        if (!pngSize(bytes, size, w, h)) return false;
+        if (!pngSize(bytes, size, w, h) || !pngChunksFit(bytes, size)) return false;
     } else if (kind == Kind::Jpeg) {
         if (!jpegSize(bytes, size, w, h)) return false;
     } else {

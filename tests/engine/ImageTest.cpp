@@ -1,6 +1,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "engine/render/Image.h"
 #include "support/TempDir.h"
@@ -25,6 +26,21 @@ Image gradient(int w, int h) {
 bool decode(const std::string& bytes, Image& out, size_t maxPixels = 4096u * 4096u) {
     return Image::decode(bytes.data(), bytes.size(), out, maxPixels);
 }
+
+// A picture found by fuzzing: its IDAT chunk claims far more bytes than the file holds, and the decoder spent
+// over half a minute on its 231 bytes.
+const std::string kChunkLongerThanTheFile(
+    "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x08\x00\x00\x00\x06"
+    "\x08\x06\x00\x00\x00\xfe\x05\xdf\xfb\x62\x64\x66\xb3\x49\x44\x41\x54\x78\x9c\x05\xc1\x21\x48\x03"
+    "\x40\x18\x86\xe1\x0f\xe4\xc2\xdd\xc0\x83\xe3\x14\x8e\x83\x03\xb9\xdf\xe6\xa1\x4d\xd0\x6e\xb0\x19"
+    "\x6c\x86\x75\xc3\xda\x82\xcd\xb0\xbe\x60\x33\xd8\x0c\xeb\x0b\x36\x83\xe1\x85\x85\x75\x83\xcd\x60"
+    "\x5b\xb0\xeb\xf3\x48\x12\xc7\x4e\x5c\x07\x31\x8b\xe2\x29\x8b\xb7\x22\xbe\x9a\xd8\xeb\x42\x13\x79"
+    "\xce\x9c\xe7\x36\x78\x1e\xa2\xe7\x25\x7b\x3e\x8a\xe7\xa7\x79\xf6\xbb\x47\x87\x4a\x5c\xba\xc4\x34"
+    "\x24\x16\x21\xb1\xca\x89\x6d\x49\xfc\xb6\x44\xe9\x09\x1d\xa9\x72\xe5\x22\xf7\xa1\xb2\x8c\x95\x75"
+    "\xae\x7c\x96\xca\x5f\xab\x58\xaf\xe8\x44\xc6\x8d\x34\xe6\xc1\x78\x8e\xc6\x7b\x36\xbe\x8b\x11\x9a"
+    "\x71\xda\x0d\x9d\x6b\x70\xe7\x06\x8f\x61\x34\x24\x16\x31\xb1\xca\x89\x6d\x49\xfc\xb6\x44\xe9\x09"
+    "\x1d\xa9\x72\xe5\x2a\xf7\xa1\xb2\x8c\x95\x75\xae\x45\x4e\x44",
+    231);
 
 }  // namespace
 
@@ -57,12 +73,17 @@ TEST(ImageTest, DecodesJpeg) {
 }
 
 TEST(ImageTest, RefusesDamagedForeignAndOversizedData) {
+    alarm(20);  // a picture that keeps the decoder busy ends the test here
     TempDir dir;
     ASSERT_TRUE(gradient(8, 8).savePng(dir.path("g.png")));
     const std::string png = TempDir::read(dir.path("g.png"));
     std::string hugeHeader = png;  // IHDR claims 60000 x 60000
     hugeHeader[16] = 0, hugeHeader[17] = 0, hugeHeader[18] = char(0xEA), hugeHeader[19] = char(0x60);
     hugeHeader[20] = 0, hugeHeader[21] = 0, hugeHeader[22] = char(0xEA), hugeHeader[23] = char(0x60);
+    std::string longChunk = png;  // the first IDAT chunk claims 1.6 GB
+    const size_t idat = longChunk.find("IDAT");
+    ASSERT_NE(idat, std::string::npos);
+    longChunk.replace(idat - 4, 4, "\x62\x64\x66\xb3", 4);
     std::string zeroHeader = png;
     zeroHeader[18] = 0, zeroHeader[19] = 0;
     SDL_Surface* bmpSurface = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_RGBA32);
@@ -80,6 +101,9 @@ TEST(ImageTest, RefusesDamagedForeignAndOversizedData) {
         {"truncated", png.substr(0, png.size() / 2), 1u << 24},
         {"header claims 60000 x 60000", hugeHeader, 1u << 24},
         {"zero width", zeroHeader, 1u << 24},
+        {"a chunk longer than the file", longChunk, 1u << 24},
+        {"a chunk longer than the file, as fuzzing found it", kChunkLongerThanTheFile, 1u << 24},
+        {"no end chunk", png.substr(0, png.size() - 12), 1u << 24},
         {"one pixel over the cap", png, 63},
         {"bmp", TempDir::read(dir.path("b.bmp")), 1u << 24},
         {"jpeg marker then garbage", std::string("\xFF\xD8\xFF\xE0\x00\x10garbage", 13), 1u << 24},
@@ -90,6 +114,7 @@ TEST(ImageTest, RefusesDamagedForeignAndOversizedData) {
         EXPECT_TRUE(img.empty()) << c.what;
         EXPECT_TRUE(img.rgba.empty()) << c.what;
     }
+    alarm(0);
     Image ok;
     EXPECT_TRUE(decode(png, ok, 64));
     EXPECT_FALSE(Image::decode(nullptr, 10, ok));
