@@ -23,8 +23,9 @@ struct HttpRequest {
     long totalTimeoutMs = 15000;
     size_t maxBodyBytes = 16u * 1024;  // a larger body (announced or received) fails the request
     int maxRedirects = 3;              // redirects are followed only to http and https
-    // When non-zero, the body is a picture of at most this many pixels, decoded on the worker thread so the
-    // game thread only receives ready pixels; a body that does not decode fails the request.
+    // When non-zero, the body is a picture of at most this many pixels, decoded off the frame (on the worker
+    // thread; in the web build as the answer arrives, between frames) so the game thread only receives ready
+    // pixels; a body that does not decode fails the request.
     size_t decodeImageMaxPixels = 0;
     std::function<void(const HttpResponse&)> onResponse;  // runs on the game thread, in a frame's first phase
 };

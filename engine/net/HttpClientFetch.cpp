@@ -43,12 +43,15 @@ bool hasWebScheme(const std::string& url) {
 struct FetchInbox {
     std::vector<uint64_t> inFlight;
     std::vector<std::pair<uint64_t, HttpResponse>> finished;
+    // The requests whose body is a picture to decode, with their pixel caps.
+    std::unordered_map<uint64_t, size_t> pictures;
 
     bool isInFlight(uint64_t id) const {
         return std::find(inFlight.begin(), inFlight.end(), id) != inFlight.end();
     }
     void forget(uint64_t id) {
         inFlight.erase(std::remove(inFlight.begin(), inFlight.end(), id), inFlight.end());
+        pictures.erase(id);
     }
 };
 
@@ -71,10 +74,17 @@ extern "C" EMSCRIPTEN_KEEPALIVE void torvek_http_finished(double id, int status,
     engine::FetchInbox* inbox = engine::liveInbox;
     const uint64_t key = static_cast<uint64_t>(id);
     if (!inbox || !inbox->isInFlight(key)) return;
+    auto picture = inbox->pictures.find(key);
+    const size_t maxPixels = picture == inbox->pictures.end() ? 0 : picture->second;
     inbox->forget(key);
     engine::HttpResponse resp;
     resp.status = status;
-    if (ok) {
+    if (ok && maxPixels > 0) {
+        // Decoded as it arrives, between frames (the browser has no worker thread for it here).
+        resp.succeeded =
+            data && engine::Image::decode(data, static_cast<size_t>(size), resp.image, maxPixels);
+        if (!resp.succeeded) resp.error = "not a picture that can be decoded";
+    } else if (ok) {
         resp.succeeded = true;
         if (data) resp.body.assign(data, static_cast<size_t>(size));
     } else {
@@ -105,6 +115,7 @@ uint64_t HttpClient::get(HttpRequest request) {
         return id;
     }
     impl_->inFlight.push_back(id);
+    if (request.decodeImageMaxPixels > 0) impl_->pictures.emplace(id, request.decodeImageMaxPixels);
     const int maxBytes = static_cast<int>(std::min<size_t>(request.maxBodyBytes, 0x7fffffff));
     const long totalMs = std::max(1L, request.totalTimeoutMs);
     torvek_http_start(static_cast<double>(id), request.url.c_str(), maxBytes, static_cast<int>(totalMs),
@@ -126,6 +137,7 @@ void HttpClient::cancel(uint64_t id) {
 void HttpClient::cancelAll() {
     for (uint64_t id : impl_->inFlight) torvek_http_abort(static_cast<double>(id));
     impl_->inFlight.clear();
+    impl_->pictures.clear();
     impl_->callbacks.clear();
     impl_->finished.clear();
 }
