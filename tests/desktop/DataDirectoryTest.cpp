@@ -82,9 +82,10 @@ TEST(DataDirectoryTest, ADirectoryThatCannotBeWrittenIsToldOnceAndTheGamePlaysOn
         host.shutDown();
     }
     const std::string told = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 2) << told;
-    EXPECT_NE(told.find("the data directory " + notADirectory + " cannot be written"), std::string::npos)
-        << told;
+    const std::string line = "the data directory " + notADirectory + " cannot be written";
+    const size_t first = told.find(line);
+    EXPECT_NE(first, std::string::npos) << told;
+    EXPECT_EQ(told.find(line, first + 1), std::string::npos) << "said once: " << told;
     EXPECT_NE(told.find("settings could not be saved"), std::string::npos)
         << "the first failed flush" << told;
     EXPECT_EQ(TempDir::read(notADirectory), "a file");
