@@ -45,10 +45,8 @@ LIVES_BOX = (650, 4, 680, 34)
 MENU_MEAN_LIMIT = 4.0
 MENU_PIXEL_SLACK = 48
 MENU_DIFFERENT_SHARE_LIMIT = 0.02
-# A level against the desktop's picture of level 1, in the part of the screen every level shows alike (the
-# wall left of the board, with the pad): the share of pixels off by more than MENU_PIXEL_SLACK. (The boards
-# themselves differ: the browser's C library draws other random numbers from the same seed.)
-LEVEL_FIXED_BOX = (0, 40, 178, 480)
+# A level against the desktop's picture of level 1 for the same seed (the same board; the enemies walk and the
+# clock and the lives differ): the share of pixels off by more than MENU_PIXEL_SLACK.
 LEVEL_DIFFERENT_SHARE_LIMIT = 0.06
 
 
@@ -235,11 +233,11 @@ def serve(site):
 
 
 def wait_for_picture(browser, reference, what, path, timeout=30):
-    """Waits until the canvas shows a level (the part every level shows alike matches the reference)."""
+    """Waits until the canvas shows nearly the reference picture of the level."""
     deadline = time.monotonic() + timeout
     while True:
         picture = browser.screenshot()
-        off = difference(picture, reference, LEVEL_FIXED_BOX)[1]
+        off = difference(picture, reference)[1]
         if off <= LEVEL_DIFFERENT_SHARE_LIMIT:
             picture.save(path)
             return picture
@@ -281,7 +279,7 @@ def run(site, native, work):
                     "--frames", "60", "--screenshot", reference], check=True,
                    env={**os.environ, "SDL_VIDEODRIVER": "dummy", "SDL_AUDIODRIVER": "dummy"})
     native_menu = Image.open(reference).convert("RGB")
-    # The first level, as the desktop draws it a second or two into play.
+    # The first level for the same seed, as the desktop draws it a second or two into play.
     reference = os.path.join(work, "native-level.png")
     subprocess.run([native, "--headless", "--seed", str(SEED), "--data-dir", os.path.join(work, "native-data2"),
                     "--tap", f"{NEW_GAME[0]},{NEW_GAME[1]}@10", "--frames", "300", "--screenshot", reference],
@@ -312,7 +310,7 @@ def run(site, native, work):
         browser.tap(NEW_GAME)
         # The start card shows for 2.5 s, then the level fades in.
         level = wait_for_picture(browser, native_level, "the first level", os.path.join(work, "web-level.png"))
-        check(True, "a touch on New Game opens the level, drawn as on the desktop")
+        check(True, "a touch on New Game opens the first level, the same board as on the desktop")
         start_look = level.crop(PLAYER_START_BOX)
         lives_before = level.crop(LIVES_BOX)
 
@@ -362,7 +360,7 @@ def run(site, native, work):
         check(saved_flag(stored_settings(browser)) == 1, "after a reload the browser still holds the saved game")
         browser.tap(CONTINUE)
         resumed = wait_for_picture(browser, native_level, "the resumed level", os.path.join(work, "web-resumed.png"))
-        check(True, "a touch on Continue opens the saved level")
+        check(True, "a touch on Continue opens the saved level, the same board as on the desktop")
         check(difference(resumed.crop(LIVES_BOX), lives_before)[1] > 0.05,
               "the resumed level shows the life lost before the reload")
         errors = browser.console_errors()
