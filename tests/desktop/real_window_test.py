@@ -1,0 +1,313 @@
+#!/usr/bin/env python3
+"""Plays the real game in a real X window: a private Xvfb server, real key presses through XTEST (xdotool)
+and screenshots of the window (xwd), from the menu into level 1 by keyboard alone, walking, a bomb, the
+pause menu, back to the menu and out through the exit question. Each step waits for its picture: the
+board's grass after the start, the pause panel's face after P, and so on. A second run closes the window
+as a window manager's close button does and measures how long the game takes to end.
+
+Usage: real_window_test.py PATH_TO_TORVEK
+"""
+
+import ctypes
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+
+STEP_TIMEOUT = 30.0
+# Closing the window must end the game this quickly (seconds from the close request to the exit).
+CLOSE_LIMIT = float(os.environ.get("TORVEK_CLOSE_LIMIT", "0.5"))
+
+# Colours of the game's art (RGB) and how near a pixel must be to count.
+GRASS = (52, 99, 44)
+PANEL_FACE = (39, 47, 96)
+DIALOG_FACE = (244, 236, 217)
+MENU_SKY = (188, 48, 119)
+NEAR = 28
+
+# Regions as fractions of the window: (left, top, right, bottom).
+CENTRE = (0.40, 0.35, 0.60, 0.65)
+BOARD = (0.25, 0.12, 1.00, 0.95)
+UPPER = (0.00, 0.30, 1.00, 0.55)
+# The player's first cell and its right-hand neighbours on the scrolled board (left part of the board).
+START_CELLS = (0.28, 0.70, 0.45, 0.86)
+
+
+def fail(message):
+    print("FAIL: " + message, flush=True)
+    sys.exit(1)
+
+
+def need(tool):
+    path = shutil.which(tool)
+    if not path:
+        fail("%s is not installed (scripts/setup.sh installs it)" % tool)
+    return path
+
+
+class Shot:
+    """A window's picture from xwd: width, height and a function giving the RGB of a pixel."""
+
+    def __init__(self, data):
+        header = struct.unpack(">25I", data[:100])
+        header_size, _, pixmap_format, depth, width, height = header[:6]
+        byte_order, bits_per_pixel, bytes_per_line = header[7], header[11], header[12]
+        red_mask, green_mask, blue_mask = header[14], header[15], header[16]
+        ncolors = header[19]
+        if pixmap_format != 2 or bits_per_pixel not in (24, 32) or depth < 24:
+            fail("unexpected xwd picture: format %d, %d bits per pixel" % (pixmap_format, bits_per_pixel))
+        self.width, self.height = width, height
+        self.pixels = data[header_size + 12 * ncolors:]
+        self.bpp = bits_per_pixel // 8
+        self.stride = bytes_per_line
+        self.little = byte_order == 0
+        self.shifts = [(m, (m & -m).bit_length() - 1) for m in (red_mask, green_mask, blue_mask)]
+
+    def rgb(self, x, y):
+        at = y * self.stride + x * self.bpp
+        raw = self.pixels[at:at + self.bpp]
+        value = int.from_bytes(raw, "little" if self.little else "big")
+        return tuple((value & mask) >> shift for mask, shift in self.shifts)
+
+    def share(self, region, colour, step=4):
+        """The share of the region's pixels (sampled every `step` pixels) near the colour."""
+        x0, y0 = int(region[0] * self.width), int(region[1] * self.height)
+        x1, y1 = int(region[2] * self.width), int(region[3] * self.height)
+        hits = total = 0
+        for y in range(y0, y1, step):
+            for x in range(x0, x1, step):
+                total += 1
+                if all(abs(a - b) <= NEAR for a, b in zip(self.rgb(x, y), colour)):
+                    hits += 1
+        return hits / max(total, 1)
+
+    def difference(self, other, region, step=2):
+        """The share of the region's pixels that differ from the other picture's."""
+        x0, y0 = int(region[0] * self.width), int(region[1] * self.height)
+        x1, y1 = int(region[2] * self.width), int(region[3] * self.height)
+        changed = total = 0
+        for y in range(y0, y1, step):
+            for x in range(x0, x1, step):
+                total += 1
+                if self.rgb(x, y) != other.rgb(x, y):
+                    changed += 1
+        return changed / max(total, 1)
+
+
+class X:
+    """A private X server for one test."""
+
+    def __init__(self):
+        read_end, write_end = os.pipe()
+        self.server = subprocess.Popen(
+            [need("Xvfb"), "-displayfd", str(write_end), "-screen", "0", "1280x800x24", "-nolisten", "tcp",
+             "-noreset"], pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        number = b""
+        with os.fdopen(read_end, "rb") as r:
+            while not number.endswith(b"\n"):
+                chunk = r.read(1)
+                if not chunk:
+                    fail("Xvfb did not start")
+                number += chunk
+        self.display = ":" + number.decode().strip()
+        self.env = dict(os.environ, DISPLAY=self.display, SDL_VIDEODRIVER="x11", SDL_AUDIODRIVER="dummy")
+
+    def run(self, *args):
+        return subprocess.run(list(args), env=self.env, check=True, capture_output=True).stdout
+
+    def close(self):
+        self.server.terminate()
+        self.server.wait(10)
+
+
+class Game:
+    def __init__(self, x, binary, data_dir):
+        self.x = x
+        self.process = subprocess.Popen([binary, "--data-dir", data_dir], env=x.env)
+        self.window = None
+        deadline = time.monotonic() + STEP_TIMEOUT
+        while time.monotonic() < deadline and self.window is None:
+            if self.process.poll() is not None:
+                fail("the game ended before its window showed (exit %d)" % self.process.returncode)
+            found = subprocess.run([need("xdotool"), "search", "--onlyvisible", "--pid", str(self.process.pid)],
+                                   env=x.env, capture_output=True, text=True).stdout.split()
+            if found:
+                self.window = found[0]
+            else:
+                time.sleep(0.1)
+        if self.window is None:
+            fail("no window appeared")
+        self.x.run("xdotool", "windowfocus", "--sync", self.window)
+
+    def shot(self):
+        return Shot(self.x.run(need("xwd"), "-silent", "-id", self.window))
+
+    def key(self, name):
+        self.x.run("xdotool", "key", "--clearmodifiers", name)
+
+    def hold(self, name, seconds):
+        self.x.run("xdotool", "keydown", name)
+        time.sleep(seconds)
+        self.x.run("xdotool", "keyup", name)
+
+    def wait_for(self, what, test):
+        deadline = time.monotonic() + STEP_TIMEOUT
+        while True:
+            shot = self.shot()
+            ok, detail = test(shot)
+            if ok:
+                print("ok: %s (%s)" % (what, detail), flush=True)
+                return shot
+            if self.process.poll() is not None:
+                fail("%s: the game ended (exit %d)" % (what, self.process.returncode))
+            if time.monotonic() > deadline:
+                fail("%s: not seen within %.0f s (%s)" % (what, STEP_TIMEOUT, detail))
+            time.sleep(0.2)
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+
+
+def more(region, colour, least):
+    def test(shot):
+        share = shot.share(region, colour)
+        return share >= least, "%.0f%% of the pixels" % (100 * share)
+    return test
+
+
+def less(region, colour, most):
+    def test(shot):
+        share = shot.share(region, colour)
+        return share <= most, "%.0f%% of the pixels" % (100 * share)
+    return test
+
+
+def changed(before, region, least):
+    def test(shot):
+        share = shot.difference(before, region)
+        return share >= least, "%.1f%% of the pixels changed" % (100 * share)
+    return test
+
+
+def play_by_keyboard(x, binary, data_dir):
+    game = Game(x, binary, data_dir)
+    try:
+        game.wait_for("the menu", more(UPPER, MENU_SKY, 0.05))
+        game.key("Return")  # New game: no saved game yet, so straight to the stage-1 card and the level
+        level = game.wait_for("the board of level 1", more(BOARD, GRASS, 0.25))
+        time.sleep(0.5)
+        level = game.shot()
+        game.hold("Right", 0.4)
+        walked = game.wait_for("the player walks", changed(level, START_CELLS, 0.02))
+        game.key("space")
+        game.wait_for("a bomb is laid", changed(walked, START_CELLS, 0.02))
+        game.key("p")
+        game.wait_for("the pause panel after P", more(CENTRE, PANEL_FACE, 0.30))
+        time.sleep(0.8)  # the panel has zoomed in and settled
+        game.key("p")
+        game.wait_for("play again after P", less(CENTRE, PANEL_FACE, 0.10))
+        game.key("Escape")
+        game.wait_for("the pause panel after Escape", more(CENTRE, PANEL_FACE, 0.30))
+        time.sleep(0.8)
+        game.key("Left")  # from Resume to the menu button
+        game.key("Return")
+        game.wait_for("the menu again", more(UPPER, MENU_SKY, 0.05))
+        game.key("Escape")
+        game.wait_for("the exit question", more(CENTRE, DIALOG_FACE, 0.30))
+        time.sleep(0.8)
+        game.key("n")
+        game.wait_for("the exit question answered No", less(CENTRE, DIALOG_FACE, 0.05))
+        game.key("Escape")
+        game.wait_for("the exit question again", more(CENTRE, DIALOG_FACE, 0.30))
+        time.sleep(0.8)
+        game.key("y")
+        try:
+            code = game.process.wait(STEP_TIMEOUT)
+        except subprocess.TimeoutExpired:
+            fail("the game did not end after Yes")
+        if code != 0:
+            fail("the game ended with exit code %d" % code)
+        print("ok: Yes ends the game with exit code 0", flush=True)
+    finally:
+        game.stop()
+
+
+def send_close(display, window):
+    """Asks the window to close as a window manager's close button does (WM_DELETE_WINDOW)."""
+    xlib = ctypes.CDLL("libX11.so.6")
+    xlib.XOpenDisplay.restype = ctypes.c_void_p
+    xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    xlib.XInternAtom.restype = ctypes.c_ulong
+    xlib.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    xlib.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
+    xlib.XFlush.argtypes = [ctypes.c_void_p]
+    xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+
+    class ClientMessage(ctypes.Structure):
+        _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                    ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                    ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
+
+    class Event(ctypes.Union):
+        _fields_ = [("xclient", ClientMessage), ("pad", ctypes.c_long * 24)]
+
+    connection = xlib.XOpenDisplay(display.encode())
+    if not connection:
+        fail("cannot reach the X server")
+    event = Event()
+    event.xclient.type = 33  # ClientMessage
+    event.xclient.window = window
+    event.xclient.message_type = xlib.XInternAtom(connection, b"WM_PROTOCOLS", 0)
+    event.xclient.format = 32
+    event.xclient.data[0] = xlib.XInternAtom(connection, b"WM_DELETE_WINDOW", 0)
+    xlib.XSendEvent(connection, window, 0, 0, ctypes.byref(event))
+    xlib.XFlush(connection)
+    sent = time.monotonic()
+    xlib.XCloseDisplay(connection)
+    return sent
+
+
+def close_window(x, binary, data_dir):
+    game = Game(x, binary, data_dir)
+    try:
+        game.wait_for("the menu", more(UPPER, MENU_SKY, 0.05))
+        sent = send_close(x.display, int(game.window))
+        try:
+            code = game.process.wait(10)
+        except subprocess.TimeoutExpired:
+            fail("closing the window did not end the game")
+        took = time.monotonic() - sent
+        print("closing the window ended the game in %.3f s (exit %d)" % (took, code), flush=True)
+        if code != 0:
+            fail("the game ended with exit code %d" % code)
+        if took > CLOSE_LIMIT:
+            fail("closing took %.3f s, more than %.1f s" % (took, CLOSE_LIMIT))
+    finally:
+        game.stop()
+
+
+def main():
+    if len(sys.argv) != 2:
+        fail("usage: real_window_test.py PATH_TO_TORVEK")
+    binary = os.path.abspath(sys.argv[1])
+    for tool in ("Xvfb", "xdotool", "xwd"):
+        need(tool)
+    x = X()
+    try:
+        with tempfile.TemporaryDirectory(prefix="torvek-window-") as data_dir:
+            play_by_keyboard(x, binary, data_dir)
+        with tempfile.TemporaryDirectory(prefix="torvek-window-") as data_dir:
+            close_window(x, binary, data_dir)
+    finally:
+        x.close()
+    print("real window: all steps passed", flush=True)
+
+
+if __name__ == "__main__":
+    main()
