@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/math/Vec2.h"
+
 // What the bombs' blasts and the power-up bring about beyond the board: the level that owns them answers.
 class BlastOutcomes {
   public:
@@ -15,4 +17,10 @@ class BlastOutcomes {
     virtual void showDetonateButton() = 0;
     // The speed power was picked up.
     virtual void updatePlayerSpeed() = 0;
+    // A power-up of the kind was picked up where the player stands (board coordinates); the level may tell
+    // the player what it was.
+    virtual void powerUpTaken(int kind, const engine::Vec2& where) {
+        (void)kind;
+        (void)where;
+    }
 };

@@ -94,6 +94,7 @@ void PowerUps::eatUtility() {
     finishEateUtility();
     isUtilityEaten = true;
     outcomes.updateScore(kPickUpPoints);
+    outcomes.powerUpTaken(level.playerUtility->getUtilityType(), level.player->getPosition());
 }
 
 void PowerUps::finishEateUtility() {

@@ -13,18 +13,22 @@ bool angleOfKey(engine::KeyCode code, float& angle) {
     switch (code) {
         case engine::KeyCode::Right:
         case engine::KeyCode::D:
+        case engine::KeyCode::PadRight:
             angle = 0;
             return true;
         case engine::KeyCode::Up:
         case engine::KeyCode::W:
+        case engine::KeyCode::PadUp:
             angle = 90;
             return true;
         case engine::KeyCode::Left:
         case engine::KeyCode::A:
+        case engine::KeyCode::PadLeft:
             angle = 180;
             return true;
         case engine::KeyCode::Down:
         case engine::KeyCode::S:
+        case engine::KeyCode::PadDown:
             angle = -90;
             return true;
         default:
@@ -60,9 +64,11 @@ void KeyboardControl::onKeyPressed(engine::KeyCode code) {
             break;
         case engine::KeyCode::X:
         case engine::KeyCode::Enter:
+        case engine::KeyCode::PadB:
             if (commands->canDetonate()) commands->explodeCommand();
             break;
         case engine::KeyCode::P:
+        case engine::KeyCode::PadStart:
             commands->pauseCommand();
             break;
         default:

@@ -7,10 +7,10 @@
 
 class PlayerCommands;
 
-// Desktop steering: arrows and WASD (and the gamepad, which the platform maps to them) drive the same game
-// commands as the on-screen controls. A press is a forced direction; while several directions are
-// held the latest wins, releasing it falls back to the one still held, releasing the last stops the
-// player. Space lays a bomb, X or Enter detonates while the detonation button shows, P pauses.
+// Desktop steering: arrows and WASD (and the gamepad's d-pad and stick) drive the same game commands
+// as the on-screen controls. A press is a forced direction; while several directions are held the latest
+// wins, releasing it falls back to the one still held, releasing the last stops the player. Space or A lays
+// a bomb, X, Enter or B detonates while the detonation button shows, P or Start pauses.
 class KeyboardControl : public engine::Node {
   public:
     // Listens for keys while on stage and drives `commands` (not owned; they outlive the control).

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "controls/ControlsFader.h"
 #include "controls/FourDirButton.h"
 #include "controls/Joystick.h"
 #include "controls/KeyboardControl.h"
@@ -25,6 +26,7 @@
 #include "player/TorvekManPlayer.h"
 #include "services/BridgeMessages.h"
 #include "services/CallBackNativeAd.h"
+#include "ui/PlayFeedback.h"
 
 GameScene* GameScene::instance = nullptr;
 bool& GameScene::isPlayGame = GameSession::isPlayGame;
@@ -138,6 +140,13 @@ void GameScene::initScene() {
     loadGame();
     initGameLevel();
     initLabelGame();
+    const bool newGameStart = progress.gameLevel == 1 && progress.gameScore == 0 && progress.countLife == 2;
+    const bool gamepad =
+        eng.stage().getEventDispatcher().getLastInput() == engine::EventDispatcher::InputKind::Gamepad;
+    engine::RefPtr<PlayFeedback> feedback =
+        PlayFeedback::create(level.playerUtility ? levelFile.levelUtilityType : -1, newGameStart, gamepad);
+    addChild(feedback.get());
+    playFeedback = feedback.get();
 
     eng.audio().playBackgroundMusic("stage-main-theme.wav", true);
     CallBackNativeAd::getInstance()->loadAdFullScreen();
@@ -205,6 +214,7 @@ void GameScene::initMainGameButton() {
 
     // Desktop keyboard and gamepad steering, through the same commands as the on-screen controls.
     addChild(KeyboardControl::create(this).get());
+    addChild(ControlsFader::create({pad.get(), stick.get(), bomb.get(), detonate.get()}).get());
 
     controlMethod = engine::Engine::get().settings().getIntegerForKey(storedKey::kControlMethod);
     setControlMethod(controlMethod);

@@ -29,6 +29,7 @@ class Bomb;
 class FourDirButton;
 class Joystick;
 class MButton;
+class PlayFeedback;
 class Titles;
 class TorvekManPlayer;
 
@@ -109,6 +110,7 @@ class GameScene : public engine::Layer, public PlayerCommands, public BlastHost,
     bool isTorvekPlayerCollidedBomb(moveDirection dir);
     void correctTorvekPlayerPos(bool isHorizontal);
     void updatePlayerSpeed() override;
+    void powerUpTaken(int kind, const engine::Vec2& where) override;
 
     // ---- bombs and blasts (bombs/BlastResolver) ----
     void putBombCommand() override;
@@ -157,6 +159,7 @@ class GameScene : public engine::Layer, public PlayerCommands, public BlastHost,
     void handlePauseGame();
     // Resumes what handlePauseGame stopped; a bomb that was due to burst during the pause bursts now.
     void handleUnpauseGame();
+    // The back key (also the gamepad's Back, and B while the pause menu is open) works the pause menu.
     void onKeyReleased(engine::KeyCode code) override;
 
     // ---- outcomes (GameSceneOutcomes.cpp) ----
@@ -231,6 +234,8 @@ class GameScene : public engine::Layer, public PlayerCommands, public BlastHost,
     engine::Label* timeLabel = nullptr;
     engine::Label* livesLabel = nullptr;
     engine::Label* scoreLabel = nullptr;
+    // Power-up names, "Stage clear" and the first level's controls line.
+    PlayFeedback* playFeedback = nullptr;
 
   protected:
     GameScene();

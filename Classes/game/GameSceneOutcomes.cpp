@@ -10,6 +10,7 @@
 #include "game/StoredKeys.h"
 #include "player/TorvekManPlayer.h"
 #include "services/CallBackNativeAd.h"
+#include "ui/PlayFeedback.h"
 #include "ui/PopupScene.h"
 
 namespace {
@@ -52,6 +53,7 @@ void GameScene::handleCompleteLevel() {
         saveHighScore();
         audio.stopAllEffects();
         audio.playBackgroundMusic("level-complete.mp3", false);
+        if (playFeedback) playFeedback->showStageClear();
         isGoNextLevel = true;
         showAdFullScreen();
         CallBackNativeAd::getInstance()->loadAdFullScreen();
@@ -127,4 +129,9 @@ void GameScene::gameOver() {
 
 void GameScene::winGame() {
     replaceWithCard(popupWinGame);
+}
+
+void GameScene::powerUpTaken(int, const engine::Vec2& where) {
+    if (playFeedback && level.boardLayer)
+        playFeedback->showPowerUp(level.boardLayer->convertToWorldSpace(where));
 }

@@ -54,5 +54,9 @@ void GameScene::handleUnpauseGame() {
 }
 
 void GameScene::onKeyReleased(engine::KeyCode code) {
-    if (code == engine::KeyCode::Back) pauseCommand();
+    // In play B detonates; over the pause menu it goes back like the back key.
+    const bool menuOpen = getChildByTag(kPopupTag) != nullptr;
+    if (code == engine::KeyCode::Back || code == engine::KeyCode::PadBack ||
+        (code == engine::KeyCode::PadB && menuOpen))
+        pauseCommand();
 }

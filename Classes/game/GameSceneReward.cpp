@@ -6,6 +6,7 @@
 #include "game/GameScene.h"
 #include "services/BridgeMessages.h"
 #include "services/CallBackNativeAd.h"
+#include "ui/FocusGroup.h"
 
 namespace {
 
@@ -115,6 +116,11 @@ void GameScene::initLifeRewardRequest() {
         giveUp->setButtonGlobalZOder(kOfferZ);
         panel->addChild(giveUp);
     }
+
+    engine::RefPtr<FocusGroup> focus = FocusGroup::create();
+    focus->add(video.get());
+    focus->add(giveUp.get());
+    panel->addChild(focus);
 }
 
 void GameScene::showRewardVideos() {

@@ -17,6 +17,7 @@
 #include "services/CallBackNativeAd.h"
 #include "services/DownloadLinkImageGame.h"
 #include "ui/AudioSwitches.h"
+#include "ui/FocusGroup.h"
 #include "ui/PopupGame.h"
 
 namespace {
@@ -94,6 +95,8 @@ void MenuScene::initMenuButtons() {
         {"high_score.png", 45, 440, 0.3f, 0.34f, buttonPriority, 0, &MenuScene::callbackHighScore},
         {"rate_game.png", 110, 440, 0.3f, 0.34f, buttonPriority, 0, &MenuScene::callbackRateGame},
     };
+    engine::RefPtr<FocusGroup> focus = FocusGroup::create();
+    addChild(focus.get());
     for (const ButtonSpec& spec : specs) {
         auto callback = spec.callback;
         engine::RefPtr<MButton> button = MButton::createButtonWithFrameName(
@@ -102,6 +105,7 @@ void MenuScene::initMenuButtons() {
         if (!button) continue;
         button->setPosition(spec.x, spec.y);
         addChild(button.get(), spec.z);
+        focus->add(button.get());
         if (callback == &MenuScene::callbackSoundGame) soundButton = button.get();
         if (callback == &MenuScene::callbackMusicGame) musicButton = button.get();
     }
@@ -215,7 +219,7 @@ void MenuScene::onExit() {
 }
 
 void MenuScene::onKeyReleased(engine::KeyCode code) {
-    if (isUpdateScene || code != engine::KeyCode::Back) return;
+    if (isUpdateScene || !FocusGroup::isBackKey(code)) return;
     PopupGame* popup = dynamic_cast<PopupGame*>(getChildByTag(kPopupTag));
     if (!popup) {
         addPopup(popupExitGame);

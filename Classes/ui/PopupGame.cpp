@@ -10,6 +10,7 @@
 #include "services/CallBackNativeAd.h"
 #include "ui/AudioSwitches.h"
 #include "ui/LevelScreen.h"
+#include "ui/FocusGroup.h"
 #include "ui/MenuScene.h"
 
 namespace {
@@ -34,6 +35,9 @@ engine::RefPtr<PopupGame> PopupGame::create(int kind, Actions actions) {
     popup->setPosition(0, 0);
     popup->setLocalZOrder(kPopupLocalZ);
     popup->setTag(kPopupTag);
+    engine::RefPtr<FocusGroup> focus = FocusGroup::create();
+    popup->addChild(focus.get());
+    popup->focus = focus.get();
     switch (kind) {
         case popupStartGame:
             popup->initStartGame();
@@ -81,6 +85,10 @@ void PopupGame::onExit() {
 }
 
 bool PopupGame::onTouchBegan(engine::Touch* touch) {
+    if (getActionByTag(kStartSequenceTag)) {
+        skipStartCard();
+        return true;
+    }
     if (imageGame && imageGame->getParent() == this) {
         const engine::Vec2 p = convertToNodeSpace(touch->getLocation());
         const engine::Size content = imageGame->getContentSize();
@@ -126,6 +134,12 @@ void PopupGame::removePopup() {
     engine::RefPtr<PopupGame> keep(this);
     if (actions.onRemoved) actions.onRemoved();
     removeFromParent();
+}
+
+void PopupGame::skipStartCard() {
+    if (!getActionByTag(kStartSequenceTag)) return;
+    stopAction(getActionByTag(kStartSequenceTag));
+    enterGameScene();
 }
 
 void PopupGame::enterGameScene() {

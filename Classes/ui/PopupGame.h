@@ -9,6 +9,7 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Sprite.h"
 
+class FocusGroup;
 class MButton;
 
 // The kinds of popup.
@@ -24,6 +25,8 @@ enum typePopupGame {
 // The tag and local z-order every popup has in the screen that opened it.
 constexpr int kPopupTag = 6000;
 constexpr int kPopupLocalZ = 1000;
+// The tag of the start card's wait.
+constexpr int kStartSequenceTag = 6001;
 
 // A dialog or card over another screen: the start card, the new-game and exit confirmations, the pause menu,
 // the settings panel and the new-version notice. It covers the whole screen and takes every touch away from
@@ -92,6 +95,8 @@ class PopupGame : public engine::Node {
     engine::Sprite* controlSelected = nullptr;
     engine::Sprite* controlNotSelected = nullptr;
     engine::Sprite* imageGame = nullptr;
+    // The keyboard and gamepad focus over the popup's buttons.
+    FocusGroup* focus = nullptr;
 
   protected:
     PopupGame() = default;
@@ -114,6 +119,8 @@ class PopupGame : public engine::Node {
     void placeControlMarkers(int method);
     // Switches off the buttons of the dialog (it now lies under the start card).
     void stopButtons();
+    // A key or a click on the start card: the level opens now instead of at the end of the wait.
+    void skipStartCard();
 
     int kind = -1;
     Actions actions;

@@ -12,6 +12,7 @@
 #include "game/StoredKeys.h"
 #include "services/DownloadLinkImageGame.h"
 #include "ui/AudioSwitches.h"
+#include "ui/FocusGroup.h"
 #include "ui/PopupGame.h"
 
 namespace {
@@ -21,7 +22,6 @@ constexpr float kScreenCentreY = 240.0f;
 constexpr uint8_t kDimmerOpacity = 200;
 constexpr const char* kFont = "HoboStd.ttf";
 // The start sequence of a card, found again so that it is never started twice on one popup.
-constexpr int kStartSequenceTag = 6001;
 
 constexpr float kStageIconHeight = 40.0f;
 constexpr float kStageNumberHeight = 70.0f;
@@ -71,6 +71,7 @@ MButton* PopupGame::addButton(engine::Node* parent, const char* frame, std::func
     if (!button) return nullptr;
     button->setPosition(x, y);
     parent->addChild(button.get());
+    if (focus) focus->add(button.get());
     return button.get();
 }
 
@@ -124,6 +125,13 @@ void PopupGame::initStartGame() {
         {engine::Delay::create(timeDelay), engine::CallFunc::create([this] { enterGameScene(); })});
     start->setTag(kStartSequenceTag);
     runAction(start);
+    if (focus) {
+        // The card covers whatever dialog it was opened from; any key now only hurries the level.
+        focus->clear();
+        focus->setOnAnyKey([this] { skipStartCard(); });
+        // The back key does nothing on the card; it must not reach the screen beneath either.
+        focus->setOnBack([] {});
+    }
     initBackGround();
     initGameLevelIndiator();
     engine::Engine::get().audio().playBackgroundMusic("level-start.mp3", false);
@@ -155,6 +163,9 @@ void PopupGame::initConfirmDialog(const char* text, float fontSize, engine::Text
         panel, "pauseBg.png", [this, onYes] { (this->*onYes)(); }, 0.5f, 0.7f, 0.6f, 0.9f, 140, -40);
     addCaption(panel, "No", -140, -40);
     addCaption(panel, "Yes", 140, -40);
+    // The safe answer has the focus first; Y and N answer at once.
+    focus->bindKey(engine::KeyCode::Y, [this, onYes] { (this->*onYes)(); });
+    focus->bindKey(engine::KeyCode::N, [this] { hidePopupGame(); });
 }
 
 void PopupGame::initConfirmNewGame() {
@@ -217,6 +228,13 @@ void PopupGame::initPauseGame() {
         panel, "j_control.png", [this] { callbackSettingControlMethod(1); }, 0.3f, 0.3f, 0.4f, 0.4f, 60, -70);
     for (MButton* button : {menu, play, dPadButton, joystickButton}) {
         if (button) button->setButtonGlobalZOder(kPanelButtonZ);
+    }
+    focus->setFocus(play);
+    // P and Start close the menu they opened, as the back key does.
+    for (engine::KeyCode key : {engine::KeyCode::P, engine::KeyCode::PadStart}) {
+        focus->bindKey(key, [this] {
+            if (finishedShow) hidePopupGame();
+        });
     }
 
     engine::Sprite** markers[] = {&controlSelected, &controlNotSelected};

@@ -6,12 +6,14 @@
 #include "engine/Engine.h"
 #include "engine/actions/Actions.h"
 #include "engine/audio/Audio.h"
+#include "engine/input/EventDispatcher.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/Stage.h"
 #include "engine/storage/Settings.h"
 #include "game/StoredKeys.h"
 #include "ui/LevelScreen.h"
+#include "ui/FocusGroup.h"
 #include "ui/MenuScene.h"
 
 namespace {
@@ -23,6 +25,9 @@ constexpr float kStageNumberHeight = 70.0f;
 // The game-over and win pictures fit a box of this size, centred on the screen.
 constexpr float kImageBoxWidth = 400.0f;
 constexpr float kImageBoxHeight = 240.0f;
+constexpr int kWaitTag = 6002;
+// Cards listen for a skip behind everything else that may still be on stage.
+constexpr int kSkipTouchPriority = -500;
 
 }  // namespace
 
@@ -37,6 +42,7 @@ engine::RefPtr<PopupScene> PopupScene::create(int kind) {
     engine::RefPtr<PopupScene> card(new PopupScene());
     card->initScene();
     card->typePopup = kind;
+
     switch (kind) {
         case popupGameOver:
             card->initPopupGameOver();
@@ -121,6 +127,44 @@ void PopupScene::showFittedImage(const char* file) {
 }
 
 void PopupScene::finishAfter(float seconds) {
-    runAction(engine::Sequence::create(
-        {engine::Delay::create(seconds), engine::CallFunc::create([this] { finishedActionPopup(); })}));
+    engine::RefPtr<engine::Sequence> wait = engine::Sequence::create(
+        {engine::Delay::create(seconds), engine::CallFunc::create([this] { finishedActionPopup(); })});
+    wait->setTag(kWaitTag);
+    runAction(wait);
+}
+
+void PopupScene::skipWait() {
+    if (typePopup != popupNextLevel && typePopup != popupGameOver) return;
+    engine::Action* wait = getActionByTag(kWaitTag);
+    if (!wait) return;
+    stopAction(wait);
+    finishedActionPopup();
+}
+
+void PopupScene::onEnter() {
+    engine::Layer::onEnter();
+    engine::EventDispatcher& events = engine::Engine::get().stage().getEventDispatcher();
+    if (touchListener) events.removeEventListener(touchListener.get());
+    touchListener = engine::TouchOneByOneListener::create();
+    touchListener->onTouchBegan = [this](engine::Touch*) {
+        skipWait();
+        return false;
+    };
+    events.addEventListenerWithFixedPriority(touchListener.get(), kSkipTouchPriority);
+    if (keyListener) events.removeEventListener(keyListener.get());
+    keyListener = engine::KeyListener::create();
+    // The back key still does nothing here.
+    keyListener->onKeyPressed = [this](engine::KeyCode code) {
+        if (!FocusGroup::isBackKey(code)) skipWait();
+    };
+    events.addEventListenerWithFixedPriority(keyListener.get(), FocusGroup::kKeyPriority);
+}
+
+void PopupScene::onExit() {
+    engine::EventDispatcher& events = engine::Engine::get().stage().getEventDispatcher();
+    if (touchListener) events.removeEventListener(touchListener.get());
+    if (keyListener) events.removeEventListener(keyListener.get());
+    touchListener = nullptr;
+    keyListener = nullptr;
+    engine::Layer::onExit();
 }

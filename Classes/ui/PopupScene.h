@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/input/EventListener.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 
@@ -7,8 +8,8 @@
 enum typePopupScene { popupNextLevel = 0, popupGameOver = 1, popupWinGame = 2 };
 
 // A full-screen card between stretches of play: the stage number before a level (re)starts, the game-over
-// card and the congratulations card. It shows its content, waits, and moves on by itself; touches and keys
-// do nothing meanwhile.
+// card and the congratulations card. It shows its content, waits, and moves on by itself; a key or a click
+// on the stage or game-over card moves on at once (the back key does not).
 class PopupScene : public engine::Layer {
   public:
     // An engine scene holding only the card of this kind.
@@ -26,6 +27,11 @@ class PopupScene : public engine::Layer {
     void initPopupWinGame();
     // Runs when the card's time is up.
     void finishedActionPopup();
+    // Ends the wait of the stage or game-over card now (a key or a click); the win card stays.
+    void skipWait();
+
+    void onEnter() override;
+    void onExit() override;
 
     int getTypePopup() const { return typePopup; }
 
@@ -37,5 +43,7 @@ class PopupScene : public engine::Layer {
 
   private:
     void showFittedImage(const char* file);
+    engine::RefPtr<engine::TouchOneByOneListener> touchListener;
+    engine::RefPtr<engine::KeyListener> keyListener;
     void finishAfter(float seconds);
 };

@@ -89,6 +89,7 @@ void eraseId(std::vector<int>& ids, int id) {
 }  // namespace
 
 struct EventDispatcher::Impl {
+    InputKind lastInput = InputKind::None;
     struct Entry {
         RefPtr<EventListener> listener;
         bool removed = false;
@@ -318,6 +319,10 @@ bool EventDispatcher::isEnabled() const {
     return impl_->enabled;
 }
 
+EventDispatcher::InputKind EventDispatcher::getLastInput() const {
+    return impl_->lastInput;
+}
+
 size_t EventDispatcher::getListenerCount() const {
     size_t n = 0;
     for (const auto* list : {&impl_->fixed, &impl_->sceneGraph, &impl_->pending}) {
@@ -334,6 +339,7 @@ void EventDispatcher::setObserver(Observer* observer) {
 
 void EventDispatcher::dispatchTouches(TouchPhase phase, const std::vector<Touch>& input) {
     if (impl_->observer && impl_->dispatching == 0) impl_->observer->onTouches(phase, input);
+    if (phase == TouchPhase::Began && !input.empty()) impl_->lastInput = InputKind::Touch;
     const bool ending = phase == TouchPhase::Ended || phase == TouchPhase::Cancelled;
     if (!impl_->enabled) {
         if (ending) {
@@ -433,6 +439,7 @@ void EventDispatcher::dispatchTouches(TouchPhase phase, const std::vector<Touch>
 
 void EventDispatcher::dispatchKey(KeyCode code, bool pressed) {
     if (impl_->observer && impl_->dispatching == 0) impl_->observer->onKey(code, pressed);
+    if (pressed) impl_->lastInput = isGamepadKey(code) ? InputKind::Gamepad : InputKind::Keyboard;
     if (!impl_->enabled) return;
     std::vector<RefPtr<EventListener>>& listeners = impl_->scratchFor(impl_->dispatching).listeners;
     ++impl_->dispatching;
@@ -442,6 +449,7 @@ void EventDispatcher::dispatchKey(KeyCode code, bool pressed) {
         if (!impl_->served(key)) continue;
         const std::function<void(KeyCode)>& handler = pressed ? key->onKeyPressed : key->onKeyReleased;
         if (handler) handler(code);
+        if (key->swallowKeys) break;
     }
     --impl_->dispatching;
     impl_->settle();

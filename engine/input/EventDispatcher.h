@@ -49,8 +49,13 @@ class EventDispatcher {
     // the end of the touches it claimed; a touch claimed by a swallowing listener reaches no listener served
     // after it, in any phase. All-at-once listeners get the touches of the phase not swallowed before them.
     void dispatchTouches(TouchPhase phase, const std::vector<Touch>& touches);
-    // Each key listener gets the key once (keys are not swallowed).
+    // Each key listener gets the key once, in the order above, until one that swallows keys has had it.
     void dispatchKey(KeyCode code, bool pressed);
+
+    // What the player used last: nothing yet, a touch (or the mouse), the keyboard or a gamepad. A touch
+    // counts when it begins, a key when it is pressed; this is tracked also while dispatch is disabled.
+    enum class InputKind { None, Touch, Keyboard, Gamepad };
+    InputKind getLastInput() const;
 
     // While disabled (the stage's fade), touches and keys are dropped; touches ending meanwhile are
     // forgotten.

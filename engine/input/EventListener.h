@@ -73,6 +73,9 @@ class KeyListener : public EventListener {
 
     std::function<void(KeyCode)> onKeyPressed;
     std::function<void(KeyCode)> onKeyReleased;
+    // Takes every key for itself: no listener served after this one gets keys while it is registered and
+    // enabled (a panel that lies over everything).
+    bool swallowKeys = false;
 
   private:
     KeyListener() : EventListener(Kind::Key) {}

@@ -3,7 +3,8 @@
 namespace engine {
 
 // Keys the game and the desktop controls use. The platform maps the device's back key (Escape, Backspace)
-// to Back, and gamepad buttons to the keys they stand for.
+// to Back; a gamepad's buttons and stick have codes of their own (Pad...), so the game can tell which is in
+// use.
 enum class KeyCode {
     Unknown,
     Back,
@@ -20,6 +21,22 @@ enum class KeyCode {
     Enter,
     P,
     F11,
+    Tab,
+    Y,
+    N,
+    PadUp,
+    PadDown,
+    PadLeft,
+    PadRight,
+    PadA,
+    PadB,
+    PadStart,
+    PadBack,
 };
+
+// True for the codes of a gamepad's buttons and stick.
+constexpr bool isGamepadKey(KeyCode code) {
+    return code >= KeyCode::PadUp && code <= KeyCode::PadBack;
+}
 
 }  // namespace engine

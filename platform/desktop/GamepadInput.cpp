@@ -109,10 +109,11 @@ bool GamepadInput::handle(const SDL_Event& event) {
         case SDL_CONTROLLERAXISMOTION: {
             Pad& pad = padFor(event.caxis.which);
             if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX)
-                moveStick(pad, event.caxis.axis, pad.stickX, event.caxis.value, KeyCode::Left,
-                          KeyCode::Right);
+                moveStick(pad, event.caxis.axis, pad.stickX, event.caxis.value, KeyCode::PadLeft,
+                          KeyCode::PadRight);
             else if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY)
-                moveStick(pad, event.caxis.axis, pad.stickY, event.caxis.value, KeyCode::Up, KeyCode::Down);
+                moveStick(pad, event.caxis.axis, pad.stickY, event.caxis.value, KeyCode::PadUp,
+                          KeyCode::PadDown);
             return true;
         }
         default:

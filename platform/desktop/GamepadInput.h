@@ -8,8 +8,9 @@
 
 #include "engine/input/KeyCode.h"
 
-// SDL game controllers as key presses: the d-pad and the left stick steer (arrows), A lays a bomb (Space),
-// B detonates (X), Start pauses (P), Back is the back key. The stick has hysteresis so it does not chatter
+// SDL game controllers as key presses of the gamepad's own codes: the d-pad and the left stick are its
+// directions, A, B, Start and Back its buttons (the game reads A as a bomb or a press, B as detonate or back,
+// Start as pause). The stick has hysteresis so it does not chatter
 // around its threshold. A key held by several inputs is pressed once and released when the last lets go.
 class GamepadInput {
   public:

@@ -35,6 +35,12 @@ KeyCode KeyMapping::fromKeyboard(SDL_Keycode key) {
             return KeyCode::P;
         case SDLK_F11:
             return KeyCode::F11;
+        case SDLK_TAB:
+            return KeyCode::Tab;
+        case SDLK_y:
+            return KeyCode::Y;
+        case SDLK_n:
+            return KeyCode::N;
         default:
             return KeyCode::Unknown;
     }
@@ -43,21 +49,21 @@ KeyCode KeyMapping::fromKeyboard(SDL_Keycode key) {
 KeyCode KeyMapping::fromControllerButton(Uint8 button) {
     switch (button) {
         case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
-            return KeyCode::Left;
+            return KeyCode::PadLeft;
         case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
-            return KeyCode::Right;
+            return KeyCode::PadRight;
         case SDL_CONTROLLER_BUTTON_DPAD_UP:
-            return KeyCode::Up;
+            return KeyCode::PadUp;
         case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
-            return KeyCode::Down;
+            return KeyCode::PadDown;
         case SDL_CONTROLLER_BUTTON_A:
-            return KeyCode::Space;
+            return KeyCode::PadA;
         case SDL_CONTROLLER_BUTTON_B:
-            return KeyCode::X;
+            return KeyCode::PadB;
         case SDL_CONTROLLER_BUTTON_START:
-            return KeyCode::P;
+            return KeyCode::PadStart;
         case SDL_CONTROLLER_BUTTON_BACK:
-            return KeyCode::Back;
+            return KeyCode::PadBack;
         default:
             return KeyCode::Unknown;
     }

@@ -7,9 +7,9 @@
 // The desktop's keys and gamepad buttons as the game's key codes.
 class KeyMapping {
   public:
-    // Escape and Backspace are the back key; arrows, WASD, Space, X, Enter, P and F11 map to themselves.
-    // Anything else is Unknown.
+    // Escape and Backspace are the back key; arrows, WASD, Space, X, Enter, P, F11, Tab, Y and N map to
+    // themselves. Anything else is Unknown.
     static engine::KeyCode fromKeyboard(SDL_Keycode key);
-    // D-pad -> arrows, A -> Space, B -> X, Start -> P, Back -> Back; anything else is Unknown.
+    // The d-pad and the buttons A, B, Start and Back to the gamepad's own codes; anything else is Unknown.
     static engine::KeyCode fromControllerButton(Uint8 button);
 };

@@ -148,14 +148,14 @@ TEST(GamepadInputTest, ButtonsAndStickHoldTheGamesKeysOnceEach) {
     EXPECT_TRUE(button(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_A));
     button(SDL_CONTROLLERBUTTONUP, SDL_CONTROLLER_BUTTON_A);
     button(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_Y);  // not mapped
-    EXPECT_EQ(got, (Got{{KeyCode::Space, true}, {KeyCode::Space, false}}));
+    EXPECT_EQ(got, (Got{{KeyCode::PadA, true}, {KeyCode::PadA, false}}));
     got.clear();
 
     // The d-pad and the stick both hold Left: pressed once, released when the last lets go.
     button(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_DPAD_LEFT);
     stick(SDL_CONTROLLER_AXIS_LEFTX, -20000);
     button(SDL_CONTROLLERBUTTONUP, SDL_CONTROLLER_BUTTON_DPAD_LEFT);
-    EXPECT_EQ(got, (Got{{KeyCode::Left, true}}));
+    EXPECT_EQ(got, (Got{{KeyCode::PadLeft, true}}));
     // Hysteresis: the stick lets go only well inside its threshold.
     stick(SDL_CONTROLLER_AXIS_LEFTX, -10000);
     EXPECT_EQ(got.size(), 1u);
@@ -164,12 +164,12 @@ TEST(GamepadInputTest, ButtonsAndStickHoldTheGamesKeysOnceEach) {
     stick(SDL_CONTROLLER_AXIS_LEFTX, -20000);
     stick(SDL_CONTROLLER_AXIS_LEFTX, 20000);
     stick(SDL_CONTROLLER_AXIS_LEFTY, 30000);
-    EXPECT_EQ(got, (Got{{KeyCode::Left, true},
-                        {KeyCode::Left, false},
-                        {KeyCode::Left, true},
-                        {KeyCode::Left, false},
-                        {KeyCode::Right, true},
-                        {KeyCode::Down, true}}));
+    EXPECT_EQ(got, (Got{{KeyCode::PadLeft, true},
+                        {KeyCode::PadLeft, false},
+                        {KeyCode::PadLeft, true},
+                        {KeyCode::PadLeft, false},
+                        {KeyCode::PadRight, true},
+                        {KeyCode::PadDown, true}}));
     got.clear();
 
     pads.releaseAll();

@@ -109,16 +109,20 @@ TEST(KeyMappingTest, DesktopKeysAndPadButtonsBecomeTheGamesKeys) {
     struct Case {
         SDL_Keycode key;
         KeyCode code;
-    } keys[] = {{SDLK_ESCAPE, KeyCode::Back},  {SDLK_BACKSPACE, KeyCode::Back}, {SDLK_LEFT, KeyCode::Left},
-                {SDLK_w, KeyCode::W},          {SDLK_SPACE, KeyCode::Space},    {SDLK_x, KeyCode::X},
-                {SDLK_RETURN, KeyCode::Enter}, {SDLK_KP_ENTER, KeyCode::Enter}, {SDLK_p, KeyCode::P},
+    } keys[] = {{SDLK_ESCAPE, KeyCode::Back},  {SDLK_BACKSPACE, KeyCode::Back},
+                {SDLK_LEFT, KeyCode::Left},    {SDLK_w, KeyCode::W},
+                {SDLK_SPACE, KeyCode::Space},  {SDLK_x, KeyCode::X},
+                {SDLK_RETURN, KeyCode::Enter}, {SDLK_KP_ENTER, KeyCode::Enter},
+                {SDLK_p, KeyCode::P},          {SDLK_TAB, KeyCode::Tab},
+                {SDLK_y, KeyCode::Y},          {SDLK_n, KeyCode::N},
                 {SDLK_q, KeyCode::Unknown}};
     for (const Case& c : keys) EXPECT_EQ(KeyMapping::fromKeyboard(c.key), c.code) << SDL_GetKeyName(c.key);
 
-    EXPECT_EQ(KeyMapping::fromControllerButton(SDL_CONTROLLER_BUTTON_A), KeyCode::Space);
-    EXPECT_EQ(KeyMapping::fromControllerButton(SDL_CONTROLLER_BUTTON_B), KeyCode::X);
-    EXPECT_EQ(KeyMapping::fromControllerButton(SDL_CONTROLLER_BUTTON_DPAD_UP), KeyCode::Up);
-    EXPECT_EQ(KeyMapping::fromControllerButton(SDL_CONTROLLER_BUTTON_BACK), KeyCode::Back);
+    EXPECT_EQ(KeyMapping::fromControllerButton(SDL_CONTROLLER_BUTTON_A), KeyCode::PadA);
+    EXPECT_EQ(KeyMapping::fromControllerButton(SDL_CONTROLLER_BUTTON_B), KeyCode::PadB);
+    EXPECT_EQ(KeyMapping::fromControllerButton(SDL_CONTROLLER_BUTTON_START), KeyCode::PadStart);
+    EXPECT_EQ(KeyMapping::fromControllerButton(SDL_CONTROLLER_BUTTON_DPAD_UP), KeyCode::PadUp);
+    EXPECT_EQ(KeyMapping::fromControllerButton(SDL_CONTROLLER_BUTTON_BACK), KeyCode::PadBack);
     EXPECT_EQ(KeyMapping::fromControllerButton(SDL_CONTROLLER_BUTTON_Y), KeyCode::Unknown);
 }
 

@@ -234,7 +234,7 @@ TEST_F(MenuSceneTest, BackOpensTheExitDialogAndClosesItOnlyOnceOpen) {
     app.stepSeconds(0.2f - 2 * kFrame);
     EXPECT_EQ(menuPopup(), dialog) << "it shrinks for 0.2 s";
     ASSERT_TRUE(within(0.1f, [&] { return menuPopup() == nullptr; }));
-    app.key(engine::KeyCode::Enter);
+    app.key(engine::KeyCode::X);
     EXPECT_EQ(menuPopup(), nullptr) << "other keys do nothing";
 }
 

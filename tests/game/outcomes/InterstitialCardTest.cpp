@@ -24,7 +24,7 @@ struct CardCase {
 
 class CardTest : public OutcomeTest, public ::testing::WithParamInterface<CardCase> {};
 
-TEST_P(CardTest, StaysItsTimeWhateverThePlayerDoesThenMovesOn) {
+TEST_P(CardTest, StaysItsTimeForAPlayerWhoWaitsThenMovesOn) {
     const CardCase& c = GetParam();
     Save save;
     save.level = 7;
@@ -43,9 +43,11 @@ TEST_P(CardTest, StaysItsTimeWhateverThePlayerDoesThenMovesOn) {
     }
 
     app.stepSeconds(1.0f);
-    app.tap(engine::Vec2(400, 240));
-    app.tap(engine::Vec2(400, 120));
-    app.key(engine::KeyCode::Back);
+    app.key(engine::KeyCode::Back);  // the back key is no skip
+    if (c.next == Next::Stays) {
+        app.tap(engine::Vec2(400, 240));
+        app.key(engine::KeyCode::Enter);
+    }
     app.stepSeconds(c.delay - 1.0f - 2 * kFrame);
     EXPECT_EQ(runningCard(), card) << "not before its time";
 
@@ -74,6 +76,54 @@ INSTANTIATE_TEST_SUITE_P(
                       CardCase{"GameOver", popupGameOver, 4.5f, Next::Menu, "game-over.mp3"},
                       CardCase{"WinStays", popupWinGame, 2.5f, Next::Stays, nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
+
+struct SkipCase {
+    const char* name;
+    int kind;
+    bool byKey;
+    Next next;
+};
+
+class CardSkipTest : public OutcomeTest, public ::testing::WithParamInterface<SkipCase> {};
+
+// A key or a click moves the stage and game-over cards on at once; the win card stays.
+TEST_P(CardSkipTest, AKeyOrAClickSkipsTheRestOfTheWait) {
+    const SkipCase& c = GetParam();
+    Save save;
+    save.level = 7;
+    storeSave(save);
+    const int kind = c.kind;
+    app.launch([kind] { return PopupScene::scene(kind); });
+    PopupScene* card = runningCard();
+    ASSERT_NE(card, nullptr);
+    app.stepSeconds(0.5f);
+    if (c.byKey) {
+        app.key(engine::KeyCode::Space);
+    } else {
+        app.tap(engine::Vec2(400, 240));
+    }
+    app.step();
+    switch (c.next) {
+        case Next::Game:
+            ASSERT_NE(runningGame(), nullptr);
+            EXPECT_EQ(runningGame()->progress.gameLevel, 7);
+            break;
+        case Next::Menu:
+            EXPECT_NE(runningMenu(), nullptr);
+            break;
+        case Next::Stays:
+            app.stepSeconds(5);
+            EXPECT_EQ(runningCard(), card);
+            break;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, CardSkipTest,
+                         ::testing::Values(SkipCase{"NextLevelByKey", popupNextLevel, true, Next::Game},
+                                           SkipCase{"NextLevelByClick", popupNextLevel, false, Next::Game},
+                                           SkipCase{"GameOverByKey", popupGameOver, true, Next::Menu},
+                                           SkipCase{"WinStaysOnAClick", popupWinGame, false, Next::Stays}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(OutcomeTest, StageCardShowsTheStoredLevelBesideTheStagePicture) {
     setStored("game_level", 7);

@@ -1,0 +1,109 @@
+#include "ui/PlayFeedback.h"
+
+#include "engine/actions/Actions.h"
+
+namespace {
+
+constexpr const char* kFont = "HoboStd.ttf";
+// Over the board and the controls, under the dialogs.
+constexpr float kFeedbackZ = 15;
+constexpr float kRise = 34;
+constexpr float kPowerUpShown = 1.4f;
+constexpr float kHintShown = 5.0f;
+constexpr float kFade = 0.6f;
+const engine::Color3B kGold(255, 214, 72);
+const engine::Color3B kInk(26, 16, 38);
+
+engine::Label* addText(engine::Node* parent, const char* text, float size, const engine::Color3B& colour,
+                       float x, float y) {
+    engine::RefPtr<engine::Label> label =
+        engine::Label::createWithTTF(text, kFont, size, engine::Size(0, 0), engine::TextHAlignment::Center);
+    if (!label) return nullptr;
+    label->setTextColor(colour);
+    label->setPosition(x, y);
+    label->setGlobalZOrder(kFeedbackZ);
+    parent->addChild(label.get());
+    return label.get();
+}
+
+// A text with a dark copy just below it, readable on any part of the board.
+engine::Label* addShadowedText(engine::Node* parent, const char* text, float size,
+                               const engine::Color3B& colour) {
+    addText(parent, text, size, kInk, 2, -2);
+    return addText(parent, text, size, colour, 0, 0);
+}
+
+}  // namespace
+
+const char* PlayFeedback::powerUpName(int kind) {
+    static const char* const kNames[] = {"Blast up",  "Bomb up",   "Remote",  "Speed",
+                                         "Bomb pass", "Wall pass", "Mystery", "Blast proof"};
+    return kind >= 0 && kind < 8 ? kNames[kind] : "";
+}
+
+const char* PlayFeedback::controlsHint(bool gamepad) {
+    return gamepad ? "D-pad or stick: walk   A: bomb   B: detonate   Start: pause"
+                   : "Arrows or WASD: walk   Space: bomb   X: detonate   P: pause";
+}
+
+engine::RefPtr<PlayFeedback> PlayFeedback::create(int powerUpKind, bool firstLevelHint, bool gamepad) {
+    engine::RefPtr<PlayFeedback> feedback(new PlayFeedback());
+    feedback->initPowerUpLabel(powerUpKind);
+    feedback->initStageClear();
+    if (firstLevelHint) feedback->initHint(gamepad);
+    return feedback;
+}
+
+void PlayFeedback::initPowerUpLabel(int kind) {
+    const char* name = powerUpName(kind);
+    if (!*name) return;
+    engine::RefPtr<engine::Node> holder = engine::Node::create();
+    holder->setVisible(false);
+    addChild(holder.get());
+    powerUpLabel = addShadowedText(holder.get(), name, 24, kGold);
+}
+
+void PlayFeedback::initStageClear() {
+    engine::RefPtr<engine::Node> banner = engine::Node::create();
+    banner->setPosition(400, 300);
+    banner->setVisible(false);
+    addChild(banner.get());
+    if (engine::RefPtr<engine::Sprite> frame = engine::Sprite::createWithSpriteFrameName("pauseBg.png")) {
+        const engine::Size size = frame->getContentSize();
+        if (size.width > 0 && size.height > 0) frame->setScale(330 / size.width, 78 / size.height);
+        frame->setGlobalZOrder(kFeedbackZ);
+        banner->addChild(frame.get());
+    }
+    addShadowedText(banner.get(), "Stage clear", 40, kGold);
+    stageClear = banner.get();
+}
+
+void PlayFeedback::initHint(bool gamepad) {
+    engine::RefPtr<engine::Node> line = engine::Node::create();
+    line->setPosition(400, 26);
+    addChild(line.get());
+    hintLabel = addShadowedText(line.get(), controlsHint(gamepad), 17, engine::Color3B::white());
+    line->runAction(
+        engine::Sequence::create({engine::Delay::create(kHintShown), engine::FadeTo::create(kFade, 0),
+                                  engine::CallFunc::create([raw = line.get()] { raw->setVisible(false); })}));
+}
+
+void PlayFeedback::showPowerUp(const engine::Vec2& at) {
+    if (!powerUpLabel) return;
+    engine::Node* holder = powerUpLabel->getParent();
+    holder->stopAllActions();
+    holder->setPosition(at.x, at.y + 26);
+    holder->setOpacity(255);
+    holder->setVisible(true);
+    holder->runAction(engine::Sequence::create(
+        {engine::MoveTo::create(kPowerUpShown, engine::Vec2(at.x, at.y + 26 + kRise)),
+         engine::FadeTo::create(kFade, 0),
+         engine::CallFunc::create([holder] { holder->setVisible(false); })}));
+}
+
+void PlayFeedback::showStageClear() {
+    if (!stageClear) return;
+    stageClear->setScale(0.2f);
+    stageClear->setVisible(true);
+    stageClear->runAction(engine::EaseElasticOut::create(engine::ScaleTo::create(0.5f, 1.0f), 0.6f));
+}
