@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr const char* kLeaderboardTitle = "Leaderboard";
-
 uint64_t frameCount() {
     return engine::Engine::isInstalled() ? engine::Engine::get().stage().getFrameCount() : 0;
 }
@@ -36,7 +34,7 @@ DesktopBridgePeer::DesktopBridgePeer(engine::Bridge& bridge) : DesktopBridgePeer
 
 DesktopBridgePeer::DesktopBridgePeer(engine::Bridge& bridge, Services services)
     : bridge_(bridge), services_(std::move(services)), alive_(std::make_shared<bool>(true)) {
-    if (!services_.dialogs) services_.dialogs = DesktopDialogs::forCurrentDisplay();
+    if (!services_.dialogs) services_.dialogs = DesktopDialogs::inGameWindow();
     if (!services_.quit) {
         services_.quit = [] {
             if (engine::Engine::isInstalled()) engine::Engine::get().stage().end();
@@ -56,7 +54,10 @@ void DesktopBridgePeer::onMethod(const std::string& method, const std::string& p
     if (method == "showAdFullScreen") {
         bridge_.call("isCanShowAdFullScreen", engine::Bridge::toJson({{"isCanShow", "false"}}));
     } else if (method == "showRewardedVideoAd") {
-        bridge_.call("getRewardFromAd", engine::Bridge::toJson({}));
+        std::weak_ptr<bool> alive = alive_;
+        services_.dialogs->playIntermission([this, alive] {
+            if (alive.lock()) bridge_.call("getRewardFromAd", engine::Bridge::toJson({}));
+        });
     } else if (method == "requestRateGame") {
         rateAsked_ = true;
         rateAskedAt_ = frameCount();
@@ -76,18 +77,20 @@ void DesktopBridgePeer::runPendingDialogs() {
         rateAsked_ = false;
         askRateGame();
     }
-    if (!leaderboardText_.empty() && isDue(leaderboardAskedAt_)) {
-        const std::string text = std::move(leaderboardText_);
-        leaderboardText_.clear();
-        services_.dialogs->showMessage(kLeaderboardTitle, text);
+    if (leaderboardAsked_ && isDue(leaderboardAskedAt_)) {
+        leaderboardAsked_ = false;
+        services_.dialogs->showLeaderboard(leaderboardRows_);
     }
 }
 
 void DesktopBridgePeer::askRateGame() {
-    const DesktopDialogs::RateChoice choice = services_.dialogs->askRateGame();
-    if (choice == DesktopDialogs::RateChoice::Rate) openRatePage();
-    bridge_.call("callBackRequestGame",
-                 engine::Bridge::toJson({{"callbackRate", DesktopDialogs::answerText(choice)}}));
+    std::weak_ptr<bool> alive = alive_;
+    services_.dialogs->askRateGame([this, alive](DesktopDialogs::RateChoice choice) {
+        if (!alive.lock()) return;
+        if (choice == DesktopDialogs::RateChoice::Rate) openRatePage();
+        bridge_.call("callBackRequestGame",
+                     engine::Bridge::toJson({{"callbackRate", DesktopDialogs::answerText(choice)}}));
+    });
 }
 
 void DesktopBridgePeer::openRatePage() {
@@ -102,7 +105,10 @@ void DesktopBridgePeer::submitHighScore(const std::string& paramsJson) {
     };
     LocalLeaderboard board(leaderboardPath());
     board.submit(entry("key_heighScore"), entry("key_levelGame"));
-    leaderboardText_ = board.describe();
+    leaderboardRows_.clear();
+    for (const LocalLeaderboard::Row& row : board.rows())
+        leaderboardRows_.push_back({row.score, row.level, row.date});
+    leaderboardAsked_ = true;
     leaderboardAskedAt_ = frameCount();
 }
 

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "DesktopDialogs.h"
 #include "engine/bridge/Bridge.h"
@@ -11,18 +12,20 @@
 // The desktop's stand-in for the phone's host on the message bridge. It answers every request in the game's
 // own vocabulary:
 // - there is no ad network: banners and full-screen loads do nothing, a full-screen show is answered
-//   "isCanShowAdFullScreen" {"isCanShow": "false"} so the game goes on at once, and a rewarded video counts
-//   as watched ("getRewardFromAd");
-// - the rating request asks the player (rate now / remind me later / no thanks) and answers
+//   "isCanShowAdFullScreen" {"isCanShow": "false"} so the game goes on at once, and a rewarded video is a
+//   short intermission in the game window: seen to its end it answers "getRewardFromAd", closed early
+//   nothing (the offer stays, as after a video closed early);
+// - the rating request asks the player in the game window (rate now / later / no thanks) and answers
 //   "callBackRequestGame"; rating, and the rate button, open the game's page in the browser;
-// - a submitted high score goes to the local leaderboard file, which is then shown;
+// - a submitted high score goes to the local leaderboard file, whose best ten are then shown;
 // - "moreGame" opens its link when it is a plain web address, and ignores anything else;
 // - "exitGameNow" ends the app.
-// Dialogs wait until a frame has been drawn after the request, so the screen that asked shows behind them.
+// The rating question and the leaderboard wait until a frame has been drawn after the request, so they open
+// over the screen that asked.
 class DesktopBridgePeer : public engine::BridgePeer {
   public:
     struct Services {
-        // The dialogs; null picks them for the current display (scripted without one).
+        // The dialogs; null: the game window's own panels.
         std::unique_ptr<DesktopDialogs> dialogs;
         // The leaderboard file; "" keeps it in the engine's writable directory.
         std::string leaderboardPath;
@@ -32,8 +35,8 @@ class DesktopBridgePeer : public engine::BridgePeer {
         std::function<void()> quit;
     };
 
-    // The build's settings: dialogs for the current display, the data directory's leaderboard, the
-    // configured page of the game, and the stage's end.
+    // The build's settings: the game window's panels, the data directory's leaderboard, the configured page
+    // of the game, and the stage's end.
     explicit DesktopBridgePeer(engine::Bridge& bridge);
     DesktopBridgePeer(engine::Bridge& bridge, Services services);
     ~DesktopBridgePeer() override;
@@ -59,8 +62,9 @@ class DesktopBridgePeer : public engine::BridgePeer {
     // The stage's frame count when the rating question was asked.
     uint64_t rateAskedAt_ = 0;
     bool rateAsked_ = false;
-    // The leaderboard text waiting to be shown ("" when none), and the frame count when it was asked for.
-    std::string leaderboardText_;
+    // The leaderboard waiting to be shown, and the frame count when it was asked for.
+    bool leaderboardAsked_ = false;
+    std::vector<DesktopDialogs::LeaderboardRow> leaderboardRows_;
     uint64_t leaderboardAskedAt_ = 0;
     // The frame hook outlives this peer inside the stage; it only acts while this flag is alive.
     std::shared_ptr<bool> alive_;

@@ -1,17 +1,27 @@
 #include "DesktopDialogs.h"
 
-#include <SDL.h>
+#include "ExternalLinks.h"
 
-#include <cstring>
+namespace {
 
-#include "ScriptedDesktopDialogs.h"
-#include "SdlDesktopDialogs.h"
+class InWindowDialogs : public DesktopDialogs {
+  public:
+    void askRateGame(std::function<void(RateChoice)> answer) override {
+        HostAnswers::askRating(std::move(answer));
+    }
+    void showLeaderboard(const std::vector<LeaderboardRow>& rows) override {
+        HostAnswers::showLeaderboard(rows);
+    }
+    void playIntermission(std::function<void()> watched) override {
+        HostAnswers::playIntermission(std::move(watched));
+    }
+    void openUrl(const std::string& url) override { ExternalLinks::openInBrowser(url); }
+};
 
-std::unique_ptr<DesktopDialogs> DesktopDialogs::forCurrentDisplay() {
-    const char* driver = SDL_GetCurrentVideoDriver();
-    if (!driver || std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0)
-        return std::make_unique<ScriptedDesktopDialogs>();
-    return std::make_unique<SdlDesktopDialogs>();
+}  // namespace
+
+std::unique_ptr<DesktopDialogs> DesktopDialogs::inGameWindow() {
+    return std::make_unique<InWindowDialogs>();
 }
 
 const char* DesktopDialogs::answerText(RateChoice choice) {

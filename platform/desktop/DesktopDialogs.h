@@ -1,27 +1,33 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
-// What the desktop shows the player outside the game's own screen for the native side's requests: the
-// rating question, a message, and the browser. The real one uses SDL's message boxes; headless runs and
-// tests use scripted answers.
+#include "platform/host/HostAnswers.h"
+
+// What the desktop shows the player for the native side's requests: the rating question, the leaderboard
+// and the rewarded intermission (inside the game window), and the browser. Tests use scripted answers.
 class DesktopDialogs {
   public:
-    enum class RateChoice { Rate, Remind, Cancel };
+    using RateChoice = HostAnswers::RateChoice;
+    using LeaderboardRow = HostAnswers::LeaderboardRow;
 
     virtual ~DesktopDialogs() = default;
 
-    // Asks whether the player wants to rate the game now, later or never; blocks until answered.
-    virtual RateChoice askRateGame() = 0;
-    // Shows a text with one button; blocks until closed.
-    virtual void showMessage(const std::string& title, const std::string& text) = 0;
+    // Asks whether the player wants to rate the game now, later or never; `answer` gets the choice once,
+    // when the player has chosen.
+    virtual void askRateGame(std::function<void(RateChoice)> answer) = 0;
+    // Shows the best scores, best first.
+    virtual void showLeaderboard(const std::vector<LeaderboardRow>& rows) = 0;
+    // Plays the rewarded intermission; `watched` runs only if the player saw it to its end.
+    virtual void playIntermission(std::function<void()> watched) = 0;
     // Opens an address in the browser. Callers pass only addresses ExternalLinks::isOpenableUrl accepts.
     virtual void openUrl(const std::string& url) = 0;
 
-    // SDL's message boxes when there is a display to show them on; otherwise (SDL's dummy video driver,
-    // or no video at all) scripted answers that never block.
-    static std::unique_ptr<DesktopDialogs> forCurrentDisplay();
+    // The game window's own panels, and the browser for links.
+    static std::unique_ptr<DesktopDialogs> inGameWindow();
     // The answer's word on the bridge: "rate", "remind" or "cancel".
     static const char* answerText(RateChoice choice);
 };

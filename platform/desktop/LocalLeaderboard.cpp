@@ -1,5 +1,6 @@
 #include "LocalLeaderboard.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
@@ -47,6 +48,39 @@ LocalLeaderboard::Entry readEntry(const nlohmann::json& doc, const char* valueKe
     return entry;
 }
 
+bool ranksBefore(const LocalLeaderboard::Row& a, const LocalLeaderboard::Row& b) {
+    if (a.score != b.score) return a.score > b.score;
+    if (a.level != b.level) return a.level > b.level;
+    return a.date < b.date;
+}
+
+bool readInt(const nlohmann::json& doc, const char* key, int& out) {
+    const auto it = doc.find(key);
+    if (it == doc.end() || !it->is_number_integer()) return false;
+    const auto number = it->get<int64_t>();
+    if (number < std::numeric_limits<int>::min() || number > std::numeric_limits<int>::max()) return false;
+    out = static_cast<int>(number);
+    return true;
+}
+
+std::vector<LocalLeaderboard::Row> readRows(const nlohmann::json& doc) {
+    std::vector<LocalLeaderboard::Row> rows;
+    const auto list = doc.find("best_rows");
+    if (list == doc.end() || !list->is_array()) return rows;
+    for (const nlohmann::json& item : *list) {
+        LocalLeaderboard::Row row;
+        const auto date = item.is_object() ? item.find("date") : item.end();
+        if (!item.is_object() || !readInt(item, "score", row.score) || !readInt(item, "level", row.level) ||
+            date == item.end() || !date->is_string())
+            continue;
+        row.date = date->get<std::string>();
+        rows.push_back(row);
+        if (rows.size() == LocalLeaderboard::kRows) break;
+    }
+    std::sort(rows.begin(), rows.end(), ranksBefore);
+    return rows;
+}
+
 void update(LocalLeaderboard::Entry& entry, int value, const std::string& today) {
     if (entry.date.empty() || value > entry.value) entry = {value, today};
 }
@@ -76,6 +110,7 @@ void LocalLeaderboard::load() {
     }
     bestScore_ = readEntry(doc, "best_score", "best_score_date");
     bestLevel_ = readEntry(doc, "best_level", "best_level_date");
+    rows_ = readRows(doc);
 }
 
 void LocalLeaderboard::keepDamaged(const std::string& what) const {
@@ -86,6 +121,14 @@ bool LocalLeaderboard::submit(const std::string& scoreText, const std::string& l
     const std::string today = today_();
     update(bestScore_, parseNumber(scoreText), today);
     update(bestLevel_, parseNumber(levelText), today);
+    const Row row{parseNumber(scoreText), parseNumber(levelText), today};
+    const bool known = std::any_of(rows_.begin(), rows_.end(), [&row](const Row& r) {
+        return r.score == row.score && r.level == row.level;
+    });
+    if (!known) {
+        rows_.insert(std::upper_bound(rows_.begin(), rows_.end(), row, ranksBefore), row);
+        if (rows_.size() > kRows) rows_.resize(kRows);
+    }
     return save();
 }
 
@@ -94,6 +137,10 @@ bool LocalLeaderboard::save() const {
                           {"best_score_date", bestScore_.date},
                           {"best_level", bestLevel_.value},
                           {"best_level_date", bestLevel_.date}};
+    nlohmann::json rows = nlohmann::json::array();
+    for (const Row& row : rows_)
+        rows.push_back({{"score", row.score}, {"level", row.level}, {"date", row.date}});
+    doc["best_rows"] = rows;
     std::string why;
     if (engine::DataFile::replace(path_, doc.dump(2) + "\n", &why)) return true;
     engine::DataFile::tell("the leaderboard could not be saved: " + why);

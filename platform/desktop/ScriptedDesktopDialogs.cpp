@@ -1,13 +1,16 @@
 #include "ScriptedDesktopDialogs.h"
 
-DesktopDialogs::RateChoice ScriptedDesktopDialogs::askRateGame() {
+void ScriptedDesktopDialogs::askRateGame(std::function<void(RateChoice)> answer) {
     ++questions_;
-    if (answers_.empty()) return RateChoice::Remind;
-    const RateChoice choice = answers_.front();
-    answers_.pop_front();
-    return choice;
+    RateChoice choice = RateChoice::Remind;
+    if (!answers_.empty()) {
+        choice = answers_.front();
+        answers_.pop_front();
+    }
+    if (answer) answer(choice);
 }
 
-void ScriptedDesktopDialogs::showMessage(const std::string& title, const std::string& text) {
-    messages_.push_back({title, text});
+void ScriptedDesktopDialogs::playIntermission(std::function<void()> watched) {
+    ++intermissions_;
+    if (watchIntermission_ && watched) watched();
 }

@@ -12,6 +12,7 @@
 #include "platform/desktop/DesktopBridgePeer.h"
 #include "platform/desktop/LocalLeaderboard.h"
 #include "platform/desktop/ScriptedDesktopDialogs.h"
+#include "platform/host/HostAnswers.h"
 #include "support/TestApp.h"
 #include "ui/MenuScene.h"
 #include "ui/PopupGame.h"
@@ -45,6 +46,11 @@ class DesktopBridgePeerTest : public ::testing::Test {
     void launchMenu() {
         GameScene::isGameOver = false;
         app.launch();
+    }
+    PopupGame* menuPopup() {
+        engine::Scene* scene = app.stage().getRunningScene();
+        if (!scene || scene->getChildren().empty()) return nullptr;
+        return dynamic_cast<PopupGame*>(scene->getChildren()[0]->getChildByTag(kPopupTag));
     }
     std::string leaderboardFile() {
         std::ifstream in(app.engine().files().getWritablePath() + LocalLeaderboard::kFileName);
@@ -164,19 +170,23 @@ TEST_F(DesktopBridgePeerTest, HighScoresGoToTheLocalLeaderboardAndAreShown) {
     launchMenu();
     app.tap(engine::Vec2(45, 440));
     app.step();
-    EXPECT_TRUE(scripted->messages().empty()) << "shown once the menu has been drawn again";
+    EXPECT_TRUE(scripted->leaderboards().empty()) << "shown once the menu has been drawn again";
     app.step();
-    ASSERT_EQ(scripted->messages().size(), 1u);
-    EXPECT_NE(scripted->messages()[0].text.find("Best score: 0"), std::string::npos);
+    ASSERT_EQ(scripted->leaderboards().size(), 1u);
+    ASSERT_EQ(scripted->leaderboards()[0].size(), 1u);
+    EXPECT_EQ(scripted->leaderboards()[0][0].score, 0);
     EXPECT_NE(leaderboardFile().find("\"best_score\": 0"), std::string::npos) << leaderboardFile();
 
     setStored("game_high_score", 15300);
     setStored("game_high_level", 9);
     app.tap(engine::Vec2(45, 440));
     app.step(2);
-    ASSERT_EQ(scripted->messages().size(), 2u);
-    EXPECT_NE(scripted->messages()[1].text.find("Best score: 15300"), std::string::npos);
-    EXPECT_NE(scripted->messages()[1].text.find("Best level: 9"), std::string::npos);
+    ASSERT_EQ(scripted->leaderboards().size(), 2u);
+    const std::vector<DesktopDialogs::LeaderboardRow>& rows = scripted->leaderboards()[1];
+    ASSERT_EQ(rows.size(), 2u) << "the new best joins the rows, best first";
+    EXPECT_EQ(rows[0].score, 15300);
+    EXPECT_EQ(rows[0].level, 9);
+    EXPECT_EQ(rows[1].score, 0);
     EXPECT_NE(leaderboardFile().find("\"best_level\": 9"), std::string::npos);
 }
 
@@ -255,9 +265,30 @@ TEST_F(DesktopBridgePeerTest, ExitDialogYesEndsTheApp) {
     EXPECT_TRUE(app.stage().isEndRequested());
 }
 
-TEST_F(DesktopBridgePeerTest, WithoutADisplayTheDialogsAreScripted) {
-    DesktopBridgePeer headless(bridge());
-    EXPECT_NE(dynamic_cast<ScriptedDesktopDialogs*>(&headless.dialogs()), nullptr);
+// Without scripted dialogs the answers are panels in the game window over the running screen.
+TEST_F(DesktopBridgePeerTest, TheIntermissionRewardsOnlyWhenSeenToItsEnd) {
+    launchMenu();
+    DesktopBridgePeer inWindow(bridge());
+    bridge().setPeer(&inWindow);
+    std::vector<std::string> rewards;
+    bridge().registerCallback(
+        "probe", "getRewardFromAd", [&](engine::Node*, const engine::Value&) { rewards.push_back("reward"); },
+        app.stage().getRunningScene());
+
+    inWindow.onMethod("showRewardedVideoAd", "{}");
+    app.stepSeconds(1);
+    app.key(engine::KeyCode::Back);  // closed early: nothing
+    app.stepSeconds(HostAnswers::kIntermissionSeconds + 1);
+    EXPECT_TRUE(rewards.empty());
+    EXPECT_EQ(menuPopup(), nullptr) << "the back key closed the panel, not the menu beneath";
+
+    inWindow.onMethod("showRewardedVideoAd", "{}");
+    app.stepSeconds(HostAnswers::kIntermissionSeconds - 0.5f);
+    EXPECT_TRUE(rewards.empty()) << "not before the count ends";
+    app.stepSeconds(1);
+    EXPECT_EQ(rewards, std::vector<std::string>{"reward"});
+    bridge().removeGroup("probe");
+    bridge().setPeer(peer.get());
 }
 
 }  // namespace

@@ -1,0 +1,98 @@
+#include "platform/host/HostAnswers.h"
+
+#include <cstdio>
+
+#include "engine/scene/Stage.h"
+#include "platform/host/HostPanel.h"
+
+namespace {
+
+constexpr size_t kShownRows = 10;
+constexpr float kRowHeight = 24;
+const engine::Color3B kHeading(255, 214, 72);
+
+HostPanel* openPanel(HostPanel::Spec spec) {
+    engine::RefPtr<HostPanel> panel = HostPanel::create(std::move(spec));
+    return panel->open() ? panel.get() : nullptr;
+}
+
+std::string number(int value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", value);
+    return text;
+}
+
+}  // namespace
+
+const char* HostAnswers::tipOfPlay(unsigned index) {
+    static const char* const kTips[] = {
+        "Bricks hide the door and a power-up: blast them all.",  "A blast sets off every bomb it reaches.",
+        "Blasting the open door lets three more enemies out.",   "Stay out of the cross of your own bombs.",
+        "The door opens the way only once every enemy is gone.",
+    };
+    return kTips[index % (sizeof kTips / sizeof kTips[0])];
+}
+
+HostPanel* HostAnswers::showLeaderboard(const std::vector<LeaderboardRow>& rows) {
+    HostPanel::Spec spec;
+    spec.title = "Best scores";
+    spec.width = 470;
+    spec.height = 400;
+    spec.buttons = {{"OK", nullptr}};
+    spec.onCancel = [] {};
+    spec.clickCloses = true;
+    if (rows.empty()) spec.lines = {"No score yet: play a game first!"};
+    HostPanel* panel = openPanel(std::move(spec));
+    if (!panel || rows.empty()) return panel;
+
+    engine::Node* body = panel->getBody();
+    // Columns: place, score, level, date.
+    const float columns[] = {-175, -70, 45, 150};
+    const char* headings[] = {"#", "Score", "Level", "Date"};
+    float y = 200 - 74;
+    for (int c = 0; c < 4; ++c) panel->addText(body, headings[c], 18, columns[c], y, kHeading);
+    for (size_t i = 0; i < rows.size() && i < kShownRows; ++i) {
+        y -= kRowHeight;
+        const LeaderboardRow& row = rows[i];
+        const std::string cells[] = {number(static_cast<int>(i) + 1), number(row.score), number(row.level),
+                                     row.date};
+        for (int c = 0; c < 4; ++c)
+            panel->addText(body, cells[c], 18, columns[c], y, engine::Color3B::white());
+    }
+    return panel;
+}
+
+HostPanel* HostAnswers::askRating(std::function<void(RateChoice)> answered) {
+    HostPanel::Spec spec;
+    spec.title = "Enjoying Torvek?";
+    spec.lines = {"Would you like to rate it?"};
+    spec.width = 500;
+    spec.height = 210;
+    auto answer = [answered](RateChoice choice) {
+        return [answered, choice] {
+            if (answered) answered(choice);
+        };
+    };
+    spec.buttons = {{"Rate now", answer(RateChoice::Rate)},
+                    {"Later", answer(RateChoice::Remind)},
+                    {"No, thanks", answer(RateChoice::Cancel)}};
+    spec.onCancel = answer(RateChoice::Remind);
+    HostPanel* panel = openPanel(std::move(spec));
+    if (!panel && answered) answered(RateChoice::Remind);
+    return panel;
+}
+
+HostPanel* HostAnswers::playIntermission(std::function<void()> watched, float seconds) {
+    engine::Stage* stage = engine::Stage::current();
+    HostPanel::Spec spec;
+    spec.title = "Intermission";
+    spec.lines = {"Your free life comes when the count ends.",
+                  tipOfPlay(stage ? static_cast<unsigned>(stage->getFrameCount()) : 0)};
+    spec.width = 520;
+    spec.height = 260;
+    spec.countdown = seconds;
+    spec.onCountdownEnd = std::move(watched);
+    spec.buttons = {{"Close", nullptr}};
+    spec.onCancel = [] {};
+    return openPanel(std::move(spec));
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class HostPanel;
+
+// The host's answers to the game's requests, shown inside the game window over the running screen: the
+// local leaderboard, the rating question and the rewarded intermission that stands in for a video. Shared
+// by the desktop and the browser; each host only decides when to call them and what to do with the answer.
+class HostAnswers {
+  public:
+    struct LeaderboardRow {
+        int score = 0;
+        int level = 0;
+        std::string date;
+    };
+    enum class RateChoice { Rate, Remind, Cancel };
+
+    // The length of the intermission, in seconds.
+    static constexpr float kIntermissionSeconds = 5;
+
+    // The best scores (best first; at most ten are shown). Closes with its button, the back key, B or a
+    // click. Null when no screen is running.
+    static HostPanel* showLeaderboard(const std::vector<LeaderboardRow>& rows);
+    // Asks whether the player wants to rate the game now, later or never; `answered` gets the choice when
+    // the panel closes (the back key counts as later). With no screen to ask on, answers Remind at once.
+    static HostPanel* askRating(std::function<void(RateChoice)> answered);
+    // A short intermission with a countdown and a tip of play; `watched` runs when it has run its time.
+    // Closing it early gives nothing (as a video closed early would). Null when no screen is running.
+    static HostPanel* playIntermission(std::function<void()> watched, float seconds = kIntermissionSeconds);
+    // A tip of play for the intermission; `index` chooses among them (any value).
+    static const char* tipOfPlay(unsigned index);
+};

@@ -1,0 +1,183 @@
+#include "platform/host/HostPanel.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "controls/MButton.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/Stage.h"
+#include "ui/FocusGroup.h"
+
+namespace {
+
+constexpr const char* kFont = "HoboStd.ttf";
+constexpr int kLocalZ = 5000;
+// Keys: before the screens' and dialogs' own.
+constexpr int kKeyPriority = FocusGroup::kKeyPriority - 10;
+constexpr float kButtonWidth = 132;
+constexpr float kButtonHeight = 52;
+constexpr float kButtonGap = 18;
+const engine::Color3B kGold(255, 214, 72);
+
+void stretch(engine::Node* node, float w, float h) {
+    const engine::Size size = node->getContentSize();
+    if (size.width > 0) node->setScaleX(w / size.width);
+    if (size.height > 0) node->setScaleY(h / size.height);
+}
+
+}  // namespace
+
+engine::RefPtr<HostPanel> HostPanel::create(Spec spec) {
+    engine::RefPtr<HostPanel> panel(new HostPanel(std::move(spec)));
+    panel->build();
+    return panel;
+}
+
+engine::Label* HostPanel::addText(engine::Node* parent, const std::string& text, float size, float x, float y,
+                                  const engine::Color3B& colour) {
+    engine::RefPtr<engine::Label> label =
+        engine::Label::createWithTTF(text, kFont, size, engine::Size(0, 0), engine::TextHAlignment::Center);
+    if (!label) return nullptr;
+    label->setTextColor(colour);
+    label->setPosition(x, y);
+    label->setGlobalZOrder(kBaseZ + 2);
+    // A line wider than the panel shrinks to fit inside it.
+    const float room = spec.width - 40;
+    const float width = label->getContentSize().width;
+    if (width > room) label->setScale(room / width);
+    parent->addChild(label.get());
+    return label.get();
+}
+
+void HostPanel::build() {
+    setPosition(0, 0);
+    if (engine::RefPtr<engine::Sprite> dimmer = engine::Sprite::create("PopupGameBg.jpg")) {
+        dimmer->setPosition(400, 240);
+        dimmer->setOpacity(200);
+        dimmer->setGlobalZOrder(kBaseZ);
+        addChild(dimmer.get());
+    }
+    engine::RefPtr<engine::Node> box = engine::Node::create();
+    box->setPosition(400, 240);
+    addChild(box.get());
+    body = box.get();
+    if (engine::RefPtr<engine::Sprite> frame = engine::Sprite::createWithSpriteFrameName("pauseBg.png")) {
+        stretch(frame.get(), spec.width, spec.height);
+        frame->setGlobalZOrder(kBaseZ + 1);
+        box->addChild(frame.get());
+    }
+
+    const float top = spec.height / 2;
+    addText(box.get(), spec.title, 30, 0, top - 34, kGold);
+    float y = top - 78;
+    for (const std::string& line : spec.lines) {
+        addText(box.get(), line, 20, 0, y, engine::Color3B::white());
+        y -= 28;
+    }
+    if (spec.countdown > 0) {
+        remaining = spec.countdown;
+        countdownLabel = addText(box.get(), "", 44, 0, y - 14, kGold);
+        showCountdown();
+    }
+
+    engine::RefPtr<FocusGroup> keys = FocusGroup::create(kKeyPriority);
+    keys->setSwallowKeys(true);
+    keys->setOnBack([this] {
+        if (spec.onCancel) close(spec.onCancel);
+    });
+    focus = keys.get();
+
+    // The buttons are the panel's frame at button size.
+    float sx = 1, sy = 1;
+    if (engine::RefPtr<engine::Sprite> probe = engine::Sprite::createWithSpriteFrameName("pauseBg.png")) {
+        const engine::Size size = probe->getContentSize();
+        if (size.width > 0 && size.height > 0) {
+            sx = kButtonWidth / size.width;
+            sy = kButtonHeight / size.height;
+        }
+    }
+    const size_t n = spec.buttons.size();
+    const float rowWidth = n * kButtonWidth + (n > 0 ? (n - 1) * kButtonGap : 0);
+    const float buttonY = -top + kButtonHeight / 2 + 16;
+    for (size_t i = 0; i < n; ++i) {
+        const float x = -rowWidth / 2 + kButtonWidth / 2 + i * (kButtonWidth + kButtonGap);
+        std::function<void()> action = spec.buttons[i].action;
+        engine::RefPtr<MButton> button = MButton::createButtonWithFrameName(
+            "pauseBg.png", "pauseBg.png", [this, action](engine::Ref*) { close(action); }, sx, sy, 1.08f * sx,
+            1.08f * sy, kTouchPriority);
+        if (!button) continue;
+        button->setPosition(x, buttonY);
+        button->setButtonGlobalZOder(kBaseZ + 3);
+        box->addChild(button.get());
+        if (engine::Label* caption =
+                addText(box.get(), spec.buttons[i].caption, 20, x, buttonY, engine::Color3B::white()))
+            caption->setGlobalZOrder(kBaseZ + 4);
+        keys->add(button.get());
+        buttons.push_back(button.get());
+    }
+    box->addChild(keys.get());
+}
+
+bool HostPanel::open() {
+    engine::Stage* stage = engine::Stage::current();
+    engine::Scene* scene = stage ? stage->getRunningScene() : nullptr;
+    if (!scene) return false;
+    scene->addChild(this, kLocalZ);
+    if (spec.countdown > 0) scheduleUpdate();
+    return true;
+}
+
+void HostPanel::close(const std::function<void()>& then) {
+    if (closed) return;
+    closed = true;
+    // Closing may drop the last reference; keep the panel until `then` has run.
+    engine::RefPtr<HostPanel> keep(this);
+    unscheduleUpdate();
+    removeFromParent();
+    if (then) then();
+}
+
+void HostPanel::showCountdown() {
+    if (!countdownLabel) return;
+    const int seconds = static_cast<int>(std::ceil(remaining));
+    if (seconds == shownSeconds) return;
+    shownSeconds = seconds;
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", seconds);
+    countdownLabel->setString(text);
+}
+
+void HostPanel::update(float dt) {
+    if (closed || spec.countdown <= 0) return;
+    remaining -= dt;
+    if (remaining > 0) {
+        showCountdown();
+        return;
+    }
+    close(spec.onCountdownEnd);
+}
+
+void HostPanel::onEnter() {
+    // The buttons register first, so at the shared priority they are asked before the catch-all below.
+    engine::Node::onEnter();
+    engine::Stage* stage = engine::Stage::current();
+    if (!stage) return;
+    touchListener = engine::TouchOneByOneListener::create();
+    touchListener->swallowTouches = true;
+    touchListener->onTouchBegan = [](engine::Touch*) { return true; };
+    touchListener->onTouchEnded = [this](engine::Touch*) {
+        if (spec.clickCloses && spec.onCancel) close(spec.onCancel);
+    };
+    stage->getEventDispatcher().addEventListenerWithFixedPriority(touchListener.get(), kTouchPriority);
+}
+
+void HostPanel::onExit() {
+    if (touchListener) {
+        if (engine::Stage* stage = engine::Stage::current())
+            stage->getEventDispatcher().removeEventListener(touchListener.get());
+        touchListener = nullptr;
+    }
+    engine::Node::onExit();
+}
