@@ -10,6 +10,7 @@ Usage: real_window_test.py PATH_TO_TORVEK
 
 import ctypes
 import os
+import random
 import shutil
 import struct
 import subprocess
@@ -32,8 +33,8 @@ NEAR = 28
 CENTRE = (0.40, 0.35, 0.60, 0.65)
 BOARD = (0.25, 0.12, 1.00, 0.95)
 UPPER = (0.00, 0.30, 1.00, 0.55)
-# The player's first cell and its right-hand neighbours on the scrolled board (left part of the board).
-START_CELLS = (0.28, 0.70, 0.45, 0.86)
+# The player's red cap.
+CAP = (190, 32, 48)
 
 
 def fail(message):
@@ -84,6 +85,24 @@ class Shot:
                     hits += 1
         return hits / max(total, 1)
 
+    def find(self, region, colour, step=2):
+        """The mean position (pixels) of the region's pixels near the colour, or None."""
+        x0, y0 = int(region[0] * self.width), int(region[1] * self.height)
+        x1, y1 = int(region[2] * self.width), int(region[3] * self.height)
+        xs = ys = n = 0
+        for y in range(y0, y1, step):
+            for x in range(x0, x1, step):
+                if all(abs(a - b) <= 20 for a, b in zip(self.rgb(x, y), colour)):
+                    xs, ys, n = xs + x, ys + y, n + 1
+        return (xs / n, ys / n) if n >= 4 else None
+
+    def save_ppm(self, path):
+        """Writes the picture as a PPM file (to look at after a failure)."""
+        with open(path, "wb") as out:
+            out.write(b"P6 %d %d 255\n" % (self.width, self.height))
+            for y in range(self.height):
+                out.write(bytes(v for x in range(self.width) for v in self.rgb(x, y)))
+
     def difference(self, other, region, step=2):
         """The share of the region's pixels that differ from the other picture's."""
         x0, y0 = int(region[0] * self.width), int(region[1] * self.height)
@@ -98,23 +117,37 @@ class Shot:
 
 
 class X:
-    """A private X server for one test."""
+    """A private X server for one test, on a display number of its own (other tests of the machine may run
+    servers on the low numbers and stop them)."""
 
     def __init__(self):
+        rng = random.Random(os.getpid() ^ int(time.time() * 1000))
+        for _ in range(20):
+            number = rng.randrange(200, 900)
+            if os.path.exists("/tmp/.X%d-lock" % number):
+                continue
+            if self._start(number):
+                break
+        else:
+            fail("Xvfb did not start")
+        self.display = ":%d" % number
+        self.env = dict(os.environ, DISPLAY=self.display, SDL_VIDEODRIVER="x11", SDL_AUDIODRIVER="dummy")
+
+    def _start(self, number):
         read_end, write_end = os.pipe()
         self.server = subprocess.Popen(
-            [need("Xvfb"), "-displayfd", str(write_end), "-screen", "0", "1280x800x24", "-nolisten", "tcp",
-             "-noreset"], pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            [need("Xvfb"), ":%d" % number, "-displayfd", str(write_end), "-screen", "0", "1280x800x24",
+             "-nolisten", "tcp", "-noreset"], pass_fds=(write_end,), stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL)
         os.close(write_end)
-        number = b""
+        # The server writes its display number once it accepts clients; it ends at once if the number is
+        # taken.
         with os.fdopen(read_end, "rb") as r:
-            while not number.endswith(b"\n"):
-                chunk = r.read(1)
-                if not chunk:
-                    fail("Xvfb did not start")
-                number += chunk
-        self.display = ":" + number.decode().strip()
-        self.env = dict(os.environ, DISPLAY=self.display, SDL_VIDEODRIVER="x11", SDL_AUDIODRIVER="dummy")
+            ready = r.readline()
+        if ready.strip() == str(number).encode():
+            return True
+        self.server.wait(10)
+        return False
 
     def run(self, *args):
         return subprocess.run(list(args), env=self.env, check=True, capture_output=True).stdout
@@ -125,9 +158,12 @@ class X:
 
 
 class Game:
+    # A level 1 whose enemies start far from the player, so a slow machine does not lose the player early.
+    SEED = "3"
+
     def __init__(self, x, binary, data_dir):
         self.x = x
-        self.process = subprocess.Popen([binary, "--data-dir", data_dir], env=x.env)
+        self.process = subprocess.Popen([binary, "--data-dir", data_dir, "--seed", self.SEED], env=x.env)
         self.window = None
         deadline = time.monotonic() + STEP_TIMEOUT
         while time.monotonic() < deadline and self.window is None:
@@ -165,6 +201,9 @@ class Game:
             if self.process.poll() is not None:
                 fail("%s: the game ended (exit %d)" % (what, self.process.returncode))
             if time.monotonic() > deadline:
+                keep = os.environ.get("TORVEK_WINDOW_SHOTS")
+                if keep:
+                    shot.save_ppm(os.path.join(keep, "failed-step.ppm"))
                 fail("%s: not seen within %.0f s (%s)" % (what, STEP_TIMEOUT, detail))
             time.sleep(0.2)
 
@@ -188,6 +227,23 @@ def less(region, colour, most):
     return test
 
 
+def player_moved(start, least):
+    def test(shot):
+        now = shot.find(BOARD, CAP)
+        if now is None:
+            return False, "the player is not seen"
+        moved = abs(now[0] - start[0]) + abs(now[1] - start[1])
+        return moved >= least, "moved %.0f pixels" % moved
+    return test
+
+
+def around(shot, point, size=0.06):
+    """The region of the given size (a fraction of the width) centred on a point of the picture."""
+    fx, fy = point[0] / shot.width, point[1] / shot.height
+    h = size * shot.width / shot.height
+    return (max(fx - size, 0), max(fy - h, 0), min(fx + size, 1), min(fy + h, 1))
+
+
 def changed(before, region, least):
     def test(shot):
         share = shot.difference(before, region)
@@ -200,13 +256,23 @@ def play_by_keyboard(x, binary, data_dir):
     try:
         game.wait_for("the menu", more(UPPER, MENU_SKY, 0.05))
         game.key("Return")  # New game: no saved game yet, so straight to the stage-1 card and the level
-        level = game.wait_for("the board of level 1", more(BOARD, GRASS, 0.25))
-        time.sleep(0.5)
-        level = game.shot()
-        game.hold("Right", 0.4)
-        walked = game.wait_for("the player walks", changed(level, START_CELLS, 0.02))
+        game.wait_for("the board of level 1", more(BOARD, GRASS, 0.25))
+        time.sleep(1.0)  # the fade into the level is over: keys reach the game
+        start = game.shot().find(BOARD, CAP)
+        if start is None:
+            fail("the player is not on the board")
+        # Right, or up where a brick stands to the right of the first cell.
+        for direction in ("Right", "Up"):
+            game.hold(direction, 0.5)
+            time.sleep(0.3)
+            walked = game.shot()
+            now = walked.find(BOARD, CAP)
+            if now and abs(now[0] - start[0]) + abs(now[1] - start[1]) >= 12:
+                break
+        walked = game.wait_for("the player walks", player_moved(start, 12))
+        spot = walked.find(BOARD, CAP)
         game.key("space")
-        game.wait_for("a bomb is laid", changed(walked, START_CELLS, 0.02))
+        game.wait_for("a bomb is laid", changed(walked, around(walked, spot), 0.04))
         game.key("p")
         game.wait_for("the pause panel after P", more(CENTRE, PANEL_FACE, 0.30))
         time.sleep(0.8)  # the panel has zoomed in and settled
