@@ -26,6 +26,7 @@
 #include "player/TorvekManPlayer.h"
 #include "services/BridgeMessages.h"
 #include "services/CallBackNativeAd.h"
+#include "ui/KeyHints.h"
 #include "ui/PlayFeedback.h"
 
 GameScene* GameScene::instance = nullptr;
@@ -141,10 +142,8 @@ void GameScene::initScene() {
     initGameLevel();
     initLabelGame();
     const bool newGameStart = progress.gameLevel == 1 && progress.gameScore == 0 && progress.countLife == 2;
-    const bool gamepad =
-        eng.stage().getEventDispatcher().getLastInput() == engine::EventDispatcher::InputKind::Gamepad;
-    engine::RefPtr<PlayFeedback> feedback =
-        PlayFeedback::create(level.playerUtility ? levelFile.levelUtilityType : -1, newGameStart, gamepad);
+    engine::RefPtr<PlayFeedback> feedback = PlayFeedback::create(
+        level.playerUtility ? levelFile.levelUtilityType : -1, newGameStart, KeyHints::gamepadInUse());
     addChild(feedback.get());
     playFeedback = feedback.get();
 

@@ -131,7 +131,7 @@ void GameScene::winGame() {
     replaceWithCard(popupWinGame);
 }
 
-void GameScene::powerUpTaken(int, const engine::Vec2& where) {
+void GameScene::powerUpTaken(int kind, const engine::Vec2& where) {
     if (playFeedback && level.boardLayer)
-        playFeedback->showPowerUp(level.boardLayer->convertToWorldSpace(where));
+        playFeedback->showPowerUp(kind, level.boardLayer->convertToWorldSpace(where));
 }

@@ -16,12 +16,12 @@ std::vector<const FocusGroup*>& groupsOnStage() {
     return groups;
 }
 
-// The glow reaches this far (design points) beyond the button's picture on each side.
-constexpr float kGlowMargin = 7.0f;
+// The focus is the game's gold-rimmed panel as a plate under the button, reaching this far (design points)
+// beyond the button's picture on each side.
+constexpr float kGlowMargin = 8.0f;
 constexpr float kPulsePeriod = 1.1f;
-constexpr float kPulseLow = 130.0f;
-constexpr float kPulseHigh = 235.0f;
-const engine::Color3B kGlowColour(255, 205, 70);
+constexpr float kPulseLow = 170.0f;
+constexpr float kPulseHigh = 255.0f;
 
 bool direction(engine::KeyCode code, float& dx, float& dy) {
     dx = dy = 0;
@@ -67,9 +67,8 @@ engine::Vec2 worldCentre(const MButton* button) {
 
 engine::RefPtr<FocusGroup> FocusGroup::create(int keyPriority) {
     engine::RefPtr<FocusGroup> group(new FocusGroup(keyPriority));
-    group->glow = engine::Sprite::create();
-    group->glow->setBlendFunc(engine::BlendFunc::Additive);
-    group->glow->setColor(kGlowColour);
+    group->glow = engine::Sprite::createWithSpriteFrameName("pauseBg.png");
+    if (!group->glow) group->glow = engine::Sprite::create();
     group->glow->setVisible(false);
     return group;
 }
@@ -166,8 +165,9 @@ bool FocusGroup::handleKey(engine::KeyCode code) {
 MButton* FocusGroup::nearest(float dx, float dy) const {
     if (!focused) return nullptr;
     const engine::Vec2 from = worldCentre(focused);
-    MButton* best = nullptr;
-    float bestScore = std::numeric_limits<float>::max();
+    // Buttons within 45 degrees of the way come first; only without any, anything on that side.
+    MButton* best[2] = {nullptr, nullptr};
+    float bestScore[2] = {std::numeric_limits<float>::max(), std::numeric_limits<float>::max()};
     for (MButton* button : buttons) {
         if (button == focused || !button->isVisible()) continue;
         const engine::Vec2 to = worldCentre(button);
@@ -176,12 +176,13 @@ MButton* FocusGroup::nearest(float dx, float dy) const {
         if (along <= 0.5f) continue;
         // Straight ahead wins over nearer buttons far to the side.
         const float score = along + 2.0f * across;
-        if (score < bestScore) {
-            bestScore = score;
-            best = button;
+        const int wide = along >= across ? 0 : 1;
+        if (score < bestScore[wide]) {
+            bestScore[wide] = score;
+            best[wide] = button;
         }
     }
-    return best;
+    return best[0] ? best[0] : best[1];
 }
 
 void FocusGroup::moveFocus(MButton* to) {
@@ -195,20 +196,20 @@ void FocusGroup::moveFocus(MButton* to) {
 void FocusGroup::placeGlow() {
     if (!glow) return;
     engine::Sprite* image = focused ? focused->getImage() : nullptr;
-    if (!image || !image->getSpriteFrame()) {
+    if (!image || !glow->getSpriteFrame()) {
         glow->setVisible(false);
         return;
     }
-    if (!glow->isFrameDisplayed(image->getSpriteFrame())) glow->setSpriteFrame(image->getSpriteFrame());
     const engine::Size size = image->getContentSize();
     const float w = size.width * std::fabs(image->getScaleX());
     const float h = size.height * std::fabs(image->getScaleY());
-    if (w <= 0 || h <= 0) return;
-    // The glow lies just under the picture, in the same drawing layer.
+    const engine::Size plate = glow->getContentSize();
+    if (w <= 0 || h <= 0 || plate.width <= 0 || plate.height <= 0) return;
+    // The plate lies just under the picture, in the same drawing layer.
     glow->setGlobalZOrder(image->getGlobalZOrder());
     glow->setPosition(image->getPosition());
-    glow->setScaleX(image->getScaleX() * (w + 2 * kGlowMargin) / w);
-    glow->setScaleY(image->getScaleY() * (h + 2 * kGlowMargin) / h);
+    glow->setScaleX((w + 2 * kGlowMargin) / plate.width);
+    glow->setScaleY((h + 2 * kGlowMargin) / plate.height);
     const float phase = 0.5f + 0.5f * std::sin(clock * 6.2831853f / kPulsePeriod);
     glow->setOpacity(static_cast<uint8_t>(kPulseLow + (kPulseHigh - kPulseLow) * phase));
     glow->setVisible(focusShown && isActive());

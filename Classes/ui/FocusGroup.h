@@ -11,9 +11,10 @@
 
 class MButton;
 
-// Lets the keyboard and a gamepad work a screen's buttons: one button has the focus, shown as a pulsing gold
-// glow of its own picture behind it; the arrows and the d-pad move the focus to the nearest button that way,
-// Tab to the next one, and Enter, Space or A press it. Screens add it as a child with their buttons.
+// Lets the keyboard and a gamepad work a screen's buttons: one button has the focus, shown as a pulsing plate
+// of the game's gold-rimmed panel behind it; the arrows and the d-pad move the focus to the nearest button
+// that way, Tab to the next one, and Enter, Space or A press it. Screens add it as a child with their
+// buttons.
 //
 // Only the group that came on stage last acts (the dialog over a screen, not the screen beneath), so keys
 // never reach buttons a dialog covers. The glow shows while the keyboard or a gamepad was used last; after a

@@ -1,12 +1,13 @@
 #include "ui/PlayFeedback.h"
 
 #include "engine/actions/Actions.h"
+#include "ui/KeyHints.h"
 
 namespace {
 
 constexpr const char* kFont = "HoboStd.ttf";
-// Over the board and the controls, under the dialogs.
-constexpr float kFeedbackZ = 15;
+// With the controls (drawn after them), under the dialogs.
+constexpr float kFeedbackZ = 10;
 constexpr float kRise = 34;
 constexpr float kPowerUpShown = 1.4f;
 constexpr float kHintShown = 5.0f;
@@ -41,11 +42,6 @@ const char* PlayFeedback::powerUpName(int kind) {
     return kind >= 0 && kind < 8 ? kNames[kind] : "";
 }
 
-const char* PlayFeedback::controlsHint(bool gamepad) {
-    return gamepad ? "D-pad or stick: walk   A: bomb   B: detonate   Start: pause"
-                   : "Arrows or WASD: walk   Space: bomb   X: detonate   P: pause";
-}
-
 engine::RefPtr<PlayFeedback> PlayFeedback::create(int powerUpKind, bool firstLevelHint, bool gamepad) {
     engine::RefPtr<PlayFeedback> feedback(new PlayFeedback());
     feedback->initPowerUpLabel(powerUpKind);
@@ -55,8 +51,8 @@ engine::RefPtr<PlayFeedback> PlayFeedback::create(int powerUpKind, bool firstLev
 }
 
 void PlayFeedback::initPowerUpLabel(int kind) {
-    const char* name = powerUpName(kind);
-    if (!*name) return;
+    // The level's own kind is ready; a level without one still gets the label.
+    const char* name = *powerUpName(kind) ? powerUpName(kind) : powerUpName(0);
     engine::RefPtr<engine::Node> holder = engine::Node::create();
     holder->setVisible(false);
     addChild(holder.get());
@@ -82,15 +78,20 @@ void PlayFeedback::initHint(bool gamepad) {
     engine::RefPtr<engine::Node> line = engine::Node::create();
     line->setPosition(400, 26);
     addChild(line.get());
-    hintLabel = addShadowedText(line.get(), controlsHint(gamepad), 17, engine::Color3B::white());
+    hintLabel = addShadowedText(line.get(), KeyHints::playLine(gamepad), 17, engine::Color3B::white());
     line->runAction(
         engine::Sequence::create({engine::Delay::create(kHintShown), engine::FadeTo::create(kFade, 0),
                                   engine::CallFunc::create([raw = line.get()] { raw->setVisible(false); })}));
 }
 
-void PlayFeedback::showPowerUp(const engine::Vec2& at) {
-    if (!powerUpLabel) return;
+void PlayFeedback::showPowerUp(int kind, const engine::Vec2& at) {
+    const char* name = powerUpName(kind);
+    if (!powerUpLabel || !*name) return;
     engine::Node* holder = powerUpLabel->getParent();
+    for (const engine::RefPtr<engine::Node>& child : holder->getChildren()) {
+        auto* text = static_cast<engine::Label*>(child.get());
+        if (text->getString() != name) text->setString(name);
+    }
     holder->stopAllActions();
     holder->setPosition(at.x, at.y + 26);
     holder->setOpacity(255);

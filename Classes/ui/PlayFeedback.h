@@ -18,11 +18,9 @@ class PlayFeedback : public engine::Node {
 
     // The name the player reads for a power-up kind ("" for none).
     static const char* powerUpName(int kind);
-    // The controls line of the first level.
-    static const char* controlsHint(bool gamepad);
 
-    // Shows the power-up's name at a point of the screen; it rises and fades.
-    void showPowerUp(const engine::Vec2& at);
+    // Shows the name of a power-up kind at a point of the screen; it rises and fades.
+    void showPowerUp(int kind, const engine::Vec2& at);
     // Shows "Stage clear" in the middle of the screen until the level is left.
     void showStageClear();
 

@@ -9,8 +9,8 @@
 #include "game/SavedGame.h"
 #include "services/CallBackNativeAd.h"
 #include "ui/AudioSwitches.h"
-#include "ui/LevelScreen.h"
 #include "ui/FocusGroup.h"
+#include "ui/LevelScreen.h"
 #include "ui/MenuScene.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include "engine/scene/Stage.h"
 #include "engine/storage/Settings.h"
 #include "game/StoredKeys.h"
-#include "ui/LevelScreen.h"
 #include "ui/FocusGroup.h"
+#include "ui/LevelScreen.h"
 #include "ui/MenuScene.h"
 
 namespace {

@@ -16,6 +16,7 @@
 #include "ScriptedDesktopDialogs.h"
 #include "engine/Engine.h"
 #include "engine/audio/SdlAudio.h"
+#include "engine/input/EventDispatcher.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/replay/ReplayPlayer.h"
 #include "engine/replay/ReplayRecorder.h"
@@ -246,6 +247,12 @@ bool DesktopHost::frameLimitReached() const {
 void DesktopHost::playTaps() {
     for (const DesktopOptions::Tap& tap : options_.taps) {
         if (tap.frame == framesRun_) input_->tap(engine::Vec2(tap.x, tap.y));
+    }
+    engine::EventDispatcher& events = engine::Engine::get().stage().getEventDispatcher();
+    for (const DesktopOptions::Key& key : options_.keys) {
+        if (key.frame != framesRun_) continue;
+        events.dispatchKey(key.code, true);
+        events.dispatchKey(key.code, false);
     }
 }
 

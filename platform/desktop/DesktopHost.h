@@ -76,7 +76,7 @@ class DesktopHost {
     int playbackExitCode() const;
     // Waits a little for an event while in the background and handles it; false when the app should quit.
     bool waitInBackground();
-    // Plays the scripted taps due before the next frame.
+    // Plays the scripted taps and keys due before the next frame.
     void playTaps();
     void enterBackground();
     void enterForeground();

@@ -32,6 +32,47 @@ bool parseTap(const std::string& text, DesktopOptions::Tap& out) {
     return true;
 }
 
+// "NAME@FRAME": one of the game's keys by name and a frame from 0.
+bool parseKey(const std::string& text, DesktopOptions::Key& out) {
+    static const struct {
+        const char* name;
+        engine::KeyCode code;
+    } kNames[] = {
+        {"left", engine::KeyCode::Left},
+        {"right", engine::KeyCode::Right},
+        {"up", engine::KeyCode::Up},
+        {"down", engine::KeyCode::Down},
+        {"enter", engine::KeyCode::Enter},
+        {"space", engine::KeyCode::Space},
+        {"escape", engine::KeyCode::Back},
+        {"tab", engine::KeyCode::Tab},
+        {"p", engine::KeyCode::P},
+        {"x", engine::KeyCode::X},
+        {"y", engine::KeyCode::Y},
+        {"n", engine::KeyCode::N},
+        {"pad-a", engine::KeyCode::PadA},
+        {"pad-b", engine::KeyCode::PadB},
+        {"pad-start", engine::KeyCode::PadStart},
+        {"pad-left", engine::KeyCode::PadLeft},
+        {"pad-right", engine::KeyCode::PadRight},
+        {"pad-up", engine::KeyCode::PadUp},
+        {"pad-down", engine::KeyCode::PadDown},
+    };
+    const size_t at = text.find('@');
+    if (at == std::string::npos) return false;
+    const std::string name = text.substr(0, at);
+    long long frame = 0;
+    if (!parseNumber(text.substr(at + 1), 0, 100000000, frame)) return false;
+    for (const auto& k : kNames) {
+        if (name == k.name) {
+            out.code = k.code;
+            out.frame = static_cast<long>(frame);
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 bool DesktopOptions::parse(const std::vector<std::string>& args, DesktopOptions& out, std::string& error) {
@@ -92,6 +133,17 @@ bool DesktopOptions::parse(const std::vector<std::string>& args, DesktopOptions&
                 return false;
             }
             out.taps.push_back(tap);
+        } else if (arg == "--key") {
+            Key key;
+            if (!value(v)) return false;
+            if (!parseKey(v, key)) {
+                error =
+                    "--key needs NAME@FRAME (left, right, up, down, enter, space, escape, tab, p, x, y, n, "
+                    "pad-a, pad-b, pad-start, pad-left, pad-right, pad-up, pad-down), not \"" +
+                    v + "\"";
+                return false;
+            }
+            out.keys.push_back(key);
         } else {
             error = "unknown option \"" + arg + "\"";
             return false;
@@ -140,6 +192,9 @@ std::string DesktopOptions::usage(const std::string& program) {
            "  --seed N              use a fixed random seed\n"
            "  --tap X,Y@FRAME       tap the design point X,Y (0..800, 0..480, origin bottom left)\n"
            "                        just before frame FRAME runs (frames count from 0); repeatable\n"
+           "  --key NAME@FRAME      press and let go a key just before frame FRAME runs: left, right,\n"
+           "                        up, down, enter, space, escape, tab, p, x, y, n, or a gamepad's\n"
+           "                        pad-a, pad-b, pad-start, pad-left, pad-right, pad-up, pad-down\n"
            "  --resources DIR       read the game's assets from DIR (default: found beside the program)\n"
            "  --record FILE         write the replay of this run to FILE\n"
            "                        (default: last.replay in the data directory)\n"
@@ -148,5 +203,14 @@ std::string DesktopOptions::usage(const std::string& program) {
            "                        --headless as fast as possible; exits 3 if the game no longer\n"
            "                        plays the same\n"
            "  --version             show the version\n"
-           "  --help                show this text\n";
+           "  --help                show this text\n"
+           "\n"
+           "Controls (the mouse and touch screens work as well):\n"
+           "  keyboard   arrows or W A S D walk, Space lays a bomb, X or Enter sets off your bombs\n"
+           "             (with the remote power-up), P pauses and resumes, Escape or Backspace goes back,\n"
+           "             F11 switches full screen\n"
+           "  gamepad    d-pad or left stick walks, A lays a bomb, B sets off your bombs, Start pauses\n"
+           "             and resumes, Back goes back\n"
+           "  menus      arrows, the d-pad or Tab choose a button, Enter, Space or A press it, Escape\n"
+           "             or B go back; Y and N answer a question\n";
 }

@@ -4,12 +4,20 @@
 #include <string>
 #include <vector>
 
+#include "engine/input/KeyCode.h"
+
 // The command line of the desktop game.
 struct DesktopOptions {
     // A touch that goes down and up at a design point (origin bottom left) before the given frame is run.
     struct Tap {
         float x = 0;
         float y = 0;
+        long frame = 0;
+    };
+
+    // A key pressed and let go before the given frame is run.
+    struct Key {
+        engine::KeyCode code = engine::KeyCode::Unknown;
         long frame = 0;
     };
 
@@ -23,6 +31,7 @@ struct DesktopOptions {
     std::vector<Tap> taps;         // scripted taps, in the order given
     std::string record;            // write the replay here ("" = last.replay in the data directory)
     std::string replay;            // play this replay back instead of playing
+    std::vector<Key> keys;         // scripted keys, in the order given
     bool help = false;
     bool version = false;
 

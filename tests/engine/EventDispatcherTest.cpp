@@ -214,4 +214,34 @@ TEST_F(EventDispatcherTest, KeysReachEveryKeyListenerOnceAndAreDroppedWhileDisab
     EXPECT_EQ(take(), (Log{"fixed:back"}));
 }
 
+// A panel over everything takes the keys for itself; the dispatcher remembers what was used last, also
+// while it drops input.
+TEST_F(EventDispatcherTest, ASwallowingKeyListenerKeepsKeysFromLaterOnesAndTheLastInputIsKept) {
+    RefPtr<KeyListener> panel = KeyListener::create();
+    panel->onKeyPressed = [this](KeyCode) { log.push_back("panel"); };
+    panel->swallowKeys = true;
+    RefPtr<KeyListener> screen = KeyListener::create();
+    screen->onKeyPressed = [this](KeyCode) { log.push_back("screen"); };
+    dispatcher.addEventListenerWithFixedPriority(screen.get(), -20);
+    EXPECT_EQ(dispatcher.getLastInput(), EventDispatcher::InputKind::None);
+
+    dispatcher.dispatchKey(KeyCode::Enter, true);
+    EXPECT_EQ(take(), (Log{"screen"}));
+    EXPECT_EQ(dispatcher.getLastInput(), EventDispatcher::InputKind::Keyboard);
+    dispatcher.addEventListenerWithFixedPriority(panel.get(), -40);
+    dispatcher.dispatchKey(KeyCode::PadA, true);
+    EXPECT_EQ(take(), (Log{"panel"}));
+    EXPECT_EQ(dispatcher.getLastInput(), EventDispatcher::InputKind::Gamepad);
+    dispatcher.removeEventListener(panel.get());
+    dispatcher.dispatchKey(KeyCode::Enter, true);
+    EXPECT_EQ(take(), (Log{"screen"}));
+
+    touch(Phase::Began, 1, 10);
+    EXPECT_EQ(dispatcher.getLastInput(), EventDispatcher::InputKind::Touch);
+    dispatcher.setEnabled(false);
+    dispatcher.dispatchKey(KeyCode::Space, true);
+    EXPECT_EQ(dispatcher.getLastInput(), EventDispatcher::InputKind::Keyboard) << "tracked while disabled";
+    EXPECT_TRUE(take().empty());
+}
+
 }  // namespace

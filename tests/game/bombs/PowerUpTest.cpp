@@ -3,6 +3,7 @@
 
 #include "BombSceneFixture.h"
 #include "controls/MButton.h"
+#include "ui/PlayFeedback.h"
 
 namespace {
 
@@ -85,6 +86,11 @@ TEST_F(PowerUpTest, PickUpAppliesEachKind) {
         EXPECT_EQ(audio().currentMusic(), "stage-main-theme-find-the-door.wav");
         EXPECT_FALSE(utilityItem->isVisible());
         EXPECT_EQ(utilityItem->getPosition(), engine::Vec2(kParkedCoord, kParkedCoord));
+        // The player is told what it was, near where it was.
+        engine::Label* name = scene->playFeedback->getPowerUpLabel();
+        ASSERT_NE(name, nullptr);
+        EXPECT_EQ(name->getString(), PlayFeedback::powerUpName(c.kind));
+        EXPECT_TRUE(name->getParent()->isVisible());
         c.check(*scene);
     }
 }
