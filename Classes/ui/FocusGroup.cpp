@@ -20,6 +20,7 @@ std::vector<const FocusGroup*>& groupsOnStage() {
 // beyond the button's picture on each side.
 constexpr float kGlowMargin = 8.0f;
 constexpr float kPulsePeriod = 1.1f;
+constexpr float kBreath = 0.07f;
 constexpr float kPulseLow = 170.0f;
 constexpr float kPulseHigh = 255.0f;
 
@@ -185,7 +186,16 @@ MButton* FocusGroup::nearest(float dx, float dy) const {
     return best[0] ? best[0] : best[1];
 }
 
+void FocusGroup::restorePicture() {
+    if (grown && grown->getImage()) {
+        grown->getImage()->setScaleX(grownScaleX);
+        grown->getImage()->setScaleY(grownScaleY);
+    }
+    grown = nullptr;
+}
+
 void FocusGroup::moveFocus(MButton* to) {
+    restorePicture();
     focused = to;
     if (!glow) return;
     glow->removeFromParentAndCleanup(false);
@@ -201,8 +211,9 @@ void FocusGroup::placeGlow() {
         return;
     }
     const engine::Size size = image->getContentSize();
-    const float w = size.width * std::fabs(image->getScaleX());
-    const float h = size.height * std::fabs(image->getScaleY());
+    const bool resting = grown != focused;
+    const float w = size.width * std::fabs(resting ? image->getScaleX() : grownScaleX);
+    const float h = size.height * std::fabs(resting ? image->getScaleY() : grownScaleY);
     const engine::Size plate = glow->getContentSize();
     if (w <= 0 || h <= 0 || plate.width <= 0 || plate.height <= 0) return;
     // The plate lies just under the picture, in the same drawing layer.
@@ -212,7 +223,22 @@ void FocusGroup::placeGlow() {
     glow->setScaleY((h + 2 * kGlowMargin) / plate.height);
     const float phase = 0.5f + 0.5f * std::sin(clock * 6.2831853f / kPulsePeriod);
     glow->setOpacity(static_cast<uint8_t>(kPulseLow + (kPulseHigh - kPulseLow) * phase));
-    glow->setVisible(focusShown && isActive());
+    const bool shown = focusShown && isActive();
+    glow->setVisible(shown);
+    // The focused picture also breathes a little, so the focus shows on any background.
+    if (!shown) {
+        restorePicture();
+        return;
+    }
+    if (grown != focused) {
+        restorePicture();
+        grown = focused;
+        grownScaleX = image->getScaleX();
+        grownScaleY = image->getScaleY();
+    }
+    const float grow = 1.0f + kBreath * phase;
+    image->setScaleX(grownScaleX * grow);
+    image->setScaleY(grownScaleY * grow);
 }
 
 void FocusGroup::update(float dt) {
@@ -242,6 +268,7 @@ void FocusGroup::onExit() {
     groups.erase(std::remove(groups.begin(), groups.end(), this), groups.end());
     removeKeyListener();
     backPressed = false;
+    restorePicture();
     if (glow) glow->setVisible(false);
     engine::Node::onExit();
 }

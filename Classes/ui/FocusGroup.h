@@ -74,6 +74,8 @@ class FocusGroup : public engine::Node {
     MButton* nearest(float dx, float dy) const;
     void moveFocus(MButton* to);
     void placeGlow();
+    // Gives the picture that breathed with the focus its own scale back.
+    void restorePicture();
     void removeKeyListener();
 
     int keyPriority;
@@ -87,5 +89,8 @@ class FocusGroup : public engine::Node {
     engine::RefPtr<engine::KeyListener> keyListener;
     bool swallowKeys = false;
     bool focusShown = false;
+    // The button whose picture breathes, and its picture's own scale.
+    MButton* grown = nullptr;
+    float grownScaleX = 1, grownScaleY = 1;
     float clock = 0;
 };

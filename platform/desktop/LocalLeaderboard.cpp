@@ -125,7 +125,8 @@ bool LocalLeaderboard::submit(const std::string& scoreText, const std::string& l
     const bool known = std::any_of(rows_.begin(), rows_.end(), [&row](const Row& r) {
         return r.score == row.score && r.level == row.level;
     });
-    if (!known) {
+    // A game that scored nothing is no row of a best list.
+    if (!known && row.score > 0) {
         rows_.insert(std::upper_bound(rows_.begin(), rows_.end(), row, ranksBefore), row);
         if (rows_.size() > kRows) rows_.resize(kRows);
     }

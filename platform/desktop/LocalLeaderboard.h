@@ -27,9 +27,10 @@ class LocalLeaderboard {
     explicit LocalLeaderboard(std::string filePath, Clock today = nullptr);
 
     // Records a score and a level given as decimal text (anything else counts as 0). Each best is replaced
-    // when the new value is higher, or set when none exists yet; the pair joins the ten best rows unless the
-    // same pair is there already. The file is replaced whole (a fresh temporary file, synced, renamed). False,
-    // told on stderr, when the file could not be written (the bests in memory are updated all the same).
+    // when the new value is higher, or set when none exists yet; a pair with points joins the ten best rows
+    // unless the same pair is there already. The file is replaced whole (a fresh temporary file, synced,
+    // renamed). False, told on stderr, when the file could not be written (the bests in memory are updated
+    // all the same).
     bool submit(const std::string& scoreText, const std::string& levelText);
 
     const Entry& bestScore() const { return bestScore_; }

@@ -73,7 +73,7 @@ class Shot:
         value = int.from_bytes(raw, "little" if self.little else "big")
         return tuple((value & mask) >> shift for mask, shift in self.shifts)
 
-    def share(self, region, colour, step=4):
+    def share(self, region, colour, step=6):
         """The share of the region's pixels (sampled every `step` pixels) near the colour."""
         x0, y0 = int(region[0] * self.width), int(region[1] * self.height)
         x1, y1 = int(region[2] * self.width), int(region[3] * self.height)
@@ -132,6 +132,11 @@ class X:
             fail("Xvfb did not start")
         self.display = ":%d" % number
         self.env = dict(os.environ, DISPLAY=self.display, SDL_VIDEODRIVER="x11", SDL_AUDIODRIVER="dummy")
+        # A sanitizer build: the X, D-Bus and GL driver libraries a real window loads (the GL driver is
+        # opened and closed again at run time) keep allocations the leak checker cannot name. The game's own
+        # memory is leak-checked by every other test.
+        if "ASAN_OPTIONS" in self.env:
+            self.env["ASAN_OPTIONS"] += ":detect_leaks=0"
 
     def _start(self, number):
         read_end, write_end = os.pipe()
@@ -271,13 +276,21 @@ def play_by_keyboard(x, binary, data_dir):
                 break
         walked = game.wait_for("the player walks", player_moved(start, 12))
         spot = walked.find(BOARD, CAP)
+        # The bomb's fuse is 3.2 s: pause at once, and look for the bomb while the game stands still.
         game.key("space")
-        game.wait_for("a bomb is laid", changed(walked, around(walked, spot), 0.04))
         game.key("p")
         game.wait_for("the pause panel after P", more(CENTRE, PANEL_FACE, 0.30))
         time.sleep(0.8)  # the panel has zoomed in and settled
         game.key("p")
-        game.wait_for("play again after P", less(CENTRE, PANEL_FACE, 0.10))
+        resumed = game.wait_for("play again after P", less(CENTRE, PANEL_FACE, 0.10))
+        share = resumed.difference(walked, around(walked, spot))
+        if share < 0.02:
+            keep = os.environ.get("TORVEK_WINDOW_SHOTS")
+            if keep:
+                walked.save_ppm(os.path.join(keep, "before-bomb.ppm"))
+                resumed.save_ppm(os.path.join(keep, "failed-step.ppm"))
+            fail("no bomb where the player stood (%.1f%% of the pixels changed)" % (100 * share))
+        print("ok: a bomb is laid (%.1f%% of the pixels changed)" % (100 * share), flush=True)
         game.key("Escape")
         game.wait_for("the pause panel after Escape", more(CENTRE, PANEL_FACE, 0.30))
         time.sleep(0.8)

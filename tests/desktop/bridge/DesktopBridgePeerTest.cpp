@@ -173,8 +173,7 @@ TEST_F(DesktopBridgePeerTest, HighScoresGoToTheLocalLeaderboardAndAreShown) {
     EXPECT_TRUE(scripted->leaderboards().empty()) << "shown once the menu has been drawn again";
     app.step();
     ASSERT_EQ(scripted->leaderboards().size(), 1u);
-    ASSERT_EQ(scripted->leaderboards()[0].size(), 1u);
-    EXPECT_EQ(scripted->leaderboards()[0][0].score, 0);
+    EXPECT_TRUE(scripted->leaderboards()[0].empty()) << "no points yet, no row";
     EXPECT_NE(leaderboardFile().find("\"best_score\": 0"), std::string::npos) << leaderboardFile();
 
     setStored("game_high_score", 15300);
@@ -183,10 +182,9 @@ TEST_F(DesktopBridgePeerTest, HighScoresGoToTheLocalLeaderboardAndAreShown) {
     app.step(2);
     ASSERT_EQ(scripted->leaderboards().size(), 2u);
     const std::vector<DesktopDialogs::LeaderboardRow>& rows = scripted->leaderboards()[1];
-    ASSERT_EQ(rows.size(), 2u) << "the new best joins the rows, best first";
+    ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].score, 15300);
     EXPECT_EQ(rows[0].level, 9);
-    EXPECT_EQ(rows[1].score, 0);
     EXPECT_NE(leaderboardFile().find("\"best_level\": 9"), std::string::npos);
 }
 

@@ -45,6 +45,32 @@ TEST_F(LocalLeaderboardTest, KeepsTheBestOfEachWithTheDayItWasReached) {
     EXPECT_FALSE(std::filesystem::exists(file + ".tmp"));
 }
 
+// The ten best submissions with points, best first, each pair once; kept across runs, and a damaged row of
+// the file is skipped, not the whole list.
+TEST_F(LocalLeaderboardTest, KeepsTheTenBestRowsBestFirst) {
+    {
+        LocalLeaderboard board(file, clock);
+        for (int n = 1; n <= 12; ++n) board.submit(std::to_string(n * 100), std::to_string(n));
+        board.submit("1200", "12");  // the same pair again
+        board.submit("0", "1");      // no points
+        board.submit("1200", "13");  // same score, higher level: ranks first
+    }
+    LocalLeaderboard reread(file, clock);
+    const std::vector<LocalLeaderboard::Row>& rows = reread.rows();
+    ASSERT_EQ(rows.size(), LocalLeaderboard::kRows);
+    EXPECT_EQ(rows[0].score, 1200);
+    EXPECT_EQ(rows[0].level, 13);
+    EXPECT_EQ(rows[1].level, 12);
+    EXPECT_EQ(rows.back().score, 400);
+    EXPECT_EQ(rows[0].date, today);
+
+    write(R"({"best_rows": [{"score": 700, "level": 3, "date": "2026-01-01"}, {"score": "x"}, 5,
+                            {"score": 900, "level": 4, "date": "2026-01-01"}]})");
+    LocalLeaderboard damaged(file, clock);
+    ASSERT_EQ(damaged.rows().size(), 2u);
+    EXPECT_EQ(damaged.rows()[0].score, 900);
+}
+
 TEST_F(LocalLeaderboardTest, TextThatIsNoWholeNumberCountsAsZero) {
     LocalLeaderboard board(file, clock);
     for (const char* text : {"", "12a", "abc", "99999999999", "1e3"}) {
