@@ -27,6 +27,7 @@
 #include "services/BridgeMessages.h"
 #include "services/CallBackNativeAd.h"
 #include "ui/KeyHints.h"
+#include "ui/KeyHintsPanel.h"
 #include "ui/PlayFeedback.h"
 
 GameScene* GameScene::instance = nullptr;
@@ -146,6 +147,9 @@ void GameScene::initScene() {
         level.playerUtility ? levelFile.levelUtilityType : -1, newGameStart, KeyHints::gamepadInUse());
     addChild(feedback.get());
     playFeedback = feedback.get();
+    engine::RefPtr<KeyHintsPanel> hints = KeyHintsPanel::create();
+    addChild(hints.get());
+    keyHints = hints.get();
 
     eng.audio().playBackgroundMusic("stage-main-theme.wav", true);
     CallBackNativeAd::getInstance()->loadAdFullScreen();

@@ -29,6 +29,7 @@ class Bomb;
 class FourDirButton;
 class Joystick;
 class MButton;
+class KeyHintsPanel;
 class PlayFeedback;
 class Titles;
 class TorvekManPlayer;
@@ -236,6 +237,8 @@ class GameScene : public engine::Layer, public PlayerCommands, public BlastHost,
     engine::Label* scoreLabel = nullptr;
     // Power-up names, "Stage clear" and the first level's controls line.
     PlayFeedback* playFeedback = nullptr;
+    // The keys beside the pause menu.
+    KeyHintsPanel* keyHints = nullptr;
 
   protected:
     GameScene();

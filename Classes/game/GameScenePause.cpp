@@ -6,6 +6,8 @@
 #include "engine/audio/Audio.h"
 #include "game/GameScene.h"
 #include "game/GameUtility.h"
+#include "ui/KeyHints.h"
+#include "ui/KeyHintsPanel.h"
 #include "ui/PopupGame.h"
 
 void GameScene::pauseCommand() {
@@ -30,6 +32,7 @@ void GameScene::handlePauseGame() {
     engine::RefPtr<PopupGame> popup = PopupGame::create(popupPauseGame, std::move(actions));
     popup->setPosition(0, 0);
     addChild(popup.get(), kPopupLocalZ, kPopupTag);
+    if (keyHints) keyHints->show(KeyHints::gamepadInUse());
     engine::Engine::get().audio().pauseAllEffects();
     for (BaseEnemy* enemy : level.enemies) enemy->pause();
     if (level.gameUtility) {
@@ -39,6 +42,7 @@ void GameScene::handlePauseGame() {
 
 void GameScene::handleUnpauseGame() {
     level.isPauseGame = false;
+    if (keyHints) keyHints->hide();
     engine::Engine::get().audio().resumeAllEffects();
     resume();
     if (level.gameUtility) {

@@ -206,27 +206,9 @@ void FocusGroup::moveFocus(MButton* to) {
 void FocusGroup::placeGlow() {
     if (!glow) return;
     engine::Sprite* image = focused ? focused->getImage() : nullptr;
-    if (!image || !glow->getSpriteFrame()) {
-        glow->setVisible(false);
-        return;
-    }
-    const engine::Size size = image->getContentSize();
-    const bool resting = grown != focused;
-    const float w = size.width * std::fabs(resting ? image->getScaleX() : grownScaleX);
-    const float h = size.height * std::fabs(resting ? image->getScaleY() : grownScaleY);
-    const engine::Size plate = glow->getContentSize();
-    if (w <= 0 || h <= 0 || plate.width <= 0 || plate.height <= 0) return;
-    // The plate lies just under the picture, in the same drawing layer.
-    glow->setGlobalZOrder(image->getGlobalZOrder());
-    glow->setPosition(image->getPosition());
-    glow->setScaleX((w + 2 * kGlowMargin) / plate.width);
-    glow->setScaleY((h + 2 * kGlowMargin) / plate.height);
-    const float phase = 0.5f + 0.5f * std::sin(clock * 6.2831853f / kPulsePeriod);
-    glow->setOpacity(static_cast<uint8_t>(kPulseLow + (kPulseHigh - kPulseLow) * phase));
-    const bool shown = focusShown && isActive();
-    glow->setVisible(shown);
-    // The focused picture also breathes a little, so the focus shows on any background.
+    const bool shown = focusShown && isActive() && image && glow->getSpriteFrame();
     if (!shown) {
+        if (glow->isVisible()) glow->setVisible(false);
         restorePicture();
         return;
     }
@@ -236,6 +218,21 @@ void FocusGroup::placeGlow() {
         grownScaleX = image->getScaleX();
         grownScaleY = image->getScaleY();
     }
+    const engine::Size size = image->getContentSize();
+    const float w = size.width * std::fabs(grownScaleX);
+    const float h = size.height * std::fabs(grownScaleY);
+    const engine::Size plate = glow->getContentSize();
+    if (w <= 0 || h <= 0 || plate.width <= 0 || plate.height <= 0) return;
+    // The plate lies just under the picture, in the same drawing layer (set only when it changes: a new
+    // order makes the frame sort its pictures again).
+    if (glow->getGlobalZOrder() != image->getGlobalZOrder()) glow->setGlobalZOrder(image->getGlobalZOrder());
+    glow->setPosition(image->getPosition());
+    glow->setScaleX((w + 2 * kGlowMargin) / plate.width);
+    glow->setScaleY((h + 2 * kGlowMargin) / plate.height);
+    const float phase = 0.5f + 0.5f * std::sin(clock * 6.2831853f / kPulsePeriod);
+    glow->setOpacity(static_cast<uint8_t>(kPulseLow + (kPulseHigh - kPulseLow) * phase));
+    if (!glow->isVisible()) glow->setVisible(true);
+    // The focused picture also breathes a little, so the focus shows on any background.
     const float grow = 1.0f + kBreath * phase;
     image->setScaleX(grownScaleX * grow);
     image->setScaleY(grownScaleY * grow);

@@ -117,8 +117,6 @@ class PopupGame : public engine::Node {
     // The sound and music switches at (-x, y) and (x, y) of the panel.
     void initSoundMusicSwitches(float x, float y, float idle, float touched);
     void placeControlMarkers(int method);
-    // The pause menu's list of keys (or of the gamepad's buttons, when one is in use), left of the panel.
-    void initKeyHints();
     // Switches off the buttons of the dialog (it now lies under the start card).
     void stopButtons();
     // A key or a click on the start card: the level opens now instead of at the end of the wait.

@@ -13,7 +13,6 @@
 #include "services/DownloadLinkImageGame.h"
 #include "ui/AudioSwitches.h"
 #include "ui/FocusGroup.h"
-#include "ui/KeyHints.h"
 #include "ui/PopupGame.h"
 
 namespace {
@@ -36,7 +35,6 @@ constexpr float kMarkerWidth = 20.0f;
 constexpr float kTextMargin = 24.0f;
 
 const engine::Color3B kRed(255, 0, 0);
-const engine::Color3B kGold(255, 214, 72);
 
 // Scales a node so that its content fills w x h.
 void stretch(engine::Node* node, float w, float h) {
@@ -232,7 +230,6 @@ void PopupGame::initPauseGame() {
         if (button) button->setButtonGlobalZOder(kPanelButtonZ);
     }
     focus->setFocus(play);
-    initKeyHints();
     // P and Start close the menu they opened, as the back key does.
     for (engine::KeyCode key : {engine::KeyCode::P, engine::KeyCode::PadStart}) {
         focus->bindKey(key, [this] {
@@ -252,28 +249,6 @@ void PopupGame::initPauseGame() {
         *markers[i] = marker.get();
     }
     placeControlMarkers(engine::Engine::get().settings().getIntegerForKey(storedKey::kControlMethod));
-}
-
-void PopupGame::initKeyHints() {
-    const std::vector<const char*> lines = KeyHints::pauseLines(KeyHints::gamepadInUse());
-    constexpr float kX = 132, kTop = 356, kLine = 27, kPlayLines = 5;
-    engine::RefPtr<engine::Sprite> frame = engine::Sprite::createWithSpriteFrameName("pauseBg.png");
-    if (frame) {
-        stretch(frame.get(), 215, kLine * lines.size() + 44);
-        frame->setPosition(kX, kTop + 22 - (kLine * lines.size() + 44) / 2);
-        frame->setGlobalZOrder(kPanelZ);
-        addChild(frame.get());
-    }
-    float y = kTop;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        // The title in gold; a gap between the keys of play and those of the menus.
-        const bool title = i == 0;
-        if (i == kPlayLines) y -= 8;
-        engine::Label* line = addText(this, lines[i], title ? 22 : 16, engine::TextHAlignment::Center,
-                                      title ? kGold : engine::Color3B::white(), kX, y, 0);
-        if (line) line->setGlobalZOrder(kPanelButtonZ);
-        y -= kLine;
-    }
 }
 
 void PopupGame::initSettingGame() {

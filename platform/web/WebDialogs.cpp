@@ -1,21 +1,23 @@
 #include "WebDialogs.h"
 
 #include "platform/desktop/ExternalLinks.h"
+#include "platform/host/HostAnswers.h"
 
 // In page/host.js.
 extern "C" {
-int torvek_confirm(const char* text);
-void torvek_alert(const char* text);
 void torvek_open_tab(const char* url);
 }
 
-DesktopDialogs::RateChoice WebDialogs::askRateGame() {
-    return torvek_confirm("Enjoying Torvek? Would you like to rate it?") ? RateChoice::Rate
-                                                                         : RateChoice::Remind;
+void WebDialogs::askRateGame(std::function<void(RateChoice)> answer) {
+    HostAnswers::askRating(std::move(answer));
 }
 
-void WebDialogs::showMessage(const std::string& title, const std::string& text) {
-    torvek_alert((title + "\n\n" + text).c_str());
+void WebDialogs::showLeaderboard(const std::vector<LeaderboardRow>& rows) {
+    HostAnswers::showLeaderboard(rows);
+}
+
+void WebDialogs::playIntermission(std::function<void()> watched) {
+    HostAnswers::playIntermission(std::move(watched));
 }
 
 void WebDialogs::openUrl(const std::string& url) {

@@ -19,8 +19,6 @@ mergeInto(LibraryManager.library, {
   torvek_page_ended: function () {
     if (Module["onGameEnded"]) Module["onGameEnded"]();
   },
-  torvek_confirm: function (text) { return window.confirm(UTF8ToString(text)) ? 1 : 0; },
-  torvek_alert: function (text) { window.alert(UTF8ToString(text)); },
   // A new tab without an opener: it cannot reach or navigate the game's page.
   torvek_open_tab: function (url) { window.open(UTF8ToString(url), "_blank", "noopener,noreferrer"); },
 });
