@@ -6,6 +6,7 @@ namespace {
 
 class InWindowDialogs : public DesktopDialogs {
   public:
+    explicit InWindowDialogs(bool openLinks) : openLinks_(openLinks) {}
     void askRateGame(std::function<void(RateChoice)> answer) override {
         HostAnswers::askRating(std::move(answer));
     }
@@ -15,13 +16,18 @@ class InWindowDialogs : public DesktopDialogs {
     void playIntermission(std::function<void()> watched) override {
         HostAnswers::playIntermission(std::move(watched));
     }
-    void openUrl(const std::string& url) override { ExternalLinks::openInBrowser(url); }
+    void openUrl(const std::string& url) override {
+        if (openLinks_) ExternalLinks::openInBrowser(url);
+    }
+
+  private:
+    bool openLinks_;
 };
 
 }  // namespace
 
-std::unique_ptr<DesktopDialogs> DesktopDialogs::inGameWindow() {
-    return std::make_unique<InWindowDialogs>();
+std::unique_ptr<DesktopDialogs> DesktopDialogs::inGameWindow(bool openLinks) {
+    return std::make_unique<InWindowDialogs>(openLinks);
 }
 
 const char* DesktopDialogs::answerText(RateChoice choice) {

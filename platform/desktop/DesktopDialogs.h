@@ -26,8 +26,9 @@ class DesktopDialogs {
     // Opens an address in the browser. Callers pass only addresses ExternalLinks::isOpenableUrl accepts.
     virtual void openUrl(const std::string& url) = 0;
 
-    // The game window's own panels, and the browser for links.
-    static std::unique_ptr<DesktopDialogs> inGameWindow();
+    // The game window's own panels, and the browser for links unless `openLinks` is false (a replay shows
+    // the panels as they were, and opens nothing).
+    static std::unique_ptr<DesktopDialogs> inGameWindow(bool openLinks = true);
     // The answer's word on the bridge: "rate", "remind" or "cancel".
     static const char* answerText(RateChoice choice);
 };

@@ -13,7 +13,6 @@
 #include "DesktopReplay.h"
 #include "DesktopWindow.h"
 #include "ResourceDirectory.h"
-#include "ScriptedDesktopDialogs.h"
 #include "engine/Engine.h"
 #include "engine/audio/SdlAudio.h"
 #include "engine/input/EventDispatcher.h"
@@ -192,10 +191,10 @@ bool DesktopHost::start() {
     engine::Engine& e = engine::Engine::install(std::move(config));
     e.stage().setFrameSize(frame);
     if (playing) {
-        // The peer still sees the game's requests (its panels and dialogs keep their place in the run), but
-        // opens nothing and ends nothing; its answers are the recorded ones.
+        // The peer still sees the game's requests (its panels in the game window show and take input as in
+        // the run), but opens nothing and ends nothing; its answers are the recorded ones.
         DesktopBridgePeer::Services services;
-        services.dialogs = std::make_unique<ScriptedDesktopDialogs>();
+        services.dialogs = DesktopDialogs::inGameWindow(false);
         services.quit = [] {};
         peer_ = std::make_unique<DesktopBridgePeer>(e.bridge(), std::move(services));
     } else {

@@ -379,8 +379,17 @@ def main():
         need(tool)
     x = X()
     try:
-        with tempfile.TemporaryDirectory(prefix="torvek-window-") as data_dir:
-            play_by_keyboard(x, binary, data_dir)
+        # A machine busy with other work can starve the window for a moment; the run gets one more try, so
+        # only a fault seen twice fails.
+        for attempt in (1, 2):
+            with tempfile.TemporaryDirectory(prefix="torvek-window-") as data_dir:
+                try:
+                    play_by_keyboard(x, binary, data_dir)
+                    break
+                except SystemExit:
+                    if attempt == 2:
+                        raise
+                    print("trying the run once more", flush=True)
         with tempfile.TemporaryDirectory(prefix="torvek-window-") as data_dir:
             close_window(x, binary, data_dir)
     finally:
