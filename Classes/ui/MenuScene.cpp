@@ -19,6 +19,7 @@
 #include "ui/AudioSwitches.h"
 #include "ui/FocusGroup.h"
 #include "ui/PopupGame.h"
+#include "ui/ScreenPieces.h"
 
 namespace {
 
@@ -72,11 +73,7 @@ void MenuScene::initScene() {
 }
 
 void MenuScene::initMenuBackGround() {
-    engine::RefPtr<engine::Sprite> background = engine::Sprite::create("MenuBackGround.jpg");
-    if (!background) return;
-    background->setAnchorPoint(engine::Vec2(0, 0));
-    background->setPosition(0, 0);
-    addChild(background.get());
+    screenPieces::addFullScreenPicture(this, "MenuBackGround.jpg");
 }
 
 void MenuScene::initMenuButtons() {
@@ -118,12 +115,7 @@ void MenuScene::showSwitchStates() {
 
 void MenuScene::initSceneUpdate() {
     isUpdateScene = true;
-    engine::RefPtr<engine::Sprite> background = engine::Sprite::create("Images/mainBg.jpg");
-    if (background) {
-        background->setAnchorPoint(engine::Vec2(0, 0));
-        background->setPosition(0, 0);
-        addChild(background.get(), -1);
-    }
+    screenPieces::addFullScreenPicture(this, "Images/mainBg.jpg", -1);
     addPopup(popupUpdateGame);
 }
 

@@ -1,5 +1,7 @@
 #include "ui/PopupGame.h"
 
+#include <iterator>
+
 #include "controls/MButton.h"
 #include "engine/Engine.h"
 #include "engine/actions/Actions.h"
@@ -38,28 +40,13 @@ engine::RefPtr<PopupGame> PopupGame::create(int kind, Actions actions) {
     engine::RefPtr<FocusGroup> focus = FocusGroup::create();
     popup->addChild(focus.get());
     popup->focus = focus.get();
-    switch (kind) {
-        case popupStartGame:
-            popup->initStartGame();
-            break;
-        case popupConfirmNewGame:
-            popup->initConfirmNewGame();
-            break;
-        case popupPauseGame:
-            popup->initPauseGame();
-            break;
-        case popupExitGame:
-            popup->initExitGame();
-            break;
-        case popupSettingGame:
-            popup->initSettingGame();
-            break;
-        case popupUpdateGame:
-            popup->initUpdateGame();
-            break;
-        default:
-            break;
-    }
+    // The builders by kind, in the order of typePopupGame.
+    static constexpr void (*kBuilders[])(PopupGame&) = {
+        [](PopupGame& p) { p.initStartGame(); },   [](PopupGame& p) { p.initConfirmNewGame(); },
+        [](PopupGame& p) { p.initPauseGame(); },   [](PopupGame& p) { p.initExitGame(); },
+        [](PopupGame& p) { p.initSettingGame(); }, [](PopupGame& p) { p.initUpdateGame(); },
+    };
+    if (kind >= 0 && kind < static_cast<int>(std::size(kBuilders))) kBuilders[kind](*popup);
     return popup;
 }
 

@@ -14,6 +14,7 @@
 #include "ui/AudioSwitches.h"
 #include "ui/FocusGroup.h"
 #include "ui/PopupGame.h"
+#include "ui/ScreenPieces.h"
 
 namespace {
 
@@ -22,9 +23,6 @@ constexpr float kScreenCentreY = 240.0f;
 constexpr uint8_t kDimmerOpacity = 200;
 constexpr const char* kFont = "HoboStd.ttf";
 // The start sequence of a card, found again so that it is never started twice on one popup.
-
-constexpr float kStageIconHeight = 40.0f;
-constexpr float kStageNumberHeight = 70.0f;
 
 constexpr float kPanelZ = 11;
 constexpr int kPanelButtonZ = 12;
@@ -89,33 +87,11 @@ void PopupGame::initLayerColor() {
 }
 
 void PopupGame::initBackGround() {
-    engine::RefPtr<engine::Sprite> background = engine::Sprite::create("PopupGameBg.jpg");
-    if (!background) return;
-    background->setAnchorPoint(engine::Vec2(0, 0));
-    background->setPosition(0, 0);
-    addChild(background.get());
+    screenPieces::addFullScreenPicture(this, "PopupGameBg.jpg");
 }
 
 void PopupGame::initGameLevelIndiator() {
-    const int level = SavedGame::levelToPlay();
-
-    engine::RefPtr<engine::Sprite> stage = engine::Sprite::createWithSpriteFrameName("stage.png");
-    if (!stage) stage = engine::Sprite::create();
-    const float stageHeight = stage->getContentSize().height;
-    if (stageHeight > 0) stage->setScale(kStageIconHeight / stageHeight);
-    stage->setPosition(kScreenCentreX - 40, kScreenCentreY);
-    addChild(stage.get());
-
-    char text[100];
-    std::snprintf(text, sizeof(text), "%i", level);
-    engine::RefPtr<engine::Label> number = engine::Label::createWithBMFont("fonts/font_number.fnt", text);
-    if (!number) return;
-    const float numberHeight = number->getContentSize().height;
-    if (numberHeight > 0) number->setScale(kStageNumberHeight / numberHeight);
-    number->setAnchorPoint(engine::Vec2(0, 0.5f));
-    number->setPosition(stage->getPositionX() + stage->getBoundingBox().size.width / 2 + 15,
-                        stage->getPositionY() - 18);
-    addChild(number.get());
+    screenPieces::addStageNumber(this, SavedGame::levelToPlay());
 }
 
 void PopupGame::initStartGame() {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 #include "engine/Engine.h"
 #include "engine/actions/Actions.h"
@@ -15,13 +16,12 @@
 #include "ui/FocusGroup.h"
 #include "ui/LevelScreen.h"
 #include "ui/MenuScene.h"
+#include "ui/ScreenPieces.h"
 
 namespace {
 
 constexpr float kFade = 0.5f;
 constexpr float kGameOverExtraDelay = 2.0f;
-constexpr float kStageIconHeight = 40.0f;
-constexpr float kStageNumberHeight = 70.0f;
 // The game-over and win pictures fit a box of this size, centred on the screen.
 constexpr float kImageBoxWidth = 400.0f;
 constexpr float kImageBoxHeight = 240.0f;
@@ -42,54 +42,25 @@ engine::RefPtr<PopupScene> PopupScene::create(int kind) {
     engine::RefPtr<PopupScene> card(new PopupScene());
     card->initScene();
     card->typePopup = kind;
-
-    switch (kind) {
-        case popupGameOver:
-            card->initPopupGameOver();
-            break;
-        case popupWinGame:
-            card->initPopupWinGame();
-            break;
-        case popupNextLevel:
-            card->initPopupNextLevel();
-            break;
-        default:
-            break;
-    }
+    // The builders by kind, in the order of typePopupScene.
+    static constexpr void (*kBuilders[])(PopupScene&) = {
+        [](PopupScene& c) { c.initPopupNextLevel(); },
+        [](PopupScene& c) { c.initPopupGameOver(); },
+        [](PopupScene& c) { c.initPopupWinGame(); },
+    };
+    if (kind >= 0 && kind < static_cast<int>(std::size(kBuilders))) kBuilders[kind](*card);
     return card;
 }
 
 void PopupScene::initScene() {
-    engine::RefPtr<engine::Sprite> background = engine::Sprite::create("PopupGameBg.jpg");
-    if (!background) return;
-    background->setAnchorPoint({0, 0});
-    background->setPosition(0, 0);
-    addChild(background);
+    screenPieces::addFullScreenPicture(this, "PopupGameBg.jpg");
 }
 
 void PopupScene::initPopupNextLevel() {
     finishAfter(timeDelay);
     engine::Engine& eng = engine::Engine::get();
     eng.audio().playBackgroundMusic("level-start.mp3", false);
-    const int level = eng.settings().getIntegerForKey(storedKey::kGameLevel);
-
-    engine::RefPtr<engine::Sprite> stage = engine::Sprite::createWithSpriteFrameName("stage.png");
-    if (!stage) return;
-    const float iconHeight = stage->getContentSize().height;
-    if (iconHeight > 0) stage->setScale(kStageIconHeight / iconHeight);
-    stage->setPosition(400 - 40, 240);
-    addChild(stage);
-
-    char text[100];
-    std::snprintf(text, sizeof text, "%i", level);
-    engine::RefPtr<engine::Label> number = engine::Label::createWithBMFont("fonts/font_number.fnt", text);
-    if (!number) return;
-    const float numberHeight = number->getContentSize().height;
-    if (numberHeight > 0) number->setScale(kStageNumberHeight / numberHeight);
-    number->setAnchorPoint({0, 0.5f});
-    number->setPosition(stage->getPositionX() + stage->getBoundingBox().size.width / 2 + 15,
-                        stage->getPositionY() - 18);
-    addChild(number);
+    screenPieces::addStageNumber(this, eng.settings().getIntegerForKey(storedKey::kGameLevel));
 }
 
 void PopupScene::initPopupGameOver() {
