@@ -35,7 +35,7 @@ run_suite() {
 }
 
 mkdir -p "$root/build" "$root/build-asan"
-run_suite "normal" "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+run_suite "normal" "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTORVEK_WERROR=ON
 
 # The package, from the normal build's program (no second build), unpacked and run in a fresh root.
 echo "=== package: build and check ==="
@@ -53,7 +53,7 @@ echo "=== web: build and browser test ==="
 export ASAN_OPTIONS="detect_leaks=1:detect_stack_use_after_return=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
-run_suite "sanitizers" "$root/build-asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTORVEK_SANITIZE=ON \
+run_suite "sanitizers" "$root/build-asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTORVEK_WERROR=ON -DTORVEK_SANITIZE=ON \
     -DTORVEK_BUILD_BENCH=OFF
 
 # The fuzz targets, each for a few seconds over its seed corpus (a clang build of its own, in build-fuzz/).

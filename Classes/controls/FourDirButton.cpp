@@ -84,8 +84,8 @@ void FourDirButton::initButtonImage() {
                                               "button_down_on.png"};
     engine::FrameCache& frames = engine::Engine::get().frames();
     for (int k = 0; k < 4; ++k) {
-        armFrames[k] = frames.getSpriteFrameByName(kArmFrames[k]);
-        litFrames[k] = frames.getSpriteFrameByName(kLitFrames[k]);
+        armFrames[k] = engine::RefPtr<engine::SpriteFrame>(frames.getSpriteFrameByName(kArmFrames[k]));
+        litFrames[k] = engine::RefPtr<engine::SpriteFrame>(frames.getSpriteFrameByName(kLitFrames[k]));
     }
     setBtnScale(btnScale);
 }

@@ -135,13 +135,13 @@ void BaseEnemy::starting() {
                                 : static_cast<moveDirection>(GameRandom::next() % 4);
     dirCommand = r;
     direction = r;
-    if (engine::RepeatForever* walk = walkActionOf(r)) runAction(walk);
+    if (engine::RepeatForever* walk = walkActionOf(r)) runAction(engine::RefPtr<engine::Action>(walk));
 }
 
 void BaseEnemy::switchWalkAnimation(moveDirection dir) {
     stopAllActions();
     setFlippedX(dir == moveRight);
-    if (engine::RepeatForever* walk = walkActionOf(dir)) runAction(walk);
+    if (engine::RepeatForever* walk = walkActionOf(dir)) runAction(engine::RefPtr<engine::Action>(walk));
     direction = dir;
 }
 

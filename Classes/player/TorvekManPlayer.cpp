@@ -98,7 +98,7 @@ void TorvekManPlayer::runTorvekManPlayer(moveDirection dir) {
     stopTorvekManPlayer();
     // A walk frozen by pauseTorvekManPlayer() left this node paused; the new walk must run.
     resume();
-    runAction(walk);
+    runAction(engine::RefPtr<engine::Action>(walk));
     actualDirection = dir;
     playerRunningStatus = true;
 }
@@ -124,7 +124,7 @@ void TorvekManPlayer::changeAction(moveDirection dir) {
     engine::Action* walk = walkActionOf(dir);
     if (!walk) return;
     stopAllActions();
-    runAction(walk);
+    runAction(engine::RefPtr<engine::Action>(walk));
 }
 
 void TorvekManPlayer::playerDying() {

@@ -66,13 +66,12 @@ struct ActionManager::Impl {
     }
 };
 
-ActionManager::ActionManager() : impl_(new Impl()) {}
+ActionManager::ActionManager() : impl_(std::make_unique<Impl>()) {}
 
 ActionManager::~ActionManager() {
     std::vector<Impl::Entry> dead;
     dead.swap(impl_->entries);
     dead.clear();
-    delete impl_;
 }
 
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
@@ -82,7 +81,7 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     }
     auto state = impl_->pausedTargets.try_emplace(target, paused).first;
     Impl::Entry e;
-    e.action = action;
+    e.action = RefPtr<Action>(action);
     e.target = target;
     e.paused = state->second;
     impl_->entries.push_back(std::move(e));

@@ -68,7 +68,7 @@ void Bridge::registerCallback(const std::string& group, const std::string& name,
     if (!target) return;
     auto handler = std::make_shared<Handler>();
     handler->callback = std::move(callback);
-    handler->target = target;
+    handler->target = RefPtr<Node>(target);
     registrations_.push_back(Registration{group, name, std::move(handler)});
 }
 

@@ -12,7 +12,7 @@ class RefPtr {
     RefPtr() = default;
     RefPtr(std::nullptr_t) {}
     // Takes a reference to p (the count goes up by one).
-    RefPtr(T* p) : p_(p) {
+    explicit RefPtr(T* p) : p_(p) {
         if (p_) p_->retain();
     }
     RefPtr(const RefPtr& o) : RefPtr(o.p_) {}

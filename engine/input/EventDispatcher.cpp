@@ -131,7 +131,7 @@ struct EventDispatcher::Impl {
 
     void insert(EventListener* l) {
         Entry e;
-        e.listener = l;
+        e.listener = RefPtr<EventListener>(l);
         if (l->fixed_) {
             auto pos =
                 std::upper_bound(fixed.begin(), fixed.end(), l, [](const EventListener* x, const Entry& y) {
@@ -149,7 +149,7 @@ struct EventDispatcher::Impl {
         l->order_ = nextOrder++;
         if (dispatching > 0) {
             Entry e;
-            e.listener = l;
+            e.listener = RefPtr<EventListener>(l);
             pending.push_back(std::move(e));
         } else {
             insert(l);
@@ -259,13 +259,95 @@ struct EventDispatcher::Impl {
         forgetIn(sceneGraph);
         forgetIn(pending);
     }
+
+    // Puts the touches of this phase with their tracked history into `buffers.work`; `buffers.open` is 0 for
+    // a touch already swallowed. A touch that begins is tracked from here; moves and ends of touches that
+    // are not tracked are dropped. False when no touch is left.
+    bool trackTouches(TouchPhase phase, const std::vector<Touch>& input, Scratch& buffers) {
+        std::vector<Touch>& work = buffers.work;
+        std::vector<char>& open = buffers.open;
+        work.clear();
+        open.clear();
+        for (const Touch& in : input) {
+            Touch t;
+            t.id = in.id;
+            t.location = in.location;
+            if (phase == TouchPhase::Began) {
+                if (findTouch(in.id)) forgetTouch(in.id);
+                Tracked tr;
+                tr.id = in.id;
+                tr.start = tr.last = in.location;
+                touches.push_back(tr);
+                t.previousLocation = t.startLocation = in.location;
+                open.push_back(1);
+            } else {
+                Tracked* tr = findTouch(in.id);
+                if (!tr) continue;
+                t.previousLocation = tr->last;
+                t.startLocation = tr->start;
+                tr->last = in.location;
+                open.push_back(tr->swallowed && !tr->swallower ? 0 : 1);
+            }
+            work.push_back(t);
+        }
+        return !work.empty();
+    }
+
+    // A one-by-one listener: a beginning touch it claims becomes its own (and, when it swallows, no one
+    // else's); later phases reach it only for the touches it claimed.
+    void serveOneByOne(TouchOneByOneListener* one, TouchPhase phase, Scratch& buffers) {
+        std::vector<Touch>& work = buffers.work;
+        std::vector<char>& open = buffers.open;
+        const bool ending = phase == TouchPhase::Ended || phase == TouchPhase::Cancelled;
+        for (size_t k = 0; k < work.size() && served(one); ++k) {
+            Touch* touch = &work[k];
+            if (phase == TouchPhase::Began) {
+                if (!open[k] || !one->onTouchBegan) continue;
+                const bool claimed = one->onTouchBegan(touch);
+                if (!claimed || !one->registered_) continue;
+                one->claimed_.push_back(touch->id);
+                if (one->swallowTouches) {
+                    open[k] = 0;
+                    if (Tracked* tr = findTouch(touch->id)) {
+                        tr->swallowed = true;
+                        tr->swallower = one;
+                    }
+                }
+                continue;
+            }
+            if (std::find(one->claimed_.begin(), one->claimed_.end(), touch->id) == one->claimed_.end())
+                continue;
+            const bool swallows = one->swallowTouches;
+            const std::function<void(Touch*)>& handler = phase == TouchPhase::Moved   ? one->onTouchMoved
+                                                         : phase == TouchPhase::Ended ? one->onTouchEnded
+                                                                                      : one->onTouchCancelled;
+            if (ending) eraseId(one->claimed_, touch->id);
+            if (handler) handler(touch);
+            if (swallows) open[k] = 0;
+        }
+    }
+
+    // An all-at-once listener: the phase's touches not swallowed before it, in one batch.
+    void serveAllAtOnce(TouchAllAtOnceListener* all, TouchPhase phase, Scratch& buffers) {
+        const std::function<void(const std::vector<Touch*>&)>& handler =
+            phase == TouchPhase::Began   ? all->onTouchesBegan
+            : phase == TouchPhase::Moved ? all->onTouchesMoved
+            : phase == TouchPhase::Ended ? all->onTouchesEnded
+                                         : all->onTouchesCancelled;
+        if (!handler) return;
+        std::vector<Touch*>& batch = buffers.batch;
+        batch.clear();
+        for (size_t k = 0; k < buffers.work.size(); ++k) {
+            if (buffers.open[k]) batch.push_back(&buffers.work[k]);
+        }
+        if (!batch.empty()) handler(batch);
+    }
 };
 
-EventDispatcher::EventDispatcher() : impl_(new Impl()) {}
+EventDispatcher::EventDispatcher() : impl_(std::make_unique<Impl>()) {}
 
 EventDispatcher::~EventDispatcher() {
     removeAllEventListeners();
-    delete impl_;
 }
 
 void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener, int priority) {
@@ -348,35 +430,8 @@ void EventDispatcher::dispatchTouches(TouchPhase phase, const std::vector<Touch>
         return;
     }
 
-    // The touches of this phase with their tracked history; `open` is false once a listener swallowed it.
     Impl::Scratch& buffers = impl_->scratchFor(impl_->dispatching);
-    std::vector<Touch>& work = buffers.work;
-    std::vector<char>& open = buffers.open;
-    work.clear();
-    open.clear();
-    for (const Touch& in : input) {
-        Touch t;
-        t.id = in.id;
-        t.location = in.location;
-        if (phase == TouchPhase::Began) {
-            if (impl_->findTouch(in.id)) impl_->forgetTouch(in.id);
-            Impl::Tracked tr;
-            tr.id = in.id;
-            tr.start = tr.last = in.location;
-            impl_->touches.push_back(tr);
-            t.previousLocation = t.startLocation = in.location;
-            open.push_back(1);
-        } else {
-            Impl::Tracked* tr = impl_->findTouch(in.id);
-            if (!tr) continue;
-            t.previousLocation = tr->last;
-            t.startLocation = tr->start;
-            tr->last = in.location;
-            open.push_back(tr->swallowed && !tr->swallower ? 0 : 1);
-        }
-        work.push_back(t);
-    }
-    if (work.empty()) return;
+    if (!impl_->trackTouches(phase, input, buffers)) return;
 
     ++impl_->dispatching;
     std::vector<RefPtr<EventListener>>& listeners = buffers.listeners;
@@ -385,52 +440,13 @@ void EventDispatcher::dispatchTouches(TouchPhase phase, const std::vector<Touch>
         EventListener* l = ref.get();
         if (!impl_->served(l)) continue;
         if (l->kind_ == EventListener::Kind::TouchOneByOne) {
-            auto* one = static_cast<TouchOneByOneListener*>(l);
-            for (size_t k = 0; k < work.size() && impl_->served(l); ++k) {
-                Touch* touch = &work[k];
-                if (phase == TouchPhase::Began) {
-                    if (!open[k] || !one->onTouchBegan) continue;
-                    const bool claimed = one->onTouchBegan(touch);
-                    if (!claimed || !one->registered_) continue;
-                    one->claimed_.push_back(touch->id);
-                    if (one->swallowTouches) {
-                        open[k] = 0;
-                        if (Impl::Tracked* tr = impl_->findTouch(touch->id)) {
-                            tr->swallowed = true;
-                            tr->swallower = one;
-                        }
-                    }
-                    continue;
-                }
-                if (std::find(one->claimed_.begin(), one->claimed_.end(), touch->id) == one->claimed_.end())
-                    continue;
-                const bool swallows = one->swallowTouches;
-                const std::function<void(Touch*)>& handler = phase == TouchPhase::Moved ? one->onTouchMoved
-                                                             : phase == TouchPhase::Ended
-                                                                 ? one->onTouchEnded
-                                                                 : one->onTouchCancelled;
-                if (ending) eraseId(one->claimed_, touch->id);
-                if (handler) handler(touch);
-                if (swallows) open[k] = 0;
-            }
+            impl_->serveOneByOne(static_cast<TouchOneByOneListener*>(l), phase, buffers);
         } else {
-            auto* all = static_cast<TouchAllAtOnceListener*>(l);
-            const std::function<void(const std::vector<Touch*>&)>& handler =
-                phase == TouchPhase::Began   ? all->onTouchesBegan
-                : phase == TouchPhase::Moved ? all->onTouchesMoved
-                : phase == TouchPhase::Ended ? all->onTouchesEnded
-                                             : all->onTouchesCancelled;
-            if (!handler) continue;
-            std::vector<Touch*>& batch = buffers.batch;
-            batch.clear();
-            for (size_t k = 0; k < work.size(); ++k) {
-                if (open[k]) batch.push_back(&work[k]);
-            }
-            if (!batch.empty()) handler(batch);
+            impl_->serveAllAtOnce(static_cast<TouchAllAtOnceListener*>(l), phase, buffers);
         }
     }
     if (ending) {
-        for (const Touch& t : work) impl_->forgetTouch(t.id);
+        for (const Touch& t : buffers.work) impl_->forgetTouch(t.id);
     }
     --impl_->dispatching;
     impl_->settle();

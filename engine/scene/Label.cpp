@@ -133,7 +133,7 @@ RefPtr<Label> Label::createWithBMFont(const std::string& fntFile, const std::str
 
     RefPtr<Label> label(new Label());
     label->bmFont_ = std::move(font);
-    label->bmPage_ = page;
+    label->bmPage_ = RefPtr<Texture>(page);
     label->align_ = align;
     label->text_ = text;
     label->layout();

@@ -67,7 +67,7 @@ bool Sprite::initWithFile(const std::string& imageFile) {
 
 void Sprite::setSpriteFrame(SpriteFrame* frame) {
     if (!frame || !frame->getTexture()) return;
-    frame_ = frame;
+    frame_ = RefPtr<SpriteFrame>(frame);
     setContentSize(frame->getOriginalSize());
 }
 

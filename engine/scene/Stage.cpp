@@ -49,19 +49,19 @@ void Stage::runWithScene(Scene* scene) {
         replaceScene(scene);
         return;
     }
-    running_ = scene;
+    running_ = RefPtr<Scene>(scene);
     scene->onEnter();
 }
 
 void Stage::replaceScene(Scene* scene) {
     if (!scene) return;
-    next_ = scene;
+    next_ = RefPtr<Scene>(scene);
     nextIsFade_ = false;
 }
 
 void Stage::replaceSceneWithFade(Scene* scene, float duration, const Color3B& color) {
     if (!scene) return;
-    next_ = scene;
+    next_ = RefPtr<Scene>(scene);
     nextIsFade_ = duration > 0;
     fadeDuration_ = duration;
     fadeColor_ = color;

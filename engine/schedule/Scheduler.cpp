@@ -132,13 +132,12 @@ struct Scheduler::Impl {
     }
 };
 
-Scheduler::Scheduler() : impl_(new Impl()) {}
+Scheduler::Scheduler() : impl_(std::make_unique<Impl>()) {}
 
 Scheduler::~Scheduler() {
     std::vector<std::unique_ptr<Impl::Timer>> dead;
     dead.swap(impl_->timers);
     dead.clear();
-    delete impl_;
 }
 
 void Scheduler::scheduleUpdate(Node* target, bool paused) {

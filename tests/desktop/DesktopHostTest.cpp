@@ -84,7 +84,7 @@ TEST(DesktopHostTest, NoDrawRunsTheSameFramesAndDrawsOnlyTheScreenshot) {
     TempDir dir;
     engine::RefPtr<CountingNode> counter;
     auto menuWithCounter = [&](DesktopOptions o) {
-        counter = new CountingNode();
+        counter = engine::RefPtr<CountingNode>(new CountingNode());
         o.dataDir =
             dir.path("data-" + std::to_string(o.noDraw) + "-" + std::to_string(!o.screenshot.empty()));
         TorvekApp::SceneFactory menu = [&] {

@@ -8,7 +8,8 @@ namespace {
 std::atomic<int> activeCounters{0};
 std::atomic<size_t> allocations{0};
 
-void note() {
+// Unused in sanitizer builds, which count no allocations.
+[[maybe_unused]] void note() {
     if (activeCounters.load(std::memory_order_relaxed) > 0) {
         allocations.fetch_add(1, std::memory_order_relaxed);
     }

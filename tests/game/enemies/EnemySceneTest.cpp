@@ -44,7 +44,7 @@ struct LevelRun {
         }
         app->launch([] { return GameScene::createScene(); });
         scene = GameScene::instance;
-        keep = scene;
+        keep = engine::RefPtr<GameScene>(scene);
     }
     ~LevelRun() {
         keep = nullptr;

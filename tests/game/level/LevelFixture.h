@@ -21,7 +21,7 @@ class LevelTest : public ::testing::Test {
         app.launch([] { return GameScene::createScene(); });
         scene = GameScene::instance;
         ASSERT_NE(scene, nullptr);
-        keepScene = scene;
+        keepScene = engine::RefPtr<GameScene>(scene);
         ASSERT_NE(scene->level.player, nullptr);
         player = scene->level.player;
     }

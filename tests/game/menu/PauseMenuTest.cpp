@@ -24,7 +24,7 @@ class PauseMenuTest : public ::testing::Test, public MenuWorld {
         app.step();
         scene = runningGame();
         ASSERT_NE(scene, nullptr);
-        keep = scene;
+        keep = engine::RefPtr<GameScene>(scene);
         torvek::test::clearBoard(*scene);
     }
 

@@ -67,7 +67,7 @@ class OutcomeWorld {
     void adoptRunningGame() {
         scene = runningGame();
         ASSERT_NE(scene, nullptr);
-        keepScene = scene;
+        keepScene = engine::RefPtr<GameScene>(scene);
         torvek::test::clearBoard(*scene);
         scene->level.player->setPosition(centre(1, 1));
     }

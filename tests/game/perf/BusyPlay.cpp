@@ -42,7 +42,7 @@ BusyPlay::BusyPlay(TestApp& app) : app_(app) {
         fail("the game scene did not start");
         return;
     }
-    keepScene_ = scene_;
+    keepScene_ = engine::RefPtr<engine::Node>(scene_);
     clearBricks(*scene_);
     parkDoorAndPowerUp(*scene_);
     scene_->level.board[kWaitColumn - 1][kWaitRow]->setTitlesType(titleRock);

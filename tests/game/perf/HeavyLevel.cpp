@@ -86,7 +86,7 @@ HeavyLevel::HeavyLevel(TestApp& app) : app_(app) {
         why_ = "the game scene did not start";
         return;
     }
-    keepScene_ = scene_;
+    keepScene_ = engine::RefPtr<engine::Node>(scene_);
     if (scene_->progress.gameLevel != kLevel || scene_->progress.usableBombNumber != kBombs ||
         scene_->progress.bombExplodingLength != kBlastLength) {
         why_ = "the saved game was not loaded";

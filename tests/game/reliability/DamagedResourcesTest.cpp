@@ -69,7 +69,7 @@ TEST_P(DamagedResourceTest, MenuAndLevelStillRun) {
     GameScene::clearInstance();
     engine::RefPtr<engine::Scene> level = GameScene::createScene();
     ASSERT_NE(GameScene::instance, nullptr);
-    engine::RefPtr<GameScene> game = GameScene::instance;
+    engine::RefPtr<GameScene> game(GameScene::instance);
     app.stage().replaceScene(level.get());
     app.step(2);
     const uint64_t framesBefore = app.stage().getFrameCount();

@@ -134,7 +134,7 @@ TEST_P(DamagedStoredDataTest, LevelStartsWithPlayableValues) {
         torvek::test::TestApp app(options);
         app.bridgePeer().answer("showAdFullScreen", "isCanShowAdFullScreen", R"({"isCanShow":"false"})");
         app.launch([] { return GameScene::createScene(); });
-        engine::RefPtr<GameScene> first = GameScene::instance;
+        engine::RefPtr<GameScene> first(GameScene::instance);
         ASSERT_NE(first, nullptr);
         const auto check = [&](int expected, int actual, const char* field) {
             if (expected != kAny) {
