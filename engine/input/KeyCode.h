@@ -2,9 +2,9 @@
 
 namespace engine {
 
-// Keys the game and the desktop controls use. The platform maps the device's back key (Escape, Backspace)
-// to Back; a gamepad's buttons and stick have codes of their own (Pad...), so the game can tell which is in
-// use.
+// Keys the game uses (a host's own keys, such as the desktop's full-screen key, never reach it). The
+// platform maps the device's back key (Escape, Backspace) to Back; a gamepad's buttons and stick have
+// codes of their own (Pad...), so the game can tell which is in use.
 enum class KeyCode {
     Unknown,
     Back,
@@ -20,7 +20,6 @@ enum class KeyCode {
     X,
     Enter,
     P,
-    F11,
     Tab,
     Y,
     N,

@@ -20,11 +20,13 @@ struct KeyNameEntry {
     const char* name;
 };
 constexpr KeyNameEntry kKeyNames[] = {
-    {KeyCode::Back, "Back"},   {KeyCode::Left, "Left"}, {KeyCode::Right, "Right"},
-    {KeyCode::Up, "Up"},       {KeyCode::Down, "Down"}, {KeyCode::W, "W"},
-    {KeyCode::A, "A"},         {KeyCode::S, "S"},       {KeyCode::D, "D"},
-    {KeyCode::Space, "Space"}, {KeyCode::X, "X"},       {KeyCode::Enter, "Enter"},
-    {KeyCode::P, "P"},         {KeyCode::F11, "F11"},   {KeyCode::Unknown, "Unknown"},
+    {KeyCode::Back, "Back"},   {KeyCode::Left, "Left"},
+    {KeyCode::Right, "Right"}, {KeyCode::Up, "Up"},
+    {KeyCode::Down, "Down"},   {KeyCode::W, "W"},
+    {KeyCode::A, "A"},         {KeyCode::S, "S"},
+    {KeyCode::D, "D"},         {KeyCode::Space, "Space"},
+    {KeyCode::X, "X"},         {KeyCode::Enter, "Enter"},
+    {KeyCode::P, "P"},         {KeyCode::Unknown, "Unknown"},
 };
 
 const char* phaseLetter(Phase p) {

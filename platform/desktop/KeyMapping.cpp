@@ -33,8 +33,6 @@ KeyCode KeyMapping::fromKeyboard(SDL_Keycode key) {
             return KeyCode::Enter;
         case SDLK_p:
             return KeyCode::P;
-        case SDLK_F11:
-            return KeyCode::F11;
         case SDLK_TAB:
             return KeyCode::Tab;
         case SDLK_y:

@@ -121,7 +121,8 @@ TEST_F(DesktopInputTest, KeysArePressedAndReleasedOnceAndRepeatsAreDropped) {
     input.handle(key(SDL_KEYUP, SDLK_ESCAPE));
     input.handle(key(SDL_KEYUP, SDLK_BACKSPACE));
     input.handle(key(SDL_KEYDOWN, SDLK_SPACE));
-    input.handle(key(SDL_KEYDOWN, SDLK_F1));  // not one of the game's keys
+    input.handle(key(SDL_KEYDOWN, SDLK_F1));   // not one of the game's keys
+    input.handle(key(SDL_KEYDOWN, SDLK_F11));  // the desktop's own (full screen)
     EXPECT_EQ(take(), (Log{"press " + back, "release " + back, "release " + back, "press " + space}));
 }
 
