@@ -9,13 +9,25 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/scene/Stage.h"
+#include "game/GameScene.h"
+#include "game/GameSession.h"
+#include "game/GameUtility.h"
 #include "platform/desktop/TouchTracker.h"
 #include "services/DownloadLinkImageGame.h"
 #include "support/TempDir.h"
 
 namespace torvek::test {
 
+void resetGameStatics() {
+    GameScene::clearInstance();
+    GameUtility::clearInstance();
+    GameSession::reset();
+    DownloadLinkImageGame::clearInstance();
+}
+
 TestApp::TestApp(TestAppOptions options) {
+    // Every test starts from the state of a freshly started app, whatever the tests before it left.
+    resetGameStatics();
     dataDir_ = options.dataDir;
     if (dataDir_.empty()) {
         ownDataDir_ = std::make_unique<TempDir>();

@@ -23,6 +23,10 @@ namespace torvek::test {
 
 class TempDir;
 
+// Puts the game's process-wide state (the running level and its utility, the session flags, the update
+// check) back as a freshly started app has it; every TestApp starts with it.
+void resetGameStatics();
+
 // How a TestApp boots.
 struct TestAppOptions {
     // Draw for real into an 800 x 480 software surface (for screenshots and pixel checks); otherwise a

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <ostream>
 #include <sstream>
 #include <vector>
 
@@ -8,7 +9,6 @@
 #include "engine/resources/Files.h"
 #include "engine/scene/Stage.h"
 #include "engine/storage/Settings.h"
-#include "game/GameScene.h"
 #include "platform/desktop/DesktopBridgePeer.h"
 #include "platform/desktop/LocalLeaderboard.h"
 #include "platform/desktop/ScriptedDesktopDialogs.h"
@@ -44,7 +44,6 @@ class DesktopBridgePeerTest : public ::testing::Test {
     }
     // Opens the app on its menu.
     void launchMenu() {
-        GameScene::isGameOver = false;
         app.launch();
     }
     PopupGame* menuPopup() {
@@ -69,6 +68,11 @@ struct AdCase {
     const char* answer;  // the callback the desktop calls, "" for none
     const char* value;   // the answer's JSON
 };
+
+// Shows the case by the method it sends.
+void PrintTo(const AdCase& c, std::ostream* os) {
+    *os << c.method;
+}
 
 class DesktopAdTest : public DesktopBridgePeerTest, public ::testing::WithParamInterface<AdCase> {};
 
@@ -123,6 +127,11 @@ struct RateCase {
     int lostLives;
     bool opensPage;
 };
+
+// Shows the case by its name in test output.
+void PrintTo(const RateCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class DesktopRateTest : public DesktopBridgePeerTest, public ::testing::WithParamInterface<RateCase> {};
 
@@ -193,6 +202,11 @@ struct LinkCase {
     std::string link;
     bool opened;
 };
+
+// Shows the case by its name in test output.
+void PrintTo(const LinkCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class DesktopLinkTest : public DesktopBridgePeerTest, public ::testing::WithParamInterface<LinkCase> {};
 

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <ostream>
 #include <vector>
 
 #include "BombSceneFixture.h"
@@ -296,6 +297,11 @@ struct PlayerHitCase {
     bool blastProof;
     bool dies;
 };
+
+// Shows the case by its name in test output.
+void PrintTo(const PlayerHitCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class PlayerInBlastTest : public BombSceneTest, public ::testing::WithParamInterface<PlayerHitCase> {};
 

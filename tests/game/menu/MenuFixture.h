@@ -41,9 +41,7 @@ using torvek::test::findNode;
 // The headless app with a fresh store, and helpers to reach the menu, its popup and the game scene.
 class MenuWorld {
   public:
-    explicit MenuWorld(torvek::test::TestAppOptions options = {}) : app(std::move(options)) {
-        GameScene::isGameOver = false;
-    }
+    explicit MenuWorld(torvek::test::TestAppOptions options = {}) : app(std::move(options)) {}
 
     engine::Settings& store() { return app.engine().settings(); }
     int stored(const char* key) { return store().getIntegerForKey(key); }

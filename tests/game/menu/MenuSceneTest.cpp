@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "engine/audio/RecordingAudio.h"
 #include "engine/bridge/Bridge.h"
 #include "game/menu/MenuFixture.h"
@@ -45,6 +47,11 @@ struct OpeningCase {
     Methods sent;
 };
 
+// Shows the case by its name in test output.
+void PrintTo(const OpeningCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class MenuOpeningTest : public MenuSceneTest, public ::testing::WithParamInterface<OpeningCase> {};
 
 // The rating prompt takes the place of the full-screen ad, and a game over skips the ad once.
@@ -82,6 +89,11 @@ struct AnswerCase {
     int rateSwitch;
     int lostLives;
 };
+
+// Shows the case by its name in test output.
+void PrintTo(const AnswerCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class RatingAnswerTest : public MenuSceneTest, public ::testing::WithParamInterface<AnswerCase> {};
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <utility>
 #include <vector>
 
@@ -19,6 +20,11 @@ struct GateCase {
     float closeAt;       // when the host sends "adFullCloseHandle" (seconds after the death), < 0 never
     float wantCardAt;    // < 0: no card comes
 };
+
+// Shows the case by its name in test output.
+void PrintTo(const GateCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class AdGateTest : public OutcomeTest, public ::testing::WithParamInterface<GateCase> {};
 
@@ -126,6 +132,11 @@ struct ReplayCase {
     const char* name;
     int lives;
 };
+
+// Shows the case by its name in test output.
+void PrintTo(const ReplayCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ReplayTest : public OutcomeTest, public ::testing::WithParamInterface<ReplayCase> {};
 

@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <ostream>
 
 #include "OutcomeFixture.h"
 #include "engine/input/KeyCode.h"
@@ -21,6 +22,11 @@ struct CardCase {
     Next next;
     const char* music;  // null: the card plays nothing
 };
+
+// Shows the case by its name in test output.
+void PrintTo(const CardCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class CardTest : public OutcomeTest, public ::testing::WithParamInterface<CardCase> {};
 

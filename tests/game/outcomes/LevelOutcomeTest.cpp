@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "OutcomeFixture.h"
 #include "controls/MButton.h"
 
@@ -53,6 +55,11 @@ struct CompletionCase {
     int lives;
     int wantLives;
 };
+
+// Shows the case by its name in test output.
+void PrintTo(const CompletionCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class CompletionTest : public OutcomeTest, public ::testing::WithParamInterface<CompletionCase> {};
 
@@ -182,6 +189,11 @@ struct DeathCase {
     int rating;  // "IS_ENABLE_SHOW_RATE_GAME"
     int wantPlays;
 };
+
+// Shows the case by its name in test output.
+void PrintTo(const DeathCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class DeathTest : public OutcomeTest, public ::testing::WithParamInterface<DeathCase> {};
 

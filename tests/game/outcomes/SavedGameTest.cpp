@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <ostream>
 #include <sstream>
 
 #include "OutcomeFixture.h"
@@ -90,6 +91,11 @@ struct LoadCase {
     int storedLevel;
     Loaded want;
 };
+
+// Shows the case by its name in test output.
+void PrintTo(const LoadCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 constexpr Loaded kFromFullSave{6, 4200, 3, 4, 5, true, false, true, false, true};
 

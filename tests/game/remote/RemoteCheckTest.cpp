@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <ostream>
 #include <sstream>
 #include <thread>
 
@@ -104,6 +105,11 @@ struct SwitchCase {
     bool wantUpdateScreen;
 };
 
+// Shows the case by its name in test output.
+void PrintTo(const SwitchCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class UpdateSwitchTest : public RemoteCheckTest, public ::testing::WithParamInterface<SwitchCase> {};
 
 TEST_P(UpdateSwitchTest, OnlyTheExactBodyShowsTheUpdateScreen) {
@@ -178,6 +184,11 @@ struct PictureCase {
     int wantPictureRequests;
 };
 
+// Shows the case by its name in test output.
+void PrintTo(const PictureCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class PictureTest : public RemoteCheckTest, public ::testing::WithParamInterface<PictureCase> {};
 
 TEST_P(PictureTest, PauseMenuShowsThePictureAboveALowerPanel) {
@@ -251,6 +262,11 @@ struct StallCase {
     const char* name;
     bool hang;
 };
+
+// Shows the case by its name in test output.
+void PrintTo(const StallCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class StallTest : public RemoteCheckTest, public ::testing::WithParamInterface<StallCase> {};
 
