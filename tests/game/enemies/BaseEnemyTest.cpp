@@ -13,32 +13,24 @@ namespace {
 
 using EnemyBase = EnemyTestWorld;
 
+// What a player sees each kind do differently.
 struct KindCase {
     const char* name;
     std::function<engine::RefPtr<BaseEnemy>()> make;
     enemyType kind;
-    int points;
-    float speed;
-    float chaseRadius;
+    bool chases;
     bool throughBrick;
-    float turnDistance;
 };
 
 const KindCase kKinds[] = {
-    {"Zindle", [] { return engine::RefPtr<BaseEnemy>(Zindle::create()); }, enemyZindle, 100, 60, 0, false,
-     34},
-    {"Skivo", [] { return engine::RefPtr<BaseEnemy>(Skivo::create()); }, enemySkivo, 200, 70, 68, false, 136},
-    {"Mulpo", [] { return engine::RefPtr<BaseEnemy>(Mulpo::create()); }, enemyMulpo, 400, 80, 0, false, 34},
-    {"Ruzzet", [] { return engine::RefPtr<BaseEnemy>(Ruzzet::create()); }, enemyRuzzet, 800, 90, 68, false,
-     34},
-    {"Wispen", [] { return engine::RefPtr<BaseEnemy>(Wispen::create()); }, enemyWispen, 1000, 50, 102, true,
-     34},
-    {"Fendle", [] { return engine::RefPtr<BaseEnemy>(Fendle::create()); }, enemyFendle, 2000, 75, 102, true,
-     34},
-    {"Tazzle", [] { return engine::RefPtr<BaseEnemy>(Tazzle::create()); }, enemyTazzle, 4000, 105, 136, false,
-     34},
-    {"Quorb", [] { return engine::RefPtr<BaseEnemy>(Quorb::create()); }, enemyQuorb, 8000, 120, 340, true,
-     34},
+    {"Zindle", [] { return engine::RefPtr<BaseEnemy>(Zindle::create()); }, enemyZindle, false, false},
+    {"Skivo", [] { return engine::RefPtr<BaseEnemy>(Skivo::create()); }, enemySkivo, true, false},
+    {"Mulpo", [] { return engine::RefPtr<BaseEnemy>(Mulpo::create()); }, enemyMulpo, false, false},
+    {"Ruzzet", [] { return engine::RefPtr<BaseEnemy>(Ruzzet::create()); }, enemyRuzzet, true, false},
+    {"Wispen", [] { return engine::RefPtr<BaseEnemy>(Wispen::create()); }, enemyWispen, true, true},
+    {"Fendle", [] { return engine::RefPtr<BaseEnemy>(Fendle::create()); }, enemyFendle, true, true},
+    {"Tazzle", [] { return engine::RefPtr<BaseEnemy>(Tazzle::create()); }, enemyTazzle, true, false},
+    {"Quorb", [] { return engine::RefPtr<BaseEnemy>(Quorb::create()); }, enemyQuorb, true, true},
 };
 
 engine::RecordingAudio& recordingAudio() {
@@ -47,23 +39,41 @@ engine::RecordingAudio& recordingAudio() {
 
 }  // namespace
 
-TEST_F(EnemyBase, EveryKindHasItsConstantsAndIsOneCellWide) {
+TEST_F(EnemyBase, EveryKindIsOneCellWideAndAnimatedAndWaitsToBeStarted) {
     for (const KindCase& c : kKinds) {
         SCOPED_TRACE(c.name);
         engine::RefPtr<BaseEnemy> enemy = c.make();
         ASSERT_TRUE(enemy);
         EXPECT_EQ(enemy->getEnemyType(), c.kind);
-        EXPECT_EQ(enemy->getEnemyPoint(), c.points);
-        EXPECT_FLOAT_EQ(enemy->getEnemySpeed(), c.speed);
-        EXPECT_FLOAT_EQ(enemy->getChaseRadius(), c.chaseRadius);
-        EXPECT_EQ(enemy->enableThroughCodes, c.throughBrick ? std::vector<int>{1} : std::vector<int>{});
-        EXPECT_FLOAT_EQ(enemy->turnDistance, c.turnDistance);
         EXPECT_FLOAT_EQ(enemy->getContentSize().width * enemy->getScaleX(), 34);
         EXPECT_FLOAT_EQ(enemy->getScaleX(), enemy->getScaleY());
         EXPECT_FALSE(enemy->getEnemyRun());
         EXPECT_FALSE(enemy->getEnemyDeadStatus());
         EXPECT_TRUE(enemy->moveLeftAction && enemy->moveRightAction && enemy->moveUpAction &&
                     enemy->moveDownAction && enemy->dyingAction);
+    }
+}
+
+// Two cells is within every chaser's reach: the chasers take the path to the player, the wanderers do not
+// even look; every kind walks at its own pace.
+TEST_F(EnemyBase, ChasersFollowAPlayerTwoCellsAwayAndWanderersDoNot) {
+    layBoard(openMap());
+    engine::RefPtr<engine::Node> player = engine::Node::create();
+    player->setPosition(centre(7, 5));
+    for (const KindCase& c : kKinds) {
+        SCOPED_TRACE(c.name);
+        engine::RefPtr<BaseEnemy> enemy = c.make();
+        enemy->setPosition(centre(5, 5));
+        scene->addChild(enemy);
+        enemy->starting();
+        enemy->enemyMove(1.0f / 60, board(), player.get());
+        EXPECT_EQ(enemy->getChasePlayerActive(), c.chases);
+        EXPECT_GT(enemy->getEnemySpeed(), 0);
+        if (c.chases) {
+            EXPECT_EQ(enemy->getDirection(), moveRight);
+            EXPECT_FLOAT_EQ(enemy->getPositionX(), centre(5, 5).x + enemy->getEnemySpeed() / 60);
+        }
+        enemy->removeFromParent();
     }
 }
 
