@@ -8,6 +8,7 @@
 #include "enemies/EnemyKindData.h"
 #include "engine/Engine.h"
 #include "engine/audio/Audio.h"
+#include "game/BoardGrid.h"
 #include "game/GameRandom.h"
 #include "game/GameUtility.h"
 #include "game/Titles.h"
@@ -169,11 +170,11 @@ void BaseEnemy::enemyMovingByCommand(float dt) {
 }
 
 int BaseEnemy::cellIndex(float coord) {
-    return static_cast<int>(coord / kCellSize);
+    return cellIndexOf(coord);
 }
 
 engine::Vec2 BaseEnemy::cellCentre(int column, int row) {
-    return {kCellSize * column + kHalfCell, kCellSize * row + kHalfCell};
+    return cellCentreOf(column, row);
 }
 
 Titles* BaseEnemy::tileAt(Board board, int column, int row) {

@@ -10,9 +10,14 @@ struct BoardCell {
     int row = 0;
 };
 
-// The cell that holds a point: (int(x / 34), int(y / 34)), cut toward zero.
+// The column (or row) of a coordinate: int(coordinate / 34), cut toward zero.
+inline int cellIndexOf(float coord) {
+    return static_cast<int>(coord / kCellSize);
+}
+
+// The cell that holds a point: (int(x / 34), int(y / 34)).
 inline BoardCell cellOfPoint(const engine::Vec2& p) {
-    return {static_cast<int>(p.x / kCellSize), static_cast<int>(p.y / kCellSize)};
+    return {cellIndexOf(p.x), cellIndexOf(p.y)};
 }
 
 // The centre of cell (column, row).

@@ -5,6 +5,7 @@
 #include "engine/Engine.h"
 #include "engine/resources/Files.h"
 #include "engine/scene/Stage.h"
+#include "services/BridgeMessages.h"
 
 #ifndef TORVEK_RATE_URL
 #define TORVEK_RATE_URL ""
@@ -51,23 +52,23 @@ DesktopBridgePeer::DesktopBridgePeer(engine::Bridge& bridge, Services services)
 DesktopBridgePeer::~DesktopBridgePeer() = default;
 
 void DesktopBridgePeer::onMethod(const std::string& method, const std::string& paramsJson) {
-    if (method == "showAdFullScreen") {
-        bridge_.call("isCanShowAdFullScreen", engine::Bridge::toJson({{"isCanShow", "false"}}));
-    } else if (method == "showRewardedVideoAd") {
+    if (method == bridgeMethod::kShowAdFullScreen) {
+        bridge_.call(bridgeCallback::kIsCanShowAdFullScreen, engine::Bridge::toJson({{bridgeParam::kIsCanShow, bridgeParam::kFalse}}));
+    } else if (method == bridgeMethod::kShowRewardedVideoAd) {
         std::weak_ptr<bool> alive = alive_;
         services_.dialogs->playIntermission([this, alive] {
-            if (alive.lock()) bridge_.call("getRewardFromAd", engine::Bridge::toJson({}));
+            if (alive.lock()) bridge_.call(bridgeCallback::kGetRewardFromAd, engine::Bridge::toJson({}));
         });
-    } else if (method == "requestRateGame") {
+    } else if (method == bridgeMethod::kRequestRateGame) {
         rateAsked_ = true;
         rateAskedAt_ = frameCount();
-    } else if (method == "rateGame") {
+    } else if (method == bridgeMethod::kRateGame) {
         openRatePage();
-    } else if (method == "submitHighScoreLeaderboard") {
+    } else if (method == bridgeMethod::kSubmitHighScoreLeaderboard) {
         submitHighScore(paramsJson);
-    } else if (method == "moreGame") {
+    } else if (method == bridgeMethod::kMoreGame) {
         openLink(paramsJson);
-    } else if (method == "exitGameNow") {
+    } else if (method == bridgeMethod::kExitGameNow) {
         services_.quit();
     }
 }
@@ -88,8 +89,8 @@ void DesktopBridgePeer::askRateGame() {
     services_.dialogs->askRateGame([this, alive](DesktopDialogs::RateChoice choice) {
         if (!alive.lock()) return;
         if (choice == DesktopDialogs::RateChoice::Rate) openRatePage();
-        bridge_.call("callBackRequestGame",
-                     engine::Bridge::toJson({{"callbackRate", DesktopDialogs::answerText(choice)}}));
+        bridge_.call(bridgeCallback::kCallBackRequestGame,
+                     engine::Bridge::toJson({{bridgeParam::kCallbackRate, DesktopDialogs::answerText(choice)}}));
     });
 }
 
@@ -104,7 +105,7 @@ void DesktopBridgePeer::submitHighScore(const std::string& paramsJson) {
         return it == params.end() ? std::string() : it->second;
     };
     LocalLeaderboard board(leaderboardPath());
-    board.submit(entry("key_heighScore"), entry("key_levelGame"));
+    board.submit(entry(bridgeParam::kHighScore), entry(bridgeParam::kLevelGame));
     leaderboardRows_.clear();
     for (const LocalLeaderboard::Row& row : board.rows())
         leaderboardRows_.push_back({row.score, row.level, row.date});
@@ -114,7 +115,7 @@ void DesktopBridgePeer::submitHighScore(const std::string& paramsJson) {
 
 void DesktopBridgePeer::openLink(const std::string& paramsJson) {
     const engine::Bridge::Params params = engine::Bridge::paramsFromJson(paramsJson);
-    const auto it = params.find("IdMoreGame");
+    const auto it = params.find(bridgeParam::kIdMoreGame);
     if (it == params.end()) return;
     // The link comes from a text file on a web server, which usually ends its line; that is not part of it.
     std::string link = it->second;

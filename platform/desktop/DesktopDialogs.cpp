@@ -1,6 +1,7 @@
 #include "DesktopDialogs.h"
 
 #include "ExternalLinks.h"
+#include "services/BridgeMessages.h"
 
 namespace {
 
@@ -33,11 +34,11 @@ std::unique_ptr<DesktopDialogs> DesktopDialogs::inGameWindow(bool openLinks) {
 const char* DesktopDialogs::answerText(RateChoice choice) {
     switch (choice) {
         case RateChoice::Rate:
-            return "rate";
+            return bridgeParam::kRateNow;
         case RateChoice::Cancel:
-            return "cancel";
+            return bridgeParam::kRateCancel;
         case RateChoice::Remind:
             break;
     }
-    return "remind";
+    return bridgeParam::kRateRemind;
 }
