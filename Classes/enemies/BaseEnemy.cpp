@@ -32,12 +32,8 @@ bool isVertical(moveDirection d) {
     return d == moveUp || d == moveDown;
 }
 
-engine::RefPtr<engine::RepeatForever> makeWalk(const EnemyKindData& data, int dir) {
-    std::vector<std::string> names;
-    for (const char* name : data.walkFrames[dir]) {
-        if (name) names.emplace_back(name);
-    }
-    auto animation = engine::Animation::createWithFrameNames(names, data.walkFrameDelay);
+engine::RefPtr<engine::RepeatForever> makeWalk(const EnemyKindData& data, moveDirection dir) {
+    auto animation = engine::Animation::createWithFrameNames(data.walkFrames(dir), data.walkFrameDelay);
     return engine::RepeatForever::create(engine::Animate::create(animation));
 }
 
@@ -54,7 +50,7 @@ BaseEnemy::~BaseEnemy() = default;
 
 bool BaseEnemy::initKindSprite(enemyType kind) {
     const EnemyKindData* data = EnemyKindData::of(kind);
-    if (!data || !initWithSpriteFrameName(data->firstFrame)) return false;
+    if (!data || !initWithSpriteFrameName(data->firstFrame())) return false;
     enemyKind = kind;
     const float width = getContentSize().width;
     if (width > 0) setScale(kCellSize / width);
@@ -115,18 +111,8 @@ void BaseEnemy::initKindAnimation() {
 }
 
 engine::RepeatForever* BaseEnemy::walkActionOf(moveDirection dir) const {
-    switch (dir) {
-        case moveRight:
-            return moveRightAction.get();
-        case moveUp:
-            return moveUpAction.get();
-        case moveLeft:
-            return moveLeftAction.get();
-        case moveDown:
-            return moveDownAction.get();
-        default:
-            return nullptr;
-    }
+    return byDirection<engine::RepeatForever*>(dir, moveRightAction.get(), moveUpAction.get(),
+                                               moveLeftAction.get(), moveDownAction.get(), nullptr);
 }
 
 void BaseEnemy::starting() {

@@ -5,121 +5,51 @@ namespace {
 constexpr float kWalkDelay = 0.2f;
 constexpr float kCoinWalkDelay = 0.1f;
 constexpr float kKeep = EnemyKindData::kKeepChaseRadius;
+constexpr int kMaxWalkFrames = 5;
 
-// Indexed by enemyType. Walk columns: right, up, left, down.
+using Walk = EnemyWalk;
+using Start = EnemyStart;
+using Look = EnemyLook;
+
+// Indexed by enemyType.
 const EnemyKindData kKinds[] = {
-    {100,
-     60,
-     kKeep,
-     false,
-     "zindleLeft1.png",
-     {{"zindleRight2.png", "zindleRight3.png"},
-      {"zindleLeft3.png", "zindleRight1.png"},
-      {"zindleLeft1.png", "zindleLeft2.png"},
-      {"zindleRight1.png", "zindleLeft3.png"}},
-     kWalkDelay,
-     "zindleEx1.png",
-     EnemyWalk::wander,
-     34,
-     EnemyStart::anyDirection},
-    {200,
-     70,
-     68,
-     false,
-     "skivoLeft1.png",
-     {{"skivoRight1.png", "skivoRight2.png", "skivoRight3.png"},
-      {"skivoLeft3.png", "skivoRight1.png"},
-      {"skivoLeft1.png", "skivoLeft2.png", "skivoLeft3.png"},
-      {"skivoRight1.png", "skivoLeft3.png"}},
-     kWalkDelay,
-     "skivoEx.png",
-     EnemyWalk::chase,
-     136,
-     EnemyStart::anyDirection},
-    {400,
-     80,
-     kKeep,
-     false,
-     "mulpoLeft1.png",
-     {{"mulpoRight1.png", "mulpoRight2.png", "mulpoRight3.png"},
-      {"mulpoLeft3.png", "mulpoRight1.png"},
-      {"mulpoLeft1.png", "mulpoLeft2.png", "mulpoLeft3.png"},
-      {"mulpoRight1.png", "mulpoLeft3.png"}},
-     kWalkDelay,
-     "mulpoEx.png",
-     EnemyWalk::wander,
-     34,
-     EnemyStart::sideways},
-    {800,
-     90,
-     68,
-     false,
-     "ruzzetLeft1.png",
-     {{"ruzzetRight1.png", "ruzzetRight2.png", "ruzzetRight3.png"},
-      {"ruzzetLeft3.png", "ruzzetRight1.png"},
-      {"ruzzetLeft1.png", "ruzzetLeft2.png", "ruzzetLeft3.png"},
-      {"ruzzetRight1.png", "ruzzetLeft3.png"}},
-     kWalkDelay,
-     "ruzzetEx.png",
-     EnemyWalk::chase,
-     34,
-     EnemyStart::anyDirection},
-    {1000,
-     50,
-     102,
-     true,
-     "wispenLeft1.png",
-     {{"wispenRight1.png", "wispenRight2.png", "wispenRight3.png"},
-      {"wispenLeft2.png", "wispenRight2.png"},
-      {"wispenLeft1.png", "wispenLeft2.png", "wispenLeft3.png"},
-      {"wispenRight2.png", "wispenLeft2.png"}},
-     kWalkDelay,
-     "wispenEx.png",
-     EnemyWalk::chase,
-     34,
-     EnemyStart::anyDirection},
-    {2000,
-     75,
-     102,
-     true,
-     "fendleLeft1.png",
-     {{"fendleRight1.png", "fendleRight2.png", "fendleRight3.png"},
-      {"fendleLeft2.png", "fendleRight2.png"},
-      {"fendleLeft1.png", "fendleLeft2.png", "fendleLeft3.png"},
-      {"fendleRight2.png", "fendleLeft2.png"}},
-     kWalkDelay,
-     "fendleEx.png",
-     EnemyWalk::chase,
-     34,
-     EnemyStart::anyDirection},
-    {4000,
-     105,
-     136,
-     false,
-     "passLeft1.png",
-     {{"passRight1.png", "passRight2.png", "passRight3.png"},
-      {"passLeft3.png", "passRight1.png"},
-      {"passLeft1.png", "passLeft2.png", "passLeft3.png"},
-      {"passRight1.png", "passLeft3.png"}},
-     kWalkDelay,
-     "passEx.png",
-     EnemyWalk::chase,
-     34,
-     EnemyStart::anyDirection},
-    {8000,
-     120,
-     340,
-     true,
-     "purpleCoin1.png",
-     {{"purpleCoin1.png", "purpleCoin2.png", "purpleCoin3.png", "purpleCoin4.png", "purpleCoin5.png"},
-      {"purpleCoin1.png", "purpleCoin2.png", "purpleCoin3.png", "purpleCoin4.png", "purpleCoin5.png"},
-      {"purpleCoin1.png", "purpleCoin2.png", "purpleCoin3.png", "purpleCoin4.png", "purpleCoin5.png"},
-      {"purpleCoin1.png", "purpleCoin2.png", "purpleCoin3.png", "purpleCoin4.png", "purpleCoin5.png"}},
-     kCoinWalkDelay,
-     "purpleCoinEx.png",
-     EnemyWalk::chase,
-     34,
-     EnemyStart::anyDirection},
+    {100, 60, kKeep, false, "zindle", Look::shuffling, kWalkDelay, "zindleEx1.png", Walk::wander, 34,
+     Start::anyDirection},
+    {200, 70, 68, false, "skivo", Look::striding, kWalkDelay, "skivoEx.png", Walk::chase, 136,
+     Start::anyDirection},
+    {400, 80, kKeep, false, "mulpo", Look::striding, kWalkDelay, "mulpoEx.png", Walk::wander, 34,
+     Start::sideways},
+    {800, 90, 68, false, "ruzzet", Look::striding, kWalkDelay, "ruzzetEx.png", Walk::chase, 34,
+     Start::anyDirection},
+    {1000, 50, 102, true, "wispen", Look::floating, kWalkDelay, "wispenEx.png", Walk::chase, 34,
+     Start::anyDirection},
+    {2000, 75, 102, true, "fendle", Look::floating, kWalkDelay, "fendleEx.png", Walk::chase, 34,
+     Start::anyDirection},
+    {4000, 105, 136, false, "pass", Look::striding, kWalkDelay, "passEx.png", Walk::chase, 34,
+     Start::anyDirection},
+    {8000, 120, 340, true, "purpleCoin", Look::spinning, kCoinWalkDelay, "purpleCoinEx.png", Walk::chase, 34,
+     Start::anyDirection},
+};
+
+// A look's pictures as the ends of the kind's frame names: the first picture, then the walk in each
+// direction (right, up, left, down); unused entries are null.
+struct LookFrames {
+    const char* first;
+    const char* walk[4][kMaxWalkFrames];
+};
+
+// Indexed by EnemyLook.
+const LookFrames kLooks[] = {
+    {"Left1", {{"Right2", "Right3"}, {"Left3", "Right1"}, {"Left1", "Left2"}, {"Right1", "Left3"}}},
+    {"Left1",
+     {{"Right1", "Right2", "Right3"}, {"Left3", "Right1"}, {"Left1", "Left2", "Left3"}, {"Right1", "Left3"}}},
+    {"Left1",
+     {{"Right1", "Right2", "Right3"}, {"Left2", "Right2"}, {"Left1", "Left2", "Left3"}, {"Right2", "Left2"}}},
+    {"1",
+     {{"1", "2", "3", "4", "5"},
+      {"1", "2", "3", "4", "5"},
+      {"1", "2", "3", "4", "5"},
+      {"1", "2", "3", "4", "5"}}},
 };
 
 }  // namespace
@@ -127,4 +57,17 @@ const EnemyKindData kKinds[] = {
 const EnemyKindData* EnemyKindData::of(int kind) {
     if (kind < 0 || kind >= static_cast<int>(sizeof(kKinds) / sizeof(kKinds[0]))) return nullptr;
     return &kKinds[kind];
+}
+
+std::string EnemyKindData::firstFrame() const {
+    return std::string(frameStem) + kLooks[static_cast<int>(look)].first + ".png";
+}
+
+std::vector<std::string> EnemyKindData::walkFrames(moveDirection dir) const {
+    std::vector<std::string> names;
+    if (dir < moveRight || dir > moveDown) return names;
+    for (const char* end : kLooks[static_cast<int>(look)].walk[dir]) {
+        if (end) names.push_back(std::string(frameStem) + end + ".png");
+    }
+    return names;
 }

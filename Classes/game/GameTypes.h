@@ -5,6 +5,24 @@
 // The four walking directions and standing still.
 enum moveDirection : int { moveRight = 0, moveUp = 1, moveLeft = 2, moveDown = 3, moveNone = 4 };
 
+// The one of five things that goes with a direction: right, up, left, down, or `none` for moveNone (and
+// any other value).
+template <class T>
+constexpr T byDirection(moveDirection dir, T right, T up, T left, T down, T none) {
+    switch (dir) {
+        case moveRight:
+            return right;
+        case moveUp:
+            return up;
+        case moveLeft:
+            return left;
+        case moveDown:
+            return down;
+        default:
+            return none;
+    }
+}
+
 // The kind of a board tile.
 enum TitlesType : int { titleEmpty = 0, titleBrick = 1, titleRock = 2 };
 

@@ -73,18 +73,8 @@ bool TorvekManPlayer::isCollideWithTile(Titles* tile, moveDirection dir, bool is
 }
 
 engine::Action* TorvekManPlayer::walkActionOf(moveDirection dir) const {
-    switch (dir) {
-        case moveRight:
-            return moveRightAction.get();
-        case moveUp:
-            return moveUpAction.get();
-        case moveLeft:
-            return moveLeftAction.get();
-        case moveDown:
-            return moveDownAction.get();
-        default:
-            return nullptr;
-    }
+    return byDirection<engine::Action*>(dir, moveRightAction.get(), moveUpAction.get(), moveLeftAction.get(),
+                                        moveDownAction.get(), nullptr);
 }
 
 void TorvekManPlayer::runTorvekManPlayer(moveDirection dir) {
