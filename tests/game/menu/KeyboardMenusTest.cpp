@@ -113,7 +113,7 @@ class KeyboardPauseTest : public KeyboardMenusTest, public ::testing::WithParamI
         app.step();
         scene = runningGame();
         ASSERT_NE(scene, nullptr);
-        keep = scene;
+        keep = engine::RefPtr<GameScene>(scene);
         torvek::test::clearBoard(*scene);
     }
     GameScene* scene = nullptr;
