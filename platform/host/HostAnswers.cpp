@@ -11,8 +11,8 @@ constexpr size_t kShownRows = 10;
 constexpr float kRowHeight = 24;
 const engine::Color3B kHeading(255, 214, 72);
 
-HostPanel* openPanel(HostPanel::Spec spec) {
-    engine::RefPtr<HostPanel> panel = HostPanel::create(std::move(spec));
+HostPanel* openPanel(HostPanel::Layout layout) {
+    engine::RefPtr<HostPanel> panel = HostPanel::create(std::move(layout));
     return panel->open() ? panel.get() : nullptr;
 }
 
@@ -34,15 +34,15 @@ const char* HostAnswers::tipOfPlay(unsigned index) {
 }
 
 HostPanel* HostAnswers::showLeaderboard(const std::vector<LeaderboardRow>& rows) {
-    HostPanel::Spec spec;
-    spec.title = "Best scores";
-    spec.width = 470;
-    spec.height = 400;
-    spec.buttons = {{"OK", nullptr}};
-    spec.onCancel = [] {};
-    spec.clickCloses = true;
-    if (rows.empty()) spec.lines = {"No score yet: play a game first!"};
-    HostPanel* panel = openPanel(std::move(spec));
+    HostPanel::Layout layout;
+    layout.title = "Best scores";
+    layout.width = 470;
+    layout.height = 400;
+    layout.buttons = {{"OK", nullptr}};
+    layout.onCancel = [] {};
+    layout.clickCloses = true;
+    if (rows.empty()) layout.lines = {"No score yet: play a game first!"};
+    HostPanel* panel = openPanel(std::move(layout));
     if (!panel || rows.empty()) return panel;
 
     engine::Node* body = panel->getBody();
@@ -63,36 +63,36 @@ HostPanel* HostAnswers::showLeaderboard(const std::vector<LeaderboardRow>& rows)
 }
 
 HostPanel* HostAnswers::askRating(std::function<void(RateChoice)> answered) {
-    HostPanel::Spec spec;
-    spec.title = "Enjoying Torvek?";
-    spec.lines = {"Would you like to rate it?"};
-    spec.width = 500;
-    spec.height = 210;
+    HostPanel::Layout layout;
+    layout.title = "Enjoying Torvek?";
+    layout.lines = {"Would you like to rate it?"};
+    layout.width = 500;
+    layout.height = 210;
     auto answer = [answered](RateChoice choice) {
         return [answered, choice] {
             if (answered) answered(choice);
         };
     };
-    spec.buttons = {{"Rate now", answer(RateChoice::Rate)},
-                    {"Later", answer(RateChoice::Remind)},
-                    {"No, thanks", answer(RateChoice::Cancel)}};
-    spec.onCancel = answer(RateChoice::Remind);
-    HostPanel* panel = openPanel(std::move(spec));
+    layout.buttons = {{"Rate now", answer(RateChoice::Rate)},
+                      {"Later", answer(RateChoice::Remind)},
+                      {"No, thanks", answer(RateChoice::Cancel)}};
+    layout.onCancel = answer(RateChoice::Remind);
+    HostPanel* panel = openPanel(std::move(layout));
     if (!panel && answered) answered(RateChoice::Remind);
     return panel;
 }
 
 HostPanel* HostAnswers::playIntermission(std::function<void()> watched, float seconds) {
     engine::Stage* stage = engine::Stage::current();
-    HostPanel::Spec spec;
-    spec.title = "Intermission";
-    spec.lines = {"Your free life comes when the count ends.",
-                  tipOfPlay(stage ? static_cast<unsigned>(stage->getFrameCount()) : 0)};
-    spec.width = 520;
-    spec.height = 260;
-    spec.countdown = seconds;
-    spec.onCountdownEnd = std::move(watched);
-    spec.buttons = {{"Close", nullptr}};
-    spec.onCancel = [] {};
-    return openPanel(std::move(spec));
+    HostPanel::Layout layout;
+    layout.title = "Intermission";
+    layout.lines = {"Your free life comes when the count ends.",
+                    tipOfPlay(stage ? static_cast<unsigned>(stage->getFrameCount()) : 0)};
+    layout.width = 520;
+    layout.height = 260;
+    layout.countdown = seconds;
+    layout.onCountdownEnd = std::move(watched);
+    layout.buttons = {{"Close", nullptr}};
+    layout.onCancel = [] {};
+    return openPanel(std::move(layout));
 }

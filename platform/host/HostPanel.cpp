@@ -29,8 +29,8 @@ void stretch(engine::Node* node, float w, float h) {
 
 }  // namespace
 
-engine::RefPtr<HostPanel> HostPanel::create(Spec spec) {
-    engine::RefPtr<HostPanel> panel(new HostPanel(std::move(spec)));
+engine::RefPtr<HostPanel> HostPanel::create(Layout layout) {
+    engine::RefPtr<HostPanel> panel(new HostPanel(std::move(layout)));
     panel->build();
     return panel;
 }
@@ -44,7 +44,7 @@ engine::Label* HostPanel::addText(engine::Node* parent, const std::string& text,
     label->setPosition(x, y);
     label->setGlobalZOrder(kBaseZ + 2);
     // A line wider than the panel shrinks to fit inside it.
-    const float room = spec.width - 40;
+    const float room = layout.width - 40;
     const float width = label->getContentSize().width;
     if (width > room) label->setScale(room / width);
     parent->addChild(label.get());
@@ -64,20 +64,20 @@ void HostPanel::build() {
     addChild(box.get());
     body = box.get();
     if (engine::RefPtr<engine::Sprite> frame = engine::Sprite::createWithSpriteFrameName("pauseBg.png")) {
-        stretch(frame.get(), spec.width, spec.height);
+        stretch(frame.get(), layout.width, layout.height);
         frame->setGlobalZOrder(kBaseZ + 1);
         box->addChild(frame.get());
     }
 
-    const float top = spec.height / 2;
-    addText(box.get(), spec.title, 30, 0, top - 34, kGold);
+    const float top = layout.height / 2;
+    addText(box.get(), layout.title, 30, 0, top - 34, kGold);
     float y = top - 78;
-    for (const std::string& line : spec.lines) {
+    for (const std::string& line : layout.lines) {
         addText(box.get(), line, 20, 0, y, engine::Color3B::white());
         y -= 28;
     }
-    if (spec.countdown > 0) {
-        remaining = spec.countdown;
+    if (layout.countdown > 0) {
+        remaining = layout.countdown;
         countdownLabel = addText(box.get(), "", 44, 0, y - 14, kGold);
         showCountdown();
     }
@@ -85,7 +85,7 @@ void HostPanel::build() {
     engine::RefPtr<FocusGroup> keys = FocusGroup::create(kKeyPriority);
     keys->setSwallowKeys(true);
     keys->setOnBack([this] {
-        if (spec.onCancel) close(spec.onCancel);
+        if (layout.onCancel) close(layout.onCancel);
     });
     focus = keys.get();
 
@@ -98,12 +98,12 @@ void HostPanel::build() {
             sy = kButtonHeight / size.height;
         }
     }
-    const size_t n = spec.buttons.size();
+    const size_t n = layout.buttons.size();
     const float rowWidth = n * kButtonWidth + (n > 0 ? (n - 1) * kButtonGap : 0);
     const float buttonY = -top + kButtonHeight / 2 + 16;
     for (size_t i = 0; i < n; ++i) {
         const float x = -rowWidth / 2 + kButtonWidth / 2 + i * (kButtonWidth + kButtonGap);
-        std::function<void()> action = spec.buttons[i].action;
+        std::function<void()> action = layout.buttons[i].action;
         engine::RefPtr<MButton> button = MButton::createButtonWithFrameName(
             "pauseBg.png", "pauseBg.png", [this, action](engine::Ref*) { close(action); }, sx, sy, 1.08f * sx,
             1.08f * sy, kTouchPriority);
@@ -112,7 +112,7 @@ void HostPanel::build() {
         button->setButtonGlobalZOder(kBaseZ + 3);
         box->addChild(button.get());
         if (engine::Label* caption =
-                addText(box.get(), spec.buttons[i].caption, 20, x, buttonY, engine::Color3B::white()))
+                addText(box.get(), layout.buttons[i].caption, 20, x, buttonY, engine::Color3B::white()))
             caption->setGlobalZOrder(kBaseZ + 4);
         keys->add(button.get());
         buttons.push_back(button.get());
@@ -125,7 +125,7 @@ bool HostPanel::open() {
     engine::Scene* scene = stage ? stage->getRunningScene() : nullptr;
     if (!scene) return false;
     scene->addChild(this, kLocalZ);
-    if (spec.countdown > 0) scheduleUpdate();
+    if (layout.countdown > 0) scheduleUpdate();
     return true;
 }
 
@@ -150,13 +150,13 @@ void HostPanel::showCountdown() {
 }
 
 void HostPanel::update(float dt) {
-    if (closed || spec.countdown <= 0) return;
+    if (closed || layout.countdown <= 0) return;
     remaining -= dt;
     if (remaining > 0) {
         showCountdown();
         return;
     }
-    close(spec.onCountdownEnd);
+    close(layout.onCountdownEnd);
 }
 
 void HostPanel::onEnter() {
@@ -168,7 +168,7 @@ void HostPanel::onEnter() {
     touchListener->swallowTouches = true;
     touchListener->onTouchBegan = [](engine::Touch*) { return true; };
     touchListener->onTouchEnded = [this](engine::Touch*) {
-        if (spec.clickCloses && spec.onCancel) close(spec.onCancel);
+        if (layout.clickCloses && layout.onCancel) close(layout.onCancel);
     };
     stage->getEventDispatcher().addEventListenerWithFixedPriority(touchListener.get(), kTouchPriority);
 }

@@ -23,7 +23,7 @@ class HostPanel : public engine::Node {
         std::string caption;
         std::function<void()> action;  // runs after the panel has closed
     };
-    struct Spec {
+    struct Layout {
         std::string title;
         std::vector<std::string> lines;
         std::vector<Button> buttons;
@@ -44,7 +44,7 @@ class HostPanel : public engine::Node {
     // Touches: before every other listener of the game.
     static constexpr int kTouchPriority = -3000;
 
-    static engine::RefPtr<HostPanel> create(Spec spec);
+    static engine::RefPtr<HostPanel> create(Layout layout);
     // Puts the panel over the running scene; false when there is none.
     bool open();
     // Takes the panel away (once); `then` runs afterwards.
@@ -66,13 +66,13 @@ class HostPanel : public engine::Node {
     void update(float dt) override;
 
   protected:
-    explicit HostPanel(Spec spec) : spec(std::move(spec)) {}
+    explicit HostPanel(Layout layout) : layout(std::move(layout)) {}
 
   private:
     void build();
     void showCountdown();
 
-    Spec spec;
+    Layout layout;
     engine::Node* body = nullptr;
     FocusGroup* focus = nullptr;
     std::vector<MButton*> buttons;
