@@ -1,6 +1,9 @@
 // The path search alone, over its worst cases: 21 cells taken off the open list, each with four open
-// neighbours.
+// neighbours. Every call searches afresh: the calls alternate between two boards holding the same tiles, so
+// that the enemy's record of its last search never answers for it.
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
 
 #include "enemies/AllocationCounter.h"
 #include "enemies/BaseEnemy.h"
@@ -47,6 +50,9 @@ void BM_ShortestPathWorstCase(benchmark::State& state) {
         return;
     }
     BaseEnemy::Board board = field.scene->level.board;
+    static Titles* twinTiles[kBoardColumns][kBoardRows];
+    std::copy(&board[0][0], &board[0][0] + kBoardColumns * kBoardRows, &twinTiles[0][0]);
+    BaseEnemy::Board boards[2] = {board, twinTiles};
     const bool walledIn = state.range(0) == 1;
     engine::Vec2 from = cell(2, 6), to = cell(22, 6);
     const engine::Vec2 walls[] = {cell(11, 8), cell(13, 8), cell(12, 7), cell(12, 9)};
@@ -60,14 +66,18 @@ void BM_ShortestPathWorstCase(benchmark::State& state) {
     }
     setWalls(walledIn ? titleRock : titleEmpty);
     const size_t expected = walledIn ? 0 : 21;
-    if (field.enemy->getShortestPath(from, to, board).size() != expected) {
+    if (field.enemy->getShortestPath(from, to, board).size() != expected ||
+        field.enemy->getShortestPath(from, to, twinTiles).size() != expected) {
         state.SkipWithError("the board does not give the case it should");
         return;
     }
     size_t allocations = 0;
     {
         AllocationCounter counter;
-        for (auto _ : state) benchmark::DoNotOptimize(field.enemy->getShortestPath(from, to, board).data());
+        size_t call = 0;
+        for (auto _ : state) {
+            benchmark::DoNotOptimize(field.enemy->getShortestPath(from, to, boards[++call % 2]).data());
+        }
         allocations = counter.count();
     }
     state.counters["allocs_per_call"] =

@@ -39,7 +39,7 @@ engine::RefPtr<engine::RepeatForever> makeWalk(const EnemyKindData& data, moveDi
 
 }  // namespace
 
-BaseEnemy::BaseEnemy() : stepStorage(kSearchSteps) {
+BaseEnemy::BaseEnemy() {
     openStep.reserve(kSearchSteps);
     closedStep.reserve(kSearchSteps);
     foundPath.reserve(kSearchSteps);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "enemies/EnemyKindData.h"
@@ -96,8 +97,11 @@ class BaseEnemy : public engine::Sprite {
     // ---- path search ----
     // Cells from `from` to `to` inclusive over cells this enemy may enter, or empty (same cell, target not
     // enterable, walled off, or more than 20 cells taken off the open list). The list is reused by the next
-    // search; both step lists are empty on return.
+    // search; both step lists are empty on return. The same ends on the same board give the last search's
+    // path without searching again while every cell that search asked about answers the same.
     const CellPath& getShortestPath(const engine::Vec2& from, const engine::Vec2& to, Board board);
+    // The next getShortestPath searches afresh whatever its ends.
+    void forgetSearchRecord() { searchRecord.valid = false; }
     // Inserts before the first step whose F score is not lower, so the last of equal F is taken first.
     void insertToOpenStep(ShortestPathStep* step);
     // Manhattan distance in cells.
@@ -150,9 +154,6 @@ class BaseEnemy : public engine::Sprite {
     engine::RepeatForever* walkActionOf(moveDirection dir) const;
     // Shows the walk of `dir` (flipped when walking right) and records it as the direction.
     void switchWalkAnimation(moveDirection dir);
-    // A step of the reusable storage set to the cell, or null when the storage is used up.
-    ShortestPathStep* acquireStep(const engine::Vec2& cell);
-
     // The cell index of a coordinate, cut toward zero.
     static int cellIndex(float coord);
     static engine::Vec2 cellCentre(int column, int row);
@@ -170,25 +171,25 @@ class BaseEnemy : public engine::Sprite {
 
     // The dying animation followed by finishDying, built with the animations so that dying allocates nothing.
     engine::RefPtr<engine::Sequence> dyingSequence;
-    std::vector<ShortestPathStep> stepStorage;
-    size_t stepsInUse = 0;
-    CellPath foundPath;
-    // The running search's steps by board cell (null when the cell has none) and the cells already closed,
-    // so that finding a cell on either list costs no scan; both are clear between searches.
-    ShortestPathStep* stepAtCell[kBoardColumns][kBoardRows] = {};
-    bool closedAtCell[kBoardColumns][kBoardRows] = {};
-    // The most a search can hold: the start step and four neighbours for each of at most 21 expansions.
+
+    // The most cells a search asks about, and the most steps it holds: the start and four neighbours for each
+    // of at most 21 cells taken off the open list.
     static constexpr int kSearchSteps = 1 + 21 * 4;
-    // The running search's open list, one stack per F score linked through the steps' places in stepStorage
-    // (see pushOpen); empty between searches.
-    static constexpr int kOpenBuckets = 64;
-    void pushOpen(ShortestPathStep* step);
-    void unlinkOpen(int place);
-    ShortestPathStep* popOpen();
-    int16_t openHead[kOpenBuckets] = {};
-    int16_t openNext[kSearchSteps] = {};
-    int16_t openPrev[kSearchSteps] = {};
-    int16_t openF[kSearchSteps] = {};
-    int openLowest = 0;
-    int openCount = 0;
+    // The last search: its ends, its board and every cell it asked whether this enemy may enter, with the
+    // answer (the cell's index in the board's arrays times 2, plus 1 when enterable). The search depends on
+    // nothing else, so while each of those cells answers as it did, the same ends on the same board find
+    // foundPath again.
+    struct SearchRecord {
+        bool valid = false;
+        engine::Vec2 from;
+        engine::Vec2 to;
+        Board board = nullptr;
+        int count = 0;
+        uint16_t cells[kSearchSteps];
+    };
+    bool searchRecordHolds(const engine::Vec2& from, const engine::Vec2& to, Board board) const;
+    void searchAfresh(const engine::Vec2& from, const engine::Vec2& to, Board board);
+
+    CellPath foundPath;
+    SearchRecord searchRecord;
 };

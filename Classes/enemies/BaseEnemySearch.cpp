@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <iterator>
 
 #include "enemies/BaseEnemy.h"
 #include "game/GameUtility.h"
@@ -15,14 +17,11 @@ int cellOf(float coord) {
     return static_cast<int>(coord);
 }
 
-}  // namespace
-
-ShortestPathStep* BaseEnemy::acquireStep(const engine::Vec2& cell) {
-    if (stepsInUse == stepStorage.size()) return nullptr;
-    ShortestPathStep* step = &stepStorage[stepsInUse++];
-    step->initWithPosition(cell);
-    return step;
+constexpr bool onBoard(int i, int j) {
+    return i >= 0 && i < kBoardColumns && j >= 0 && j < kBoardRows;
 }
+
+}  // namespace
 
 void BaseEnemy::insertToOpenStep(ShortestPathStep* step) {
     const int f = step->getFScore();
@@ -61,141 +60,241 @@ bool BaseEnemy::contains(StepList& steps, ShortestPathStep* step) {
 
 namespace {
 
-// What the search needs of the board, read straight from its arrays so that the per-neighbour test is a few
-// loads the compiler can inline: a tile may be entered when it is ground, or its pass-through code is one
-// the enemy holds, and no bomb lies in it.
-bool onBoard(int i, int j) {
-    return i >= 0 && i < kBoardColumns && j >= 0 && j < kBoardRows;
+// The search's cells are numbered with a ring of outside cells around the board, so that every neighbour of
+// a cell on the board has a number; a start beyond the board has a number of its own after the cells.
+constexpr int kPadRows = kBoardRows + 2;
+constexpr int kPadCells = (kBoardColumns + 2) * kPadRows;
+constexpr int kStartOffBoard = kPadCells;
+constexpr int kNodes = kPadCells + 1;
+constexpr int kBoardCells = kBoardColumns * kBoardRows;
+
+constexpr int numberOf(int column, int row) {
+    return (column + 1) * kPadRows + row + 1;
 }
 
-struct Passability {
-    BaseEnemy::Board board;
-    const GameUtility* bombs;
-    const std::vector<int>& codes;
+// Below, above, left, right, as getNearbyTileCoord gives them: the change of column, of row and of number.
+struct Neighbour {
+    int column;
+    int row;
+    int number;
+};
+constexpr Neighbour kNeighbours[4] = {{0, -1, -1}, {0, 1, 1}, {-1, 0, -kPadRows}, {1, 0, kPadRows}};
 
-    bool enterable(int i, int j) const {
-        if (!onBoard(i, j) || !board) return false;
-        const Titles* tile = board[i][j];
-        if (!tile || (bombs && bombs->activeBombIndicator[i][j])) return false;
-        if (tile->getTitlesType() == titleEmpty) return true;
-        const int code = tile->getEnableThroughCode();
+// What the search knows of a cell. Not a character type, so that writing it does not make the compiler read
+// everything else again.
+enum class CellState : uint8_t { none = 0, asked = 1, enterable = 2, hasStep = 4, closed = 8 };
+constexpr CellState operator|(CellState a, CellState b) {
+    return static_cast<CellState>(static_cast<uint8_t>(a) | static_cast<uint8_t>(b));
+}
+constexpr bool has(CellState s, CellState flag) {
+    return (static_cast<uint8_t>(s) & static_cast<uint8_t>(flag)) != 0;
+}
+
+// Each number's column, row and index in the board's arrays (column * kBoardRows + row; -1 outside), and the
+// state every search starts from: the outside ring already answered (no enemy enters it), so that it is
+// never asked and never recorded.
+struct CellTables {
+    int8_t column[kNodes] = {};
+    int8_t row[kNodes] = {};
+    int16_t boardIndex[kNodes] = {};
+    CellState blank[kNodes] = {};
+    constexpr CellTables() {
+        for (int n = 0; n < kNodes; ++n) {
+            const int i = n / kPadRows - 1, j = n % kPadRows - 1;
+            const bool inside = n < kPadCells && onBoard(i, j);
+            column[n] = static_cast<int8_t>(i);
+            row[n] = static_cast<int8_t>(j);
+            boardIndex[n] = static_cast<int16_t>(inside ? i * kBoardRows + j : -1);
+            blank[n] = inside || n == kStartOffBoard ? CellState::none : CellState::asked;
+        }
+    }
+};
+constexpr CellTables kCells;
+
+// A grid without bombs, for a board without a level utility.
+constexpr bool kNoBombs[kBoardColumns][kBoardRows] = {};
+
+// Whether the enemy may enter a cell, read straight from the board's arrays by the cell's index there: ground,
+// or a tile whose pass-through code the enemy holds, and no bomb (as canMoveAtCoord answers on the board).
+struct Passability {
+    Passability(BaseEnemy::Board board, const std::vector<int>& codes)
+        : tiles(&board[0][0]),
+          bombs(&(GameUtility::instance ? GameUtility::instance->activeBombIndicator : kNoBombs)[0][0]),
+          codes(codes) {}
+
+    bool enterable(int boardIndex) const {
+        const Titles* tile = tiles[boardIndex];
+        if (!tile || bombs[boardIndex]) return false;
+        if (tile->titlesType == titleEmpty) return true;
+        const int code = tile->enableThroughCode;
         if (code <= 0) return false;
         for (int held : codes) {
             if (held == code) return true;
         }
         return false;
     }
+
+    Titles* const* tiles;
+    const bool* bombs;
+    const std::vector<int>& codes;
 };
+
+// The open list is a bucket per F score, each a stack linked through the cell numbers: the lowest F is taken
+// first and, among equal F, the step pushed last, as insertToOpenStep orders them. F is at most 21 (the
+// cost to a neighbour of the 21st cell taken) plus 24 + 12 (the farthest estimate), within the buckets.
+constexpr int kOpenBuckets = 64;
+static_assert(21 + (kBoardColumns - 1) + (kBoardRows - 1) < kOpenBuckets, "an F score beyond the buckets");
+
+// The search's working tables, shared by every enemy: one search runs at a time, on the game thread.
+struct SearchTables {
+    CellState state[kNodes];
+    int16_t g[kNodes];
+    int16_t f[kNodes];
+    int16_t parent[kNodes];
+    int16_t next[kNodes];
+    int16_t prev[kNodes];
+    int16_t head[kOpenBuckets];
+    int lowest = 0;
+    int open = 0;
+
+    void reset() {
+        std::memcpy(state, kCells.blank, sizeof state);
+        std::fill(std::begin(head), std::end(head), static_cast<int16_t>(-1));
+        lowest = kOpenBuckets - 1;
+        open = 0;
+    }
+    void push(int n, int score) {
+        f[n] = static_cast<int16_t>(score);
+        prev[n] = -1;
+        next[n] = head[score];
+        if (head[score] >= 0) prev[head[score]] = static_cast<int16_t>(n);
+        head[score] = static_cast<int16_t>(n);
+        if (score < lowest) lowest = score;
+        ++open;
+    }
+    void unlink(int n) {
+        if (prev[n] >= 0) {
+            next[prev[n]] = next[n];
+        } else {
+            head[f[n]] = next[n];
+        }
+        if (next[n] >= 0) prev[next[n]] = prev[n];
+        --open;
+    }
+    int pop() {
+        while (head[lowest] < 0) ++lowest;
+        const int n = head[lowest];
+        unlink(n);
+        return n;
+    }
+};
+
+SearchTables tables;
+
+// A recorded cell: its index in the board's arrays and the answer, in one number.
+constexpr uint16_t askedCell(int boardIndex, bool enterable) {
+    return static_cast<uint16_t>(boardIndex * 2 + (enterable ? 1 : 0));
+}
 
 }  // namespace
 
-// The open list is a bucket per F score, each a stack linked through the steps' places in stepStorage: the
-// lowest F is taken first and, among equal F, the step inserted last, as insertToOpenStep orders them.
-void BaseEnemy::pushOpen(ShortestPathStep* step) {
-    const int f = std::clamp(step->getFScore(), 0, kOpenBuckets - 1);
-    const int k = static_cast<int>(step - stepStorage.data());
-    openF[k] = static_cast<int16_t>(f);
-    openPrev[k] = -1;
-    openNext[k] = openHead[f];
-    if (openHead[f] >= 0) openPrev[openHead[f]] = static_cast<int16_t>(k);
-    openHead[f] = static_cast<int16_t>(k);
-    if (f < openLowest) openLowest = f;
-    ++openCount;
-}
-
-void BaseEnemy::unlinkOpen(int k) {
-    const int f = openF[k];
-    if (openPrev[k] >= 0) {
-        openNext[openPrev[k]] = openNext[k];
-    } else {
-        openHead[f] = openNext[k];
+bool BaseEnemy::searchRecordHolds(const engine::Vec2& from, const engine::Vec2& to, Board board) const {
+    const SearchRecord& r = searchRecord;
+    // A record is made only by a search, and a search only runs on a board.
+    if (!r.valid || !(r.from == from) || !(r.to == to) || r.board != board) return false;
+    const Passability pass(board, enableThroughCodes);
+    for (int k = 0; k < r.count; ++k) {
+        const uint16_t c = r.cells[k];
+        if (askedCell(c / 2, pass.enterable(c / 2)) != c) return false;
     }
-    if (openNext[k] >= 0) openPrev[openNext[k]] = openPrev[k];
-    --openCount;
+    return true;
 }
 
-ShortestPathStep* BaseEnemy::popOpen() {
-    if (openCount == 0) return nullptr;
-    while (openHead[openLowest] < 0) ++openLowest;
-    const int k = openHead[openLowest];
-    unlinkOpen(k);
-    return &stepStorage[static_cast<size_t>(k)];
-}
-
-const BaseEnemy::CellPath& BaseEnemy::getShortestPath(const engine::Vec2& from, const engine::Vec2& to,
-                                                      Board board) {
-    foundPath.clear();
-    if (from == to) return foundPath;
-    if (!isValidCoord(to) || !canMoveAtCoord(to, board)) return foundPath;
-    const Passability pass{board, GameUtility::instance, enableThroughCodes};
+void BaseEnemy::searchAfresh(const engine::Vec2& from, const engine::Vec2& to, Board board) {
+    const Passability pass(board, enableThroughCodes);
     const int toI = cellOf(to.x), toJ = cellOf(to.y);
-    std::fill(std::begin(openHead), std::end(openHead), static_cast<int16_t>(-1));
-    openLowest = kOpenBuckets - 1;
-    openCount = 0;
+    const int target = numberOf(toI, toJ);
+    SearchTables& t = tables;
+    t.reset();
+    uint16_t* const asked = searchRecord.cells;
+    int askedCount = 0;
 
-    // Every cell the search meets is a neighbour found on the board, except the start, which is searched
-    // from wherever it is; a start off the board just has no entry in the cell tables, and no neighbour can
-    // ever be it.
+    // A start beyond the board is searched from wherever it is: no neighbour can ever be it.
     const bool startOnBoard = isValidCoord(from);
-    ShortestPathStep* start = acquireStep(from);
-    if (start) {
-        pushOpen(start);
-        if (startOnBoard) stepAtCell[cellOf(from.x)][cellOf(from.y)] = start;
-    }
-    while (openCount > 0) {
-        if (closedStep.size() > kMaxClosedSteps) break;
-        ShortestPathStep* current = popOpen();
-        closedStep.push_back(current);
-        const engine::Vec2 at = current->getPosition();
-        const int ci = cellOf(at.x), cj = cellOf(at.y);
-        const bool atOnBoard = current != start || startOnBoard;
-        if (atOnBoard) closedAtCell[ci][cj] = true;
+    const int fromI = cellOf(from.x), fromJ = cellOf(from.y);
+    const int start = startOnBoard ? numberOf(fromI, fromJ) : kStartOffBoard;
+    t.state[start] = CellState::hasStep;
+    t.g[start] = 0;
+    t.parent[start] = -1;
+    t.push(start, 0);
 
-        if (ci == toI && cj == toJ && atOnBoard) {
-            for (ShortestPathStep* s = current; s; s = s->getParent()) foundPath.push_back(s->getPosition());
+    size_t closed = 0;
+    while (t.open > 0) {
+        if (closed > kMaxClosedSteps) break;
+        const int current = t.pop();
+        ++closed;
+        t.state[current] = t.state[current] | CellState::closed;
+        if (current == target) {
+            for (int n = current; n >= 0; n = t.parent[n]) {
+                foundPath.push_back(n == start ? from : engine::Vec2(kCells.column[n], kCells.row[n]));
+            }
             std::reverse(foundPath.begin(), foundPath.end());
             break;
         }
 
-        // Below, above, left, right, as getNearbyTileCoord gives them.
-        const int around[4][2] = {{ci, cj - 1}, {ci, cj + 1}, {ci - 1, cj}, {ci + 1, cj}};
-        for (const auto& n : around) {
-            const int i = n[0], j = n[1];
-            if (!pass.enterable(i, j) || closedAtCell[i][j]) continue;
-            const int g = current->getGScore() + 1;  // computeCostToMove: every step costs 1
-            // A cell with a step that is not closed has it on the open list.
-            ShortestPathStep*& known = stepAtCell[i][j];
-            if (!known) {
-                ShortestPathStep* step =
-                    acquireStep(engine::Vec2(static_cast<float>(i), static_cast<float>(j)));
-                if (!step) break;
-                step->setParent(current);
-                step->setGScore(g);
-                step->setHScore(std::abs(toI - i) + std::abs(toJ - j));
-                pushOpen(step);
-                known = step;
-                continue;
+        // The neighbours of a cell on the board are on the board or its outside ring; those of a start beyond
+        // the board may be anywhere.
+        const bool offBoard = current == kStartOffBoard;
+        const int g = t.g[current] + 1;  // computeCostToMove: every step costs 1
+        for (const Neighbour& d : kNeighbours) {
+            int n = current + d.number;
+            if (offBoard) {
+                const int i = fromI + d.column, j = fromJ + d.row;
+                if (!onBoard(i, j)) continue;
+                n = numberOf(i, j);
             }
-            if (g < known->getGScore()) {
+            CellState state = t.state[n];
+            if (has(state, CellState::closed)) continue;
+            if (!has(state, CellState::asked)) {
+                const int index = kCells.boardIndex[n];
+                const bool enterable = pass.enterable(index);
+                asked[askedCount++] = askedCell(index, enterable);
+                state = state | (enterable ? CellState::asked | CellState::enterable : CellState::asked);
+                t.state[n] = state;
+            }
+            if (!has(state, CellState::enterable)) continue;
+            if (!has(state, CellState::hasStep)) {
+                t.state[n] = state | CellState::hasStep;
+                t.g[n] = static_cast<int16_t>(g);
+                t.parent[n] = static_cast<int16_t>(current);
+                t.push(n, g + std::abs(toI - kCells.column[n]) + std::abs(toJ - kCells.row[n]));
+            } else if (g < t.g[n]) {
                 // The cheaper way runs through the current step, so the path must too.
-                unlinkOpen(static_cast<int>(known - stepStorage.data()));
-                known->setGScore(g);
-                known->setParent(current);
-                pushOpen(known);
+                t.unlink(n);
+                const int score = t.f[n] - (t.g[n] - g);
+                t.g[n] = static_cast<int16_t>(g);
+                t.parent[n] = static_cast<int16_t>(current);
+                t.push(n, score);
             }
         }
     }
+    searchRecord.valid = true;
+    searchRecord.from = from;
+    searchRecord.to = to;
+    searchRecord.board = board;
+    searchRecord.count = askedCount;
+}
 
-    // Every entry of the tables belongs to a step taken from the storage.
-    for (size_t k = 0; k < stepsInUse; ++k) {
-        const engine::Vec2 at = stepStorage[k].getPosition();
-        const int i = cellOf(at.x), j = cellOf(at.y);
-        if (!onBoard(i, j)) continue;
-        stepAtCell[i][j] = nullptr;
-        closedAtCell[i][j] = false;
+const BaseEnemy::CellPath& BaseEnemy::getShortestPath(const engine::Vec2& from, const engine::Vec2& to,
+                                                      Board board) {
+    if (from == to || !isValidCoord(to) || !canMoveAtCoord(to, board)) {
+        searchRecord.valid = false;
+        foundPath.clear();
+        return foundPath;
     }
-    openCount = 0;
-    closedStep.clear();
-    stepsInUse = 0;
+    // The target is enterable, so there is a board.
+    if (searchRecordHolds(from, to, board)) return foundPath;
+    foundPath.clear();
+    searchAfresh(from, to, board);
     return foundPath;
 }

@@ -227,3 +227,44 @@ TEST_F(EnemySearch, SearchAndChaseAllocateNothingOnceWarm) {
     EXPECT_EQ(counter.count(), 0u);
     EXPECT_TRUE(enemy->getChasePlayerActive());
 }
+
+// An enemy gives its last path again while the ends stay and every cell that search asked about answers as
+// before. Cells near the ends turn between rock, brick, bomb and ground between the searches (sometimes
+// none, so that the record is used), the ends move now and then, and each path must be the one an enemy of
+// the same kind that forgets its record finds afresh: a brick is a wall to one kind and ground to the other.
+TEST_F(EnemySearch, ARecordedPathIsTheOneAFreshSearchFinds) {
+    layBoard(openMap());
+    std::mt19937 random(20270101);
+    std::uniform_int_distribution<int> column(3, 12), row(2, 9), kind(0, 5), toggles(0, 2);
+    Skivo* skivo = add<Skivo>(centre(1, 1));
+    Skivo* freshSkivo = add<Skivo>(centre(1, 1));
+    Wispen* wispen = add<Wispen>(centre(1, 1));
+    Wispen* freshWispen = add<Wispen>(centre(1, 1));
+    const std::pair<BaseEnemy*, BaseEnemy*> pairs[] = {{skivo, freshSkivo}, {wispen, freshWispen}};
+    engine::Vec2 from = cell(3, 5), to = cell(12, 5);
+    int found = 0;
+    for (int round = 0; round < 4000; ++round) {
+        if (round % 25 == 0) {
+            from = cell(column(random), row(random));
+            to = cell(column(random), row(random));
+        }
+        for (int k = toggles(random); k > 0; --k) {
+            const int i = column(random), j = row(random);
+            const engine::Vec2 c = cell(i, j);
+            if (c == from || c == to) continue;
+            const int what = kind(random);
+            setTile(i, j, what == 0 ? titleRock : what == 1 ? titleBrick : titleEmpty);
+            setBomb(i, j, what == 2);
+        }
+        for (const auto& [recorded, fresh] : pairs) {
+            fresh->forgetSearchRecord();
+            const BaseEnemy::CellPath expected = fresh->getShortestPath(from, to, board());
+            SCOPED_TRACE(testing::Message() << "round " << round);
+            ASSERT_EQ(recorded->getShortestPath(from, to, board()), expected);
+            found += expected.empty() ? 0 : 1;
+        }
+    }
+    // Both found and missing paths come up often enough to mean something.
+    EXPECT_GT(found, 2000);
+    EXPECT_LT(found, 7000);
+}
