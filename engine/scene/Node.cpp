@@ -39,6 +39,40 @@ class Node::ChildWalk {
     size_t end_;
 };
 
+namespace {
+
+// Draw walks under way (nested visits) and the number of the outermost one.
+int drawWalkDepth = 0;
+uint64_t drawWalkNumber = 0;
+
+// Nodes taken out of the tree while a draw walk is under way, released when it ends: the walk may still be
+// inside one of them.
+std::vector<RefPtr<Node>>& takenOutDuringWalk() {
+    static std::vector<RefPtr<Node>> nodes;
+    return nodes;
+}
+
+// One level of a draw walk: the outermost gets a new number, and releases the nodes taken out meanwhile.
+class DrawWalkLevel {
+  public:
+    DrawWalkLevel() {
+        if (drawWalkDepth++ == 0) ++drawWalkNumber;
+    }
+    ~DrawWalkLevel() {
+        if (--drawWalkDepth > 0) return;
+        std::vector<RefPtr<Node>>& taken = takenOutDuringWalk();
+        while (!taken.empty()) {
+            // Released outside the vector's own bookkeeping: a node dying here may take out more.
+            RefPtr<Node> last = std::move(taken.back());
+            taken.pop_back();
+        }
+    }
+    DrawWalkLevel(const DrawWalkLevel&) = delete;
+    DrawWalkLevel& operator=(const DrawWalkLevel&) = delete;
+};
+
+}  // namespace
+
 Node::Node() = default;
 
 RefPtr<Node> Node::create() {
@@ -150,6 +184,7 @@ void Node::insertChild(Node* child, int localZ) {
     child->localZ_ = localZ;
     auto pos = std::upper_bound(children_.begin(), children_.end(), localZ,
                                 [](int z, const RefPtr<Node>& n) { return z < n->localZ_; });
+    if (walkNext_ >= 0 && pos - children_.begin() < walkNext_) ++walkNext_;
     children_.insert(pos, RefPtr<Node>(child));
 }
 
@@ -157,6 +192,7 @@ RefPtr<Node> Node::takeChild(Node* child) {
     auto it = std::find_if(children_.begin(), children_.end(),
                            [child](const RefPtr<Node>& n) { return n.get() == child; });
     if (it == children_.end()) return nullptr;
+    if (walkNext_ >= 0 && it - children_.begin() < walkNext_) --walkNext_;
     RefPtr<Node> taken = std::move(*it);
     children_.erase(it);
     return taken;
@@ -170,6 +206,7 @@ void Node::removeChild(Node* child, bool cleanup) {
     if (child->running_) child->onExit();
     if (cleanup) child->cleanup();
     if (child->parent_ == this) child->parent_ = nullptr;
+    if (drawWalkDepth > 0) takenOutDuringWalk().push_back(std::move(keep));
 }
 
 void Node::removeFromParentAndCleanup(bool cleanup) {
@@ -326,19 +363,25 @@ void Node::visit(RenderQueue& queue, const Affine& parentTransform, float parent
         draw(queue, world, opacity);
         return;
     }
-    ChildWalk walk(*this);
-    const size_t n = walk.size();
-    size_t i = 0;
-    for (; i < n; ++i) {
-        Node* c = walk[i];
-        if (c->localZ_ >= 0) break;
-        if (c->parent_ == this) c->visit(queue, world, opacity);
+    DrawWalkLevel level;
+    const int outerWalk = walkNext_;
+    bool drawn = false;
+    walkNext_ = 0;
+    while (walkNext_ < static_cast<int>(children_.size())) {
+        Node* c = children_[static_cast<size_t>(walkNext_)].get();
+        if (!drawn && c->localZ_ >= 0) {
+            // The node's own pictures come after its children of negative z; the hook may change the list.
+            drawn = true;
+            draw(queue, world, opacity);
+            continue;
+        }
+        ++walkNext_;
+        if (!c->visible_ || c->visitedInWalk_ == drawWalkNumber) continue;
+        c->visitedInWalk_ = drawWalkNumber;
+        c->visit(queue, world, opacity);
     }
-    draw(queue, world, opacity);
-    for (; i < n; ++i) {
-        Node* c = walk[i];
-        if (c->parent_ == this) c->visit(queue, world, opacity);
-    }
+    walkNext_ = outerWalk;
+    if (!drawn) draw(queue, world, opacity);
 }
 
 void Node::draw(RenderQueue&, const Affine&, float) {}

@@ -192,7 +192,10 @@ class Node : public Ref {
 
     // --- drawing ---
     // Walks the subtree, adding each visible node's pictures to the queue with its world transform.
-    // `parentOpacity` is the ancestors' drawn opacity as a fraction 0..1 (1 at the root).
+    // `parentOpacity` is the ancestors' drawn opacity as a fraction 0..1 (1 at the root). The children are
+    // walked in place and a draw hook may change the tree meanwhile: a node taken out is not drawn later in
+    // the walk (nor freed before the walk ends), no node is drawn twice, and a child added behind the one
+    // being drawn is drawn in this walk, one added before it from the next.
     void visit(RenderQueue& queue, const Affine& parentTransform, float parentOpacity);
     // Hook: adds this node's own pictures (not its children's). `opacity` is the node's drawn opacity as a
     // fraction 0..1 (its own times its ancestors'). The base node draws nothing.
@@ -221,6 +224,11 @@ class Node : public Ref {
     bool running_ = false;
     Node* parent_ = nullptr;
     std::vector<RefPtr<Node>> children_;
+    // While visit walks the children: the place of the next child to visit (-1 when not walking), kept in
+    // step by insertions and removals before it.
+    int walkNext_ = -1;
+    // The draw walk that last visited this node (see visit).
+    uint64_t visitedInWalk_ = 0;
 };
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "ProbeNode.h"
 #include "engine/render/RenderQueue.h"
 #include "engine/scene/Scene.h"
@@ -166,6 +168,71 @@ TEST(NodeTest, TreeMayChangeWhileItIsBeingEnteredOrDrawn) {
     };
     EXPECT_EQ(drawOrder(*scene, log), (Log{"draw:first"})) << "removed nodes are not drawn later in the walk";
     EXPECT_EQ(scene->getChildrenCount(), 1u);
+}
+
+// Children a, b, c and d of one parent, all of local z 0; while b draws, its hook changes the tree. The first
+// walk must draw no node twice and none after it has been taken out; the second shows the changed tree.
+TEST(NodeTest, DrawHooksMayChangeTheChildrenBeingWalked) {
+    struct Case {
+        const char* name;
+        std::function<void(Node& parent, ProbeNode& b, ProbeNode& added, ProbeNode& a, ProbeNode& c)> change;
+        Log firstWalk;
+        Log secondWalk;
+    };
+    const Case cases[] = {
+        {"a sibling put in front of the walk",
+         [](Node& parent, ProbeNode&, ProbeNode& added, ProbeNode&, ProbeNode&) { parent.addChild(&added, -1); },
+         {"draw:a", "draw:b", "draw:c", "draw:d"},
+         {"draw:added", "draw:a", "draw:b", "draw:c", "draw:d"}},
+        {"a sibling put behind the walk",
+         [](Node& parent, ProbeNode&, ProbeNode& added, ProbeNode&, ProbeNode&) { parent.addChild(&added, 1); },
+         {"draw:a", "draw:b", "draw:c", "draw:d", "draw:added"},
+         {"draw:a", "draw:b", "draw:c", "draw:d", "draw:added"}},
+        {"an earlier sibling leaving",
+         [](Node&, ProbeNode&, ProbeNode&, ProbeNode& a, ProbeNode&) { a.removeFromParent(); },
+         {"draw:a", "draw:b", "draw:c", "draw:d"},
+         {"draw:b", "draw:c", "draw:d"}},
+        {"the child itself leaving, the tree its last owner",
+         [](Node&, ProbeNode& b, ProbeNode&, ProbeNode&, ProbeNode&) { b.removeFromParent(); },
+         {"draw:a", "draw:b", "draw:c", "draw:d"},
+         {"draw:a", "draw:c", "draw:d"}},
+        {"the parent dropping a later child",
+         [](Node& parent, ProbeNode&, ProbeNode&, ProbeNode&, ProbeNode& c) { parent.removeChild(&c); },
+         {"draw:a", "draw:b", "draw:d"},
+         {"draw:a", "draw:b", "draw:d"}},
+        {"the child moving behind its later siblings",
+         [](Node&, ProbeNode& b, ProbeNode&, ProbeNode&, ProbeNode&) { b.setLocalZOrder(5); },
+         {"draw:a", "draw:b", "draw:c", "draw:d"},
+         {"draw:a", "draw:c", "draw:d", "draw:b"}},
+        {"an earlier sibling moving behind the walk",
+         [](Node&, ProbeNode&, ProbeNode&, ProbeNode& a, ProbeNode&) { a.setLocalZOrder(5); },
+         {"draw:a", "draw:b", "draw:c", "draw:d"},
+         {"draw:b", "draw:c", "draw:d", "draw:a"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Log log;
+        engine::Stage stage;
+        RefPtr<Node> parent = Node::create();
+        RefPtr<ProbeNode> added = ProbeNode::create(log, "added");
+        ProbeNode* children[4] = {};
+        for (int k = 0; k < 4; ++k) {
+            RefPtr<ProbeNode> child = ProbeNode::create(log, std::string(1, static_cast<char>('a' + k)));
+            children[k] = child.get();
+            parent->addChild(child.get());
+        }
+        ProbeNode& a = *children[0];
+        ProbeNode& b = *children[1];
+        ProbeNode& later = *children[2];
+        bool changed = false;
+        b.onDrawHook = [&](ProbeNode* self) {
+            if (changed) return;
+            changed = true;
+            c.change(*parent, *self, *added, a, later);
+        };
+        EXPECT_EQ(drawOrder(*parent, log), c.firstWalk);
+        EXPECT_EQ(drawOrder(*parent, log), c.secondWalk);
+    }
 }
 
 }  // namespace
