@@ -12,6 +12,7 @@ constexpr size_t kMaxLevels = 64;
 
 void RenderQueue::clear() {
     quads_.clear();
+    zs_.clear();
     order_.clear();
 }
 
@@ -20,52 +21,58 @@ void RenderQueue::push(const DrawQuad& q) {
     quads_.push_back(q);
     DrawQuad& added = quads_.back();
     if (std::isnan(added.globalZ)) added.globalZ = 0;
+    zs_.push_back(added.globalZ);
 }
 
 void RenderQueue::sort() {
-    const size_t n = quads_.size();
-    for (size_t i = 0; i < n; ++i) order_[i] = static_cast<uint32_t>(i);
+    const size_t n = zs_.size();
+    const float* z = zs_.data();
     bool sorted = true;
-    for (size_t i = 1; i < n && sorted; ++i) sorted = !(quads_[i].globalZ < quads_[i - 1].globalZ);
-    if (sorted) return;
+    for (size_t i = 1; i < n && sorted; ++i) sorted = !(z[i] < z[i - 1]);
+    if (sorted) {
+        for (size_t i = 0; i < n; ++i) order_[i] = static_cast<uint32_t>(i);
+        return;
+    }
 
-    // Each quad's level: the place of its z among the frame's distinct values.
+    // Each quad's level (the place of its z among the frame's distinct values), counted per level.
     levels_.clear();
     bucket_.resize(n);
+    uint32_t count[kMaxLevels] = {};
     float lastZ = 0;
     size_t last = kMaxLevels;
     for (size_t i = 0; i < n; ++i) {
-        const float z = quads_[i].globalZ;
-        if (last == kMaxLevels || z != lastZ) {
-            last = std::find(levels_.begin(), levels_.end(), z) - levels_.begin();
+        if (last == kMaxLevels || z[i] != lastZ) {
+            lastZ = z[i];
+            last = std::find(levels_.begin(), levels_.end(), lastZ) - levels_.begin();
             if (last == levels_.size()) {
                 if (levels_.size() == kMaxLevels) {
                     mergeSort();
                     return;
                 }
-                levels_.push_back(z);
+                levels_.push_back(lastZ);
             }
-            lastZ = z;
         }
         bucket_[i] = static_cast<uint8_t>(last);
+        ++count[last];
     }
-    // Rank the levels by z, then count the quads into their ranks, keeping tree order within each.
-    uint32_t rank[kMaxLevels];
-    uint32_t start[kMaxLevels + 1] = {};
+    // Each level's first place: after every quad of a lower level. Then the quads go to their places in
+    // tree order.
+    uint32_t start[kMaxLevels];
     for (size_t a = 0; a < levels_.size(); ++a) {
         uint32_t below = 0;
-        for (size_t b = 0; b < levels_.size(); ++b) below += levels_[b] < levels_[a] ? 1 : 0;
-        rank[a] = below;
+        for (size_t b = 0; b < levels_.size(); ++b) below += levels_[b] < levels_[a] ? count[b] : 0;
+        start[a] = below;
     }
-    for (size_t i = 0; i < n; ++i) ++start[rank[bucket_[i]] + 1];
-    for (size_t r = 1; r <= levels_.size(); ++r) start[r] += start[r - 1];
-    for (size_t i = 0; i < n; ++i) order_[start[rank[bucket_[i]]]++] = static_cast<uint32_t>(i);
+    const uint8_t* level = bucket_.data();
+    for (size_t i = 0; i < n; ++i) order_[start[level[i]]++] = static_cast<uint32_t>(i);
 }
 
 // A bottom-up merge sort of the indices through scratch_: stable, and with both kept between frames it
 // allocates nothing (std::stable_sort takes a temporary buffer every call).
 void RenderQueue::mergeSort() {
-    const size_t n = quads_.size();
+    const size_t n = zs_.size();
+    const float* z = zs_.data();
+    for (size_t i = 0; i < n; ++i) order_[i] = static_cast<uint32_t>(i);
     scratch_.resize(n);
     uint32_t* src = order_.data();
     uint32_t* dst = scratch_.data();
@@ -76,7 +83,7 @@ void RenderQueue::mergeSort() {
             size_t a = lo, b = mid, out = lo;
             while (a < mid && b < hi) {
                 // Ties take the left run first, which keeps tree order.
-                if (quads_[src[b]].globalZ < quads_[src[a]].globalZ) {
+                if (z[src[b]] < z[src[a]]) {
                     dst[out++] = src[b++];
                 } else {
                     dst[out++] = src[a++];

@@ -29,8 +29,9 @@ class RenderQueue {
     void clear();
     // Appends a quad; its tree order is the order of the calls.
     void push(const DrawQuad& q);
-    // Puts the quads in drawing order: by global z, equal z in tree order. Only their indices move: a frame
-    // holds a few global z values, so the indices are counted into one bucket per value.
+    // Puts the quads in drawing order: by global z, equal z in tree order. Only their indices move, sorted by
+    // the z values kept beside the quads: a frame holds a few global z values, so the indices are counted
+    // into one bucket per value.
     void sort();
     size_t size() const { return quads_.size(); }
     // The i-th quad in drawing order (tree order until sort()).
@@ -40,6 +41,8 @@ class RenderQueue {
     void mergeSort();
 
     std::vector<DrawQuad> quads_;
+    // The quads' global z side by side, so that the sort reads only them.
+    std::vector<float> zs_;
     std::vector<uint32_t> order_;
     std::vector<uint32_t> scratch_;
     std::vector<uint8_t> bucket_;

@@ -366,19 +366,24 @@ void Node::visit(RenderQueue& queue, const Affine& parentTransform, float parent
     DrawWalkLevel level;
     const int outerWalk = walkNext_;
     bool drawn = false;
-    walkNext_ = 0;
-    while (walkNext_ < static_cast<int>(children_.size())) {
-        Node* c = children_[static_cast<size_t>(walkNext_)].get();
+    // The place is kept in a local between calls out; only they can change the children.
+    int next = 0;
+    while (next < static_cast<int>(children_.size())) {
+        Node* c = children_[static_cast<size_t>(next)].get();
         if (!drawn && c->localZ_ >= 0) {
             // The node's own pictures come after its children of negative z; the hook may change the list.
             drawn = true;
+            walkNext_ = next;
             draw(queue, world, opacity);
+            next = walkNext_;
             continue;
         }
-        ++walkNext_;
+        ++next;
         if (!c->visible_ || c->visitedInWalk_ == drawWalkNumber) continue;
         c->visitedInWalk_ = drawWalkNumber;
+        walkNext_ = next;
         c->visit(queue, world, opacity);
+        next = walkNext_;
     }
     walkNext_ = outerWalk;
     if (!drawn) draw(queue, world, opacity);

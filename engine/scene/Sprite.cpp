@@ -85,11 +85,9 @@ void Sprite::setTexture(Texture* texture) {
 void Sprite::draw(RenderQueue& queue, const Affine& worldTransform, float opacity) {
     if (!frame_) return;
     const Texture* texture = frame_->getTexture();
-    const float texW = static_cast<float>(texture->getPixelsWide());
-    const float texH = static_cast<float>(texture->getPixelsHigh());
-    const Rect& r = frame_->getRect();
-    float u0 = r.getMinX() / texW, u1 = r.getMaxX() / texW;
-    float v0 = r.getMinY() / texH, v1 = r.getMaxY() / texH;  // v0: the picture's top row
+    const PageFraction& f = frame_->getPageFraction();
+    float u0 = f.left, u1 = f.right;
+    float v0 = f.top, v1 = f.bottom;  // v0: the picture's top row
     if (flippedX_) std::swap(u0, u1);
     if (flippedY_) std::swap(v0, v1);
 
