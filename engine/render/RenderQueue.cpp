@@ -1,7 +1,6 @@
 #include "engine/render/RenderQueue.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace engine {
 
@@ -13,20 +12,14 @@ constexpr size_t kMaxLevels = 64;
 void RenderQueue::clear() {
     quads_.clear();
     zs_.clear();
-    order_.clear();
-}
-
-void RenderQueue::push(const DrawQuad& q) {
-    order_.push_back(static_cast<uint32_t>(quads_.size()));
-    quads_.push_back(q);
-    DrawQuad& added = quads_.back();
-    if (std::isnan(added.globalZ)) added.globalZ = 0;
-    zs_.push_back(added.globalZ);
+    ordered_ = false;
 }
 
 void RenderQueue::sort() {
     const size_t n = zs_.size();
     const float* z = zs_.data();
+    order_.resize(n);
+    ordered_ = true;
     bool sorted = true;
     for (size_t i = 1; i < n && sorted; ++i) sorted = !(z[i] < z[i - 1]);
     if (sorted) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -27,15 +28,21 @@ struct DrawQuad {
 class RenderQueue {
   public:
     void clear();
-    // Appends a quad; its tree order is the order of the calls.
-    void push(const DrawQuad& q);
+    // Appends a quad; its tree order is the order of the calls. A global z that is not a number counts as 0.
+    void push(const DrawQuad& q) {
+        quads_.push_back(q);
+        float& z = quads_.back().globalZ;
+        if (std::isnan(z)) z = 0;
+        zs_.push_back(z);
+        ordered_ = false;
+    }
     // Puts the quads in drawing order: by global z, equal z in tree order. Only their indices move, sorted by
     // the z values kept beside the quads: a frame holds a few global z values, so the indices are counted
     // into one bucket per value.
     void sort();
     size_t size() const { return quads_.size(); }
     // The i-th quad in drawing order (tree order until sort()).
-    const DrawQuad& operator[](size_t i) const { return quads_[order_[i]]; }
+    const DrawQuad& operator[](size_t i) const { return quads_[ordered_ ? order_[i] : i]; }
 
   private:
     void mergeSort();
@@ -43,7 +50,9 @@ class RenderQueue {
     std::vector<DrawQuad> quads_;
     // The quads' global z side by side, so that the sort reads only them.
     std::vector<float> zs_;
+    // The drawing order, made by sort() (ordered_ until the next push or clear).
     std::vector<uint32_t> order_;
+    bool ordered_ = false;
     std::vector<uint32_t> scratch_;
     std::vector<uint8_t> bucket_;
     std::vector<float> levels_;

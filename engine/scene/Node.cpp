@@ -361,8 +361,12 @@ void Node::visit(RenderQueue& queue, const Affine& parentTransform, float parent
     const float opacity = parentOpacity * (static_cast<float>(opacity_) / 255.0f);
     if (children_.empty()) {
         draw(queue, world, opacity);
-        return;
+    } else {
+        visitWithChildren(queue, world, opacity);
     }
+}
+
+void Node::visitWithChildren(RenderQueue& queue, const Affine& world, float opacity) {
     DrawWalkLevel level;
     const int outerWalk = walkNext_;
     bool drawn = false;
@@ -382,7 +386,14 @@ void Node::visit(RenderQueue& queue, const Affine& parentTransform, float parent
         if (!c->visible_ || c->visitedInWalk_ == drawWalkNumber) continue;
         c->visitedInWalk_ = drawWalkNumber;
         walkNext_ = next;
-        c->visit(queue, world, opacity);
+        // As c->visit would, without the call.
+        const Affine childWorld = world * c->getNodeToParentTransform();
+        const float childOpacity = opacity * (static_cast<float>(c->opacity_) / 255.0f);
+        if (c->children_.empty()) {
+            c->draw(queue, childWorld, childOpacity);
+        } else {
+            c->visitWithChildren(queue, childWorld, childOpacity);
+        }
         next = walkNext_;
     }
     walkNext_ = outerWalk;

@@ -206,6 +206,8 @@ class Node : public Ref {
 
   private:
     class ChildWalk;
+    // visit of a node with children, its world transform and drawn opacity worked out.
+    void visitWithChildren(RenderQueue& queue, const Affine& world, float opacity);
     void insertChild(Node* child, int localZ);
     // Takes the child out of children_; returns the reference the list held (null when not a child).
     RefPtr<Node> takeChild(Node* child);
