@@ -152,7 +152,6 @@ struct SearchTables {
     int16_t f[kNodes];
     int16_t parent[kNodes];
     int16_t next[kNodes];
-    int16_t prev[kNodes];
     int16_t head[kOpenBuckets];
     int lowest = 0;
     int open = 0;
@@ -165,26 +164,23 @@ struct SearchTables {
     }
     void push(int n, int score) {
         f[n] = static_cast<int16_t>(score);
-        prev[n] = -1;
         next[n] = head[score];
-        if (head[score] >= 0) prev[head[score]] = static_cast<int16_t>(n);
         head[score] = static_cast<int16_t>(n);
         if (score < lowest) lowest = score;
         ++open;
     }
+    // Takes a step out of its bucket (a lowered score, which is rare: the bucket is walked to find it).
     void unlink(int n) {
-        if (prev[n] >= 0) {
-            next[prev[n]] = next[n];
-        } else {
-            head[f[n]] = next[n];
-        }
-        if (next[n] >= 0) prev[next[n]] = prev[n];
+        int16_t* link = &head[f[n]];
+        while (*link != n) link = &next[*link];
+        *link = next[n];
         --open;
     }
     int pop() {
         while (head[lowest] < 0) ++lowest;
         const int n = head[lowest];
-        unlink(n);
+        head[lowest] = next[n];
+        --open;
         return n;
     }
 };
@@ -226,7 +222,9 @@ void BaseEnemy::searchAfresh(const engine::Vec2& from, const engine::Vec2& to, B
     t.state[start] = CellState::hasStep;
     t.g[start] = 0;
     t.parent[start] = -1;
-    t.push(start, 0);
+    // The start is alone on the open list, so its score orders nothing; its estimate puts the lowest bucket
+    // where its neighbours will be.
+    t.push(start, startOnBoard ? std::abs(toI - fromI) + std::abs(toJ - fromJ) : 0);
 
     size_t closed = 0;
     while (t.open > 0) {
@@ -235,10 +233,12 @@ void BaseEnemy::searchAfresh(const engine::Vec2& from, const engine::Vec2& to, B
         ++closed;
         t.state[current] = t.state[current] | CellState::closed;
         if (current == target) {
+            // Every step costs 1, so the path holds the target's cost plus one cells.
+            foundPath.resize(static_cast<size_t>(t.g[current]) + 1);
+            size_t k = foundPath.size();
             for (int n = current; n >= 0; n = t.parent[n]) {
-                foundPath.push_back(n == start ? from : engine::Vec2(kCells.column[n], kCells.row[n]));
+                foundPath[--k] = n == start ? from : engine::Vec2(kCells.column[n], kCells.row[n]);
             }
-            std::reverse(foundPath.begin(), foundPath.end());
             break;
         }
 
