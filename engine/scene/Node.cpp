@@ -43,7 +43,7 @@ namespace {
 
 // Draw walks under way (nested visits) and the number of the outermost one.
 int drawWalkDepth = 0;
-uint64_t drawWalkNumber = 0;
+uint32_t drawWalkNumber = 0;
 
 // Nodes taken out of the tree while a draw walk is under way, released when it ends: the walk may still be
 // inside one of them.

@@ -212,25 +212,28 @@ class Node : public Ref {
     // Takes the child out of children_; returns the reference the list held (null when not a child).
     RefPtr<Node> takeChild(Node* child);
 
-    Vec2 position_;
-    Vec2 anchor_;
-    float scaleX_ = 1, scaleY_ = 1;
+    // The fields a draw walk reads come first, those it tests on every child foremost, so that a child costs
+    // it few cache lines.
+    // The draw walk that last visited this node (see visit; it counts on, and a node would have to go
+    // unvisited for 2^32 walks to be mistaken for one already visited).
+    uint32_t visitedInWalk_ = 0;
+    int localZ_ = 0;
     bool visible_ = true;
     uint8_t opacity_ = 255;
     Color3B color_;
-    int localZ_ = 0;
-    float globalZ_ = 0;
-    int tag_ = -1;
-    std::string name_;
-    Size contentSize_;
     bool running_ = false;
-    Node* parent_ = nullptr;
+    Vec2 position_;
+    Vec2 anchor_;
+    float scaleX_ = 1, scaleY_ = 1;
+    Size contentSize_;
+    float globalZ_ = 0;
     std::vector<RefPtr<Node>> children_;
+    Node* parent_ = nullptr;
     // While visit walks the children: the place of the next child to visit (-1 when not walking), kept in
     // step by insertions and removals before it.
     int walkNext_ = -1;
-    // The draw walk that last visited this node (see visit).
-    uint64_t visitedInWalk_ = 0;
+    int tag_ = -1;
+    std::string name_;
 };
 
 }  // namespace engine
