@@ -10,7 +10,7 @@ constexpr size_t kMaxLevels = 64;
 }  // namespace
 
 void RenderQueue::clear() {
-    quads_.clear();
+    count_ = 0;
     zs_.clear();
     ordered_ = false;
 }

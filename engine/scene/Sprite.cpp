@@ -92,7 +92,7 @@ void Sprite::draw(RenderQueue& queue, const Affine& worldTransform, float opacit
     if (flippedY_) std::swap(v0, v1);
 
     const Size& size = getContentSize();
-    DrawQuad q;
+    DrawQuad& q = queue.add(getGlobalZOrder());
     q.texture = texture;
     q.pos[0] = worldTransform.apply(Vec2(0, 0));
     q.pos[1] = worldTransform.apply(Vec2(size.width, 0));
@@ -106,8 +106,6 @@ void Sprite::draw(RenderQueue& queue, const Affine& worldTransform, float opacit
     const float a = std::clamp(opacity, 0.0f, 1.0f) * 255.0f + 0.5f;
     q.color = Color4B(c.r, c.g, c.b, static_cast<uint8_t>(a));
     q.blend = blend_;
-    q.globalZ = getGlobalZOrder();
-    queue.push(q);
 }
 
 }  // namespace engine
