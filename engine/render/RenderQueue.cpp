@@ -20,44 +20,49 @@ void RenderQueue::sort() {
     const float* z = zs_.data();
     order_.resize(n);
     ordered_ = true;
+
+    // The quads come in runs of equal z (the tiles, the blasts, ...): each run's level (the place of its z
+    // among the frame's distinct values), and the quads counted per level.
+    levels_.clear();
+    runs_.clear();
+    runs_.reserve(n);  // at most one run a quad: grows only with the quads
+    uint32_t count[kMaxLevels] = {};
     bool sorted = true;
-    for (size_t i = 1; i < n && sorted; ++i) sorted = !(z[i] < z[i - 1]);
+    for (size_t i = 0; i < n;) {
+        size_t end = i + 1;
+        while (end < n && z[end] == z[i]) ++end;
+        if (i > 0 && z[i] < z[i - 1]) sorted = false;
+        const size_t level = std::find(levels_.begin(), levels_.end(), z[i]) - levels_.begin();
+        if (level == levels_.size()) {
+            if (levels_.size() == kMaxLevels) {
+                mergeSort();
+                return;
+            }
+            levels_.push_back(z[i]);
+        }
+        runs_.push_back({static_cast<uint32_t>(i), static_cast<uint32_t>(end - i), static_cast<uint8_t>(level)});
+        count[level] += static_cast<uint32_t>(end - i);
+        i = end;
+    }
+    uint32_t* order = order_.data();
     if (sorted) {
-        for (size_t i = 0; i < n; ++i) order_[i] = static_cast<uint32_t>(i);
+        for (size_t i = 0; i < n; ++i) order[i] = static_cast<uint32_t>(i);
         return;
     }
-
-    // Each quad's level (the place of its z among the frame's distinct values), counted per level.
-    levels_.clear();
-    bucket_.resize(n);
-    uint32_t count[kMaxLevels] = {};
-    float lastZ = 0;
-    size_t last = kMaxLevels;
-    for (size_t i = 0; i < n; ++i) {
-        if (last == kMaxLevels || z[i] != lastZ) {
-            lastZ = z[i];
-            last = std::find(levels_.begin(), levels_.end(), lastZ) - levels_.begin();
-            if (last == levels_.size()) {
-                if (levels_.size() == kMaxLevels) {
-                    mergeSort();
-                    return;
-                }
-                levels_.push_back(lastZ);
-            }
-        }
-        bucket_[i] = static_cast<uint8_t>(last);
-        ++count[last];
-    }
-    // Each level's first place: after every quad of a lower level. Then the quads go to their places in
-    // tree order.
+    // Each level's first place: after every quad of a lower level. Then the runs go to their places in tree
+    // order.
     uint32_t start[kMaxLevels];
     for (size_t a = 0; a < levels_.size(); ++a) {
         uint32_t below = 0;
         for (size_t b = 0; b < levels_.size(); ++b) below += levels_[b] < levels_[a] ? count[b] : 0;
         start[a] = below;
     }
-    const uint8_t* level = bucket_.data();
-    for (size_t i = 0; i < n; ++i) order_[start[level[i]]++] = static_cast<uint32_t>(i);
+    for (const Run& r : runs_) {
+        const uint32_t first = r.first, length = r.length;
+        uint32_t* out = order + start[r.level];
+        for (uint32_t k = 0; k < length; ++k) out[k] = first + k;
+        start[r.level] += length;
+    }
 }
 
 // A bottom-up merge sort of the indices through scratch_: stable, and with both kept between frames it

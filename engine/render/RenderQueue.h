@@ -67,7 +67,13 @@ class RenderQueue {
     std::vector<uint32_t> order_;
     bool ordered_ = false;
     std::vector<uint32_t> scratch_;
-    std::vector<uint8_t> bucket_;
+    // A run of quads of equal z in tree order, and the level of its z.
+    struct Run {
+        uint32_t first;
+        uint32_t length;
+        uint8_t level;
+    };
+    std::vector<Run> runs_;
     std::vector<float> levels_;
 };
 
