@@ -66,7 +66,6 @@ constexpr int kPadRows = kBoardRows + 2;
 constexpr int kPadCells = (kBoardColumns + 2) * kPadRows;
 constexpr int kStartOffBoard = kPadCells;
 constexpr int kNodes = kPadCells + 1;
-constexpr int kBoardCells = kBoardColumns * kBoardRows;
 
 constexpr int numberOf(int column, int row) {
     return (column + 1) * kPadRows + row + 1;
