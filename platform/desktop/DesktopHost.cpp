@@ -14,7 +14,7 @@
 #include "DesktopWindow.h"
 #include "ResourceDirectory.h"
 #include "engine/Engine.h"
-#include "engine/audio/SdlAudio.h"
+#include "engine/audio/SoundModule.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/replay/ReplayPlayer.h"
@@ -176,7 +176,7 @@ bool DesktopHost::start() {
     config.renderer = std::move(renderer);
     if (!options_.headless)
         config.makeAudio = [](engine::Files& files) -> std::unique_ptr<engine::Audio> {
-            return engine::SdlAudio::open(files);
+            return engine::ModuleAudio::start(files);
         };
     if (!playing) {
         // A recording carries the data the run starts from and the seeds it will draw.
