@@ -40,6 +40,12 @@ done
 (cd / && env -u XDG_DATA_HOME HOME="$tmp/home" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
     "$game" --frames 10 --data-dir "$tmp/windowed" 2>"$tmp/windowed.err") || fail "the moved game with a window does not run"
 if grep "no sound" "$tmp/windowed.err"; then fail "the moved game finds no sound module"; fi
+# Without its sound module the game says so and plays on, silent.
+mv "$prefix/lib/torvek/libtorvek-sound.so" "$tmp/"
+(cd / && env -u XDG_DATA_HOME HOME="$tmp/home" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
+    "$game" --frames 10 --data-dir "$tmp/windowed" 2>"$tmp/silent.err") || fail "the game without its sound module stops"
+grep -q "torvek: no sound: " "$tmp/silent.err" || fail "the game without its sound module does not say so"
+mv "$tmp/libtorvek-sound.so" "$prefix/lib/torvek/"
 if "$game" --resources "$tmp/home" --headless 2>"$tmp/err"; then fail "--resources without assets starts"; fi
 grep -q "no game resources in $tmp/home" "$tmp/err" || fail "--resources without assets: $(cat "$tmp/err")"
 
