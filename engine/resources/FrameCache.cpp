@@ -32,9 +32,10 @@ bool pixel(const Value& v, int64_t limit, int64_t& out) {
 
 FrameCache::FrameCache(Files& files, TextureCache& textures) : files_(files), textures_(textures) {}
 
-bool FrameCache::readSheet(const std::string& plistName, std::string& text, std::string& pagePath) const {
+bool FrameCache::readSheet(const std::string& plistName, Value& sheet, std::string& pagePath) const {
+    std::string text;
     if (!files_.readFile(plistName, text, kMaxSheetBytes)) return false;
-    const Value sheet(plist::parse(text));
+    sheet = Value(plist::parse(text));
     const std::string pageName = sheet["metadata"]["textureFileName"].asString();
     if (pageName.empty()) return false;
     const size_t slash = plistName.find_last_of('/');
@@ -43,72 +44,81 @@ bool FrameCache::readSheet(const std::string& plistName, std::string& text, std:
 }
 
 bool FrameCache::addSpriteFramesWithFile(const std::string& plistName) {
-    if (isSheetLoaded(plistName)) return true;
-    std::string text, pagePath;
-    if (!readSheet(plistName, text, pagePath)) return false;
-    Texture* page = textures_.addImage(pagePath);
-    if (!page) return false;
-    addSpriteFramesFromData(text, page);
-    sheets_[plistName] = true;
-    return true;
+    return addSpriteFramesWithFiles({plistName}) == 0;
 }
 
 int FrameCache::addSpriteFramesWithFiles(const std::vector<std::string>& plistNames) {
     struct Sheet {
-        bool wanted = false;  // not loaded yet, and readable
-        bool decode = false;  // its page is not a texture yet
-        std::string text, pagePath;
+        bool wanted = false;  // not loaded yet
+        bool read = false;    // its plist was read and names a page
+        bool decoded = false;
+        Value sheet;
+        std::string pagePath;
         Image page;
     };
     std::vector<Sheet> sheets(plistNames.size());
-    for (size_t i = 0; i < plistNames.size(); ++i) {
+    for (size_t i = 0; i < plistNames.size(); ++i)
+        sheets[i].wanted = !isSheetLoaded(plistNames[i]);
+    // Reading the sheet and inflating its page are most of the work: each sheet goes on a thread of its own
+    // where there are threads (a browser without shared memory has none). A page that is a texture already
+    // is not decoded again.
+    auto prepare = [this, &plistNames, &sheets](size_t i) {
         Sheet& s = sheets[i];
-        if (isSheetLoaded(plistNames[i])) continue;
-        s.wanted = readSheet(plistNames[i], s.text, s.pagePath);
-        s.decode = s.wanted && !textures_.get(s.pagePath);
-    }
-    // Inflating the pages is most of the work: each goes on a thread of its own where there are threads
-    // (a browser without shared memory has none).
-    auto decode = [this](Sheet& s) { s.decode = TextureCache::decodeFile(files_, s.pagePath, s.page); };
+        s.read = readSheet(plistNames[i], s.sheet, s.pagePath);
+        if (s.read && !textures_.get(s.pagePath)) s.decoded = textures_.decode(s.pagePath, s.page);
+    };
+    // Each sheet is finished on this thread in the order given, as soon as its worker is done (while the
+    // later ones still decode): its page made a texture, then its frames added, so that a frame name that
+    // comes again takes the later sheet's frame.
+    int failed = 0;
+    auto finish = [&](size_t i) {
+        Sheet& s = sheets[i];
+        if (!s.wanted || isSheetLoaded(plistNames[i])) return;
+        Texture* page = s.read ? textures_.get(s.pagePath) : nullptr;
+        if (!page && s.decoded) page = textures_.addImage(s.page, s.pagePath);
+        s.page = Image();
+        if (!page) {
+            ++failed;
+            return;
+        }
+        addFrames(s.sheet, page);
+        sheets_[plistNames[i]] = true;
+    };
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-    for (Sheet& s : sheets) {
-        if (s.decode) decode(s);
+    for (size_t i = 0; i < sheets.size(); ++i) {
+        if (sheets[i].wanted) prepare(i);
+        finish(i);
     }
 #else
-    std::vector<std::thread> workers;
-    for (Sheet& s : sheets) {
-        // SDL keeps a failed decode's message per thread; it goes with the thread.
-        if (s.decode)
-            workers.emplace_back([&decode, &s] {
-                decode(s);
+    std::vector<std::thread> workers(sheets.size());
+    for (size_t i = 0; i < sheets.size(); ++i) {
+        // A single sheet needs no thread. SDL keeps a failed decode's message per thread; it goes with the
+        // thread.
+        if (sheets[i].wanted && sheets.size() == 1)
+            prepare(i);
+        else if (sheets[i].wanted)
+            workers[i] = std::thread([&prepare, i] {
+                prepare(i);
                 SDL_TLSCleanup();
             });
     }
-    for (std::thread& w : workers) w.join();
-#endif
-
-    int failed = 0;
-    for (size_t i = 0; i < plistNames.size(); ++i) {
-        Sheet& s = sheets[i];
-        if (isSheetLoaded(plistNames[i])) continue;
-        Texture* page = s.wanted ? textures_.get(s.pagePath) : nullptr;
-        if (!page && s.decode) page = textures_.addImage(s.page, s.pagePath);
-        if (!page) {
-            ++failed;
-            continue;
-        }
-        addSpriteFramesFromData(s.text, page);
-        sheets_[plistNames[i]] = true;
+    for (size_t i = 0; i < sheets.size(); ++i) {
+        if (workers[i].joinable()) workers[i].join();
+        finish(i);
     }
+#endif
     return failed;
 }
 
 int FrameCache::addSpriteFramesFromData(const std::string& plistText, Texture* page) {
-    if (!page) return 0;
-    const Value sheet(plist::parse(plistText));
+    return page ? addFrames(Value(plist::parse(plistText)), page) : 0;
+}
+
+int FrameCache::addFrames(const Value& sheet, Texture* page) {
+    const Value& frames = sheet["frames"];
     const int64_t pageW = page->getPixelsWide(), pageH = page->getPixelsHigh();
     int added = 0;
-    for (const auto& [name, frame] : sheet["frames"].asMap()) {
+    for (const auto& [name, frame] : frames.asMap()) {
         int64_t x, y, w, h;
         if (!pixel(frame["x"], pageW, x) || !pixel(frame["y"], pageH, y) ||
             !pixel(frame["width"], pageW, w) || !pixel(frame["height"], pageH, h))

@@ -150,8 +150,9 @@ bool DesktopHost::start() {
 
     std::unique_ptr<engine::Renderer> renderer;
     engine::Size frame(kHeadlessWidth, kHeadlessHeight);
-    if (options_.headless && playing && options_.screenshot.empty()) {
-        // Nothing to look at: a headless playback steps the game without drawing.
+    if (options_.headless && (playing || options_.noDraw) && options_.screenshot.empty()) {
+        // Nothing to look at: a headless playback, or a run without drawing, steps the game with a renderer
+        // that draws nothing (and so decodes no picture, only reads its size).
         renderer = std::make_unique<engine::NullRenderer>();
     } else if (options_.headless) {
         renderer = engine::SdlRenderer::createForSurface(kHeadlessWidth, kHeadlessHeight);
