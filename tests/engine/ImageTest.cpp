@@ -74,13 +74,19 @@ TEST(ImageTest, DecodesJpeg) {
     EXPECT_FALSE(decode(TempDir::read(dir.path("p.jpg")), img, 127));
 }
 
-// PNGs of the other colour types and depths, 3 x 2 each, all come out as 8-bit RGBA.
+// PNGs of the other colour types, depths and filters, and an interlaced one, all come out as 8-bit RGBA.
 TEST(ImageTest, EveryKindOfPngBecomesRgba) {
     struct Case {
         const char* what;
         std::string bytes;
         std::vector<uint8_t> rgba;
+        int width = 3, height = 2;
     };
+    // The interlaced picture's pixel (x, y) is (50x, 50y, x + 5y, 255 - 10x).
+    std::vector<uint8_t> interlaced;
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 5; ++x)
+            interlaced.insert(interlaced.end(), {uint8_t(50 * x), uint8_t(50 * y), uint8_t(x + 5 * y), uint8_t(255 - 10 * x)});
     const Case cases[] = {
         {"2-bit palette with transparency",
          std::string("\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x03\x00\x00\x00\x02"
@@ -110,17 +116,35 @@ TEST(ImageTest, EveryKindOfPngBecomesRgba) {
                      "\x49\x45\x4e\x44\xae\x42\x60\x82",
                      80),
          {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 10, 20, 30, 255, 200, 100, 50, 255, 0, 0, 0, 255}},
+        {"16-bit RGB with a transparent colour, its second row behind the Sub filter",
+         std::string("\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x02\x00\x00\x00\x02"
+                     "\x10\x02\x00\x00\x00\xad\x44\x46\x30\x00\x00\x00\x06\x74\x52\x4e\x53\xab\xcd\x01\x01\xfe\xfe\x65"
+                     "\xbc\xd4\xac\x00\x00\x00\x23\x49\x44\x41\x54\x78\xda\x63\x10\x32\xf9\xcf\xc0\xd0\xb0\xfa\x2c\x23"
+                     "\xe3\xbf\x7f\x8c\x0c\x0c\xff\xff\x37\x30\xac\x3e\xcb\xc4\x54\xf7\x0f\x00\x80\xac\x0a\xb3\x14\xd1"
+                     "\x30\xbd\x00\x00\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82",
+                     110),
+         {18, 255, 0, 255, 171, 1, 254, 0, 0, 255, 128, 255, 171, 1, 254, 0}, 2, 2},
+        {"interlaced RGBA",
+         std::string("\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x05\x00\x00\x00\x05"
+                     "\x08\x06\x00\x00\x01\xfa\x68\x16\x73\x00\x00\x00\x60\x49\x44\x41\x54\x78\xda\x0d\xcc\xb7\x01\x03"
+                     "\x31\x0c\x03\x40\x38\x67\xbf\xb3\x3d\x07\x67\xc2\x4c\x98\x09\x1b\xa8\x56\xcd\x5a\x35\xfd\xdd\x55"
+                     "\x07\x00\x05\x63\xdd\x00\xbf\xca\xfe\x35\x10\xcb\x04\xfd\x49\x80\xc7\x22\xcf\x69\x5e\x1b\x02\x8b"
+                     "\x21\xac\x3a\x82\xa7\x21\x5e\x66\xf8\x3d\xe4\x6f\x07\x62\x53\x11\xdb\xc1\xd8\xa5\x62\xdf\x1d\x87"
+                     "\xf9\xd3\x54\xa1\xdb\xa0\xee\x29\x3d\xba\xf5\x6c\x7f\xdf\x83\x2b\xa8\x68\x1d\xf6\xea\x00\x00\x00"
+                     "\x00\x49\x45\x4e\x44\xae\x42\x60\x82",
+                     153),
+         interlaced, 5, 5},
     };
     for (const Case& c : cases) {
         Image img;
         ASSERT_TRUE(decode(c.bytes, img)) << c.what;
-        EXPECT_EQ(img.width, 3) << c.what;
-        EXPECT_EQ(img.height, 2) << c.what;
+        EXPECT_EQ(img.width, c.width) << c.what;
+        EXPECT_EQ(img.height, c.height) << c.what;
         EXPECT_EQ(img.rgba, c.rgba) << c.what;
         Image sized;
         ASSERT_TRUE(Image::readSize(c.bytes.data(), c.bytes.size(), sized)) << c.what;
-        EXPECT_EQ(sized.width, 3) << c.what;
-        EXPECT_EQ(sized.height, 2) << c.what;
+        EXPECT_EQ(sized.width, c.width) << c.what;
+        EXPECT_EQ(sized.height, c.height) << c.what;
         EXPECT_TRUE(sized.rgba.empty()) << c.what << ": the size alone decodes no pixel";
     }
 }
