@@ -72,26 +72,41 @@ uint32_t passSize(uint32_t size, uint32_t start, uint32_t step) {
     return size > start ? (size - start + step - 1) / step : 0;
 }
 
-uint8_t paeth(uint8_t a, uint8_t b, uint8_t c) {
-    const int p = int(a) + int(b) - int(c);
-    const int pa = std::abs(p - int(a)), pb = std::abs(p - int(b)), pc = std::abs(p - int(c));
-    return pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+// The Paeth predictor of the left, upper and upper-left bytes, without branches.
+inline uint8_t paeth(int a, int b, int c) {
+    const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
+    const int ab = pb < pa ? b : a;
+    return static_cast<uint8_t>(pc < std::min(pa, pb) ? c : ab);
 }
 
 // Undoes one row's filter: `src` (the filtered bytes) into `row`, with `prior` the row above (null for the
 // first). `row` may lie at or before `src` in the same buffer: each byte is read before any byte of the
 // row at or after it is written.
 bool unfilter(uint8_t filter, const uint8_t* src, uint8_t* row, const uint8_t* prior, size_t n, size_t step) {
+    // The first row is filtered against a row of zeros: Up is then None, Average and Paeth look left only.
+    if (!prior && filter == 2) filter = 0;
+    if (!prior && filter == 4) filter = 1;
     switch (filter) {
         case 0:
             std::memmove(row, src, n);
             return true;
         case 1:
-            for (size_t i = 0; i < n; ++i) row[i] = uint8_t(src[i] + (i >= step ? row[i - step] : 0));
+            std::memmove(row, src, std::min(step, n));
+            for (size_t i = step; i < n; ++i) row[i] = uint8_t(src[i] + row[i - step]);
             return true;
-        case 2:
-            for (size_t i = 0; i < n; ++i) row[i] = uint8_t(src[i] + (prior ? prior[i] : 0));
+        case 2: {
+            // By blocks of 16, each read whole before it is written: the compiler makes vector adds of them.
+            size_t i = 0;
+            for (; i + 16 <= n; i += 16) {
+                uint8_t a[16], b[16];
+                std::memcpy(a, src + i, 16);
+                std::memcpy(b, prior + i, 16);
+                for (int k = 0; k < 16; ++k) a[k] = uint8_t(a[k] + b[k]);
+                std::memcpy(row + i, a, 16);
+            }
+            for (; i < n; ++i) row[i] = uint8_t(src[i] + prior[i]);
             return true;
+        }
         case 3:
             for (size_t i = 0; i < n; ++i) {
                 const int left = i >= step ? row[i - step] : 0, up = prior ? prior[i] : 0;
@@ -99,11 +114,9 @@ bool unfilter(uint8_t filter, const uint8_t* src, uint8_t* row, const uint8_t* p
             }
             return true;
         case 4:
-            for (size_t i = 0; i < n; ++i) {
-                const uint8_t left = i >= step ? row[i - step] : 0, up = prior ? prior[i] : 0;
-                const uint8_t upLeft = prior && i >= step ? prior[i - step] : 0;
-                row[i] = uint8_t(src[i] + paeth(left, up, upLeft));
-            }
+            for (size_t i = 0; i < std::min(step, n); ++i) row[i] = uint8_t(src[i] + prior[i]);
+            for (size_t i = step; i < n; ++i)
+                row[i] = uint8_t(src[i] + paeth(row[i - step], prior[i], prior[i - step]));
             return true;
         default:
             return false;

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include "engine/formats/Plist.h"
@@ -60,53 +62,69 @@ int FrameCache::addSpriteFramesWithFiles(const std::vector<std::string>& plistNa
     for (size_t i = 0; i < plistNames.size(); ++i)
         sheets[i].wanted = !isSheetLoaded(plistNames[i]);
     // Reading the sheet and inflating its page are most of the work: each sheet goes on a thread of its own
-    // where there are threads (a browser without shared memory has none). A page that is a texture already
-    // is not decoded again.
+    // where there are threads (a browser without shared memory has none). The workers touch nothing shared:
+    // whether a page is a texture already is seen on this thread, when it is made one.
     auto prepare = [this, &plistNames, &sheets](size_t i) {
         Sheet& s = sheets[i];
         s.read = readSheet(plistNames[i], s.sheet, s.pagePath);
-        if (s.read && !textures_.get(s.pagePath)) s.decoded = textures_.decode(s.pagePath, s.page);
+        s.decoded = s.read && textures_.decode(s.pagePath, s.page);
     };
-    // Each sheet is finished on this thread in the order given, as soon as its worker is done (while the
-    // later ones still decode): its page made a texture, then its frames added, so that a frame name that
-    // comes again takes the later sheet's frame.
-    int failed = 0;
-    auto finish = [&](size_t i) {
+    // On this thread: each page becomes a texture as soon as it is decoded (while the others still decode),
+    // and the frames are added once every page is in, in the order given, so that a frame name that comes
+    // again takes the later sheet's frame.
+    std::vector<Texture*> pages(sheets.size(), nullptr);
+    auto makePage = [&](size_t i) {
         Sheet& s = sheets[i];
-        if (!s.wanted || isSheetLoaded(plistNames[i])) return;
-        Texture* page = s.read ? textures_.get(s.pagePath) : nullptr;
-        if (!page && s.decoded) page = textures_.addImage(s.page, s.pagePath);
+        if (!s.wanted || !s.read) return;
+        pages[i] = textures_.get(s.pagePath);
+        if (!pages[i] && s.decoded) pages[i] = textures_.addImage(s.page, s.pagePath);
         s.page = Image();
-        if (!page) {
-            ++failed;
-            return;
-        }
-        addFrames(s.sheet, page);
-        sheets_[plistNames[i]] = true;
     };
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
     for (size_t i = 0; i < sheets.size(); ++i) {
         if (sheets[i].wanted) prepare(i);
-        finish(i);
+        makePage(i);
     }
 #else
-    std::vector<std::thread> workers(sheets.size());
+    std::mutex mutex;
+    std::condition_variable ready;
+    std::vector<size_t> decoded;  // sheets whose worker is done, in the order they ended
+    std::vector<std::thread> workers;
+    size_t pending = 0;
     for (size_t i = 0; i < sheets.size(); ++i) {
-        // A single sheet needs no thread. SDL keeps a failed decode's message per thread; it goes with the
-        // thread.
-        if (sheets[i].wanted && sheets.size() == 1)
+        if (!sheets[i].wanted) continue;
+        ++pending;
+        // SDL keeps a failed decode's message per thread; it goes with the thread.
+        workers.emplace_back([&, i] {
             prepare(i);
-        else if (sheets[i].wanted)
-            workers[i] = std::thread([&prepare, i] {
-                prepare(i);
-                SDL_TLSCleanup();
-            });
+            SDL_TLSCleanup();
+            std::lock_guard<std::mutex> lock(mutex);
+            decoded.push_back(i);
+            ready.notify_one();
+        });
     }
-    for (size_t i = 0; i < sheets.size(); ++i) {
-        if (workers[i].joinable()) workers[i].join();
-        finish(i);
+    for (size_t made = 0; made < pending;) {
+        std::vector<size_t> batch;
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            ready.wait(lock, [&] { return !decoded.empty(); });
+            batch.swap(decoded);
+        }
+        for (size_t i : batch) makePage(i);
+        made += batch.size();
     }
+    for (std::thread& w : workers) w.join();
 #endif
+    int failed = 0;
+    for (size_t i = 0; i < sheets.size(); ++i) {
+        if (!sheets[i].wanted || isSheetLoaded(plistNames[i])) continue;
+        if (!pages[i]) {
+            ++failed;
+            continue;
+        }
+        addFrames(sheets[i].sheet, pages[i]);
+        sheets_[plistNames[i]] = true;
+    }
     return failed;
 }
 

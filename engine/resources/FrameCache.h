@@ -25,8 +25,7 @@ class FrameCache {
     bool addSpriteFramesWithFile(const std::string& plistName);
     // Loads several sheets as addSpriteFramesWithFile would one after the other (a frame name that comes
     // again takes the later sheet's frame), reading them and decoding their pages side by side on worker
-    // threads; each page becomes a texture as soon as it and those before it are decoded. Returns how many
-    // could not be loaded.
+    // threads; each page becomes a texture as soon as it is decoded. Returns how many could not be loaded.
     int addSpriteFramesWithFiles(const std::vector<std::string>& plistNames);
     // Parses sheet text whose page is already a texture (fuzzing, tests). Returns the number of frames added.
     int addSpriteFramesFromData(const std::string& plistText, Texture* page);
