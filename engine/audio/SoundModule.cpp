@@ -1,5 +1,7 @@
 #include "engine/audio/SoundModule.h"
 
+#include <SDL.h>
+
 #include <cstdio>
 
 #include "engine/audio/RecordingAudio.h"
@@ -18,6 +20,8 @@ ModuleAudio::ModuleAudio(Files& files) {
         if (open) backend_.reset(open(&files));
         if (!open) std::fprintf(stderr, "torvek: no sound: %s\n", error.c_str());
         if (!backend_) backend_ = std::make_unique<RecordingAudio>();
+        // What SDL keeps for this thread (its error message) goes with it.
+        SDL_TLSCleanup();
     });
 }
 
