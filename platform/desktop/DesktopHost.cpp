@@ -1,6 +1,7 @@
 #include "DesktopHost.h"
 
 #include <SDL.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -39,6 +40,10 @@ constexpr double kSlowestPlayback = 0.25;
 constexpr double kFastestPlayback = 64.0;
 // The playback's title is refreshed every this many drawn frames.
 constexpr int kTitleEvery = 10;
+// The largest picture the game decodes (a 2048 x 2048 page), in bytes.
+constexpr int kLargestPictureBytes = 2048 * 2048 * 4;
+// The C library's own threshold, above which a buffer is a mapping of its own.
+constexpr int kDefaultMmapThreshold = 128 * 1024;
 constexpr const char* kNoticeCannotSave = "Nothing can be saved: the data folder cannot be written";
 
 void fail(const char* what) {
@@ -106,6 +111,11 @@ bool DesktopHost::claimDataDirectory(const std::string& dir) {
 }
 
 bool DesktopHost::start() {
+    // Pictures pass through large buffers at start-up (decoded pages, then their textures): kept in the heap
+    // when freed rather than handed back to the system, the next one reuses pages already in memory
+    // instead of faulting in fresh ones.
+    mallopt(M_MMAP_THRESHOLD, kLargestPictureBytes);
+    mallopt(M_TRIM_THRESHOLD, 2 * kLargestPictureBytes);
     const bool playing = !options_.replay.empty();
     if (playing) {
         std::string error;
@@ -205,6 +215,9 @@ bool DesktopHost::start() {
     input_ = std::make_unique<DesktopInput>(e.stage());
     if (!options_.headless && !playing) input_->openGamepads();
     app_.launch();
+    // Start-up's picture buffers go back to the system, and large buffers are mapped on their own again.
+    mallopt(M_MMAP_THRESHOLD, kDefaultMmapThreshold);
+    malloc_trim(0);
     if (playing) {
         player_ = std::make_unique<engine::ReplayPlayer>(e, std::move(replay_), GameStateDigest::fill,
                                                          [this](bool foreground) {
