@@ -16,7 +16,8 @@ std::unique_ptr<Audio> ModuleAudio::start(Files& files) {
 ModuleAudio::ModuleAudio(Files& files) {
     loader_ = std::thread([this, &files] {
         std::string error;
-        auto open = reinterpret_cast<SoundModuleOpen>(Module::entry(kSoundModuleFile, kSoundModuleEntry, error));
+        auto open =
+            reinterpret_cast<SoundModuleOpen>(Module::entry(kSoundModuleFile, kSoundModuleEntry, error));
         if (open) backend_.reset(open(&files));
         if (!open) std::fprintf(stderr, "torvek: no sound: %s\n", error.c_str());
         if (!backend_) backend_ = std::make_unique<RecordingAudio>();

@@ -76,8 +76,8 @@ struct HttpClient::Impl {
 
     // The network module, loaded with the first request; without it every request fails, said once.
     std::unique_ptr<HttpTransport> openTransport() {
-        auto open =
-            reinterpret_cast<NetworkModuleOpen>(Module::entry(kNetworkModuleFile, kNetworkModuleEntry, noNetwork));
+        auto open = reinterpret_cast<NetworkModuleOpen>(
+            Module::entry(kNetworkModuleFile, kNetworkModuleEntry, noNetwork));
         std::unique_ptr<HttpTransport> made(open ? open(&stopping) : nullptr);
         if (open && !made) noNetwork = "the network library could not start";
         if (!made) std::fprintf(stderr, "torvek: no network: %s\n", noNetwork.c_str());
@@ -87,7 +87,8 @@ struct HttpClient::Impl {
     // What the game thread receives: a picture asked for is decoded here rather than in a frame.
     static HttpResponse answerOf(const HttpRequest& request, HttpResponse resp) {
         if (!resp.succeeded || request.decodeImageMaxPixels == 0) return resp;
-        resp.succeeded = Image::decode(resp.body.data(), resp.body.size(), resp.image, request.decodeImageMaxPixels);
+        resp.succeeded =
+            Image::decode(resp.body.data(), resp.body.size(), resp.image, request.decodeImageMaxPixels);
         if (!resp.succeeded) resp.error = "not a picture that can be decoded";
         std::string().swap(resp.body);
         return resp;

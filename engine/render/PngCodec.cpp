@@ -38,9 +38,11 @@ struct Header {
     size_t filterStep() const { return std::max(1, bitsPerPixel() / 8); }
     size_t rowBytes(uint32_t w) const { return (static_cast<size_t>(w) * bitsPerPixel() + 7) / 8; }
     bool valid() const {
-        const bool depthFits = colour == Grey      ? (depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16)
-                               : colour == Indexed ? (depth == 1 || depth == 2 || depth == 4 || depth == 8)
-                               : (colour == Rgb || colour == GreyAlpha || colour == Rgba) && (depth == 8 || depth == 16);
+        const bool depthFits =
+            colour == Grey ? (depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16)
+            : colour == Indexed
+                ? (depth == 1 || depth == 2 || depth == 4 || depth == 8)
+                : (colour == Rgb || colour == GreyAlpha || colour == Rgba) && (depth == 8 || depth == 16);
         return width > 0 && height > 0 && width <= 0x7FFFFFFF && height <= 0x7FFFFFFF && depthFits &&
                interlace <= 1;
     }
@@ -160,7 +162,8 @@ void toRgba(const Header& h, const Palette& palette, const ColourKey& key, const
                 break;
             }
             case Rgb: {
-                const uint16_t r = sample(row, 3 * x, d), g = sample(row, 3 * x + 1, d), b = sample(row, 3 * x + 2, d);
+                const uint16_t r = sample(row, 3 * x, d), g = sample(row, 3 * x + 1, d),
+                               b = sample(row, 3 * x + 2, d);
                 out[0] = to8(r, d), out[1] = to8(g, d), out[2] = to8(b, d);
                 out[3] = key.set && r == key.r && g == key.g && b == key.b ? 0 : 255;
                 break;
@@ -275,8 +278,8 @@ bool decodePng(const uint8_t* bytes, size_t size, size_t maxPixels, Image& out) 
     const size_t dataSize = joined.empty() ? c.data[0].second : joined.size();
     std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor*)> inflater(
         libdeflate_alloc_decompressor(), libdeflate_free_decompressor);
-    if (!inflater || libdeflate_zlib_decompress(inflater.get(), data, dataSize, inflated, filtered, nullptr) !=
-                         LIBDEFLATE_SUCCESS)
+    if (!inflater || libdeflate_zlib_decompress(inflater.get(), data, dataSize, inflated, filtered,
+                                                nullptr) != LIBDEFLATE_SUCCESS)
         return false;
 
     const size_t step = h.filterStep();
@@ -302,8 +305,10 @@ bool decodePng(const uint8_t* bytes, size_t size, size_t maxPixels, Image& out) 
         rows[1].assign(n, 0);
         for (uint32_t y = 0; y < ph; ++y, src += 1 + n) {
             uint8_t* row = rows[y % 2].data();
-            if (!unfilter(src[0], src + 1, row, y > 0 ? rows[(y + 1) % 2].data() : nullptr, n, step)) return false;
-            uint8_t* to = out.rgba.data() + (static_cast<size_t>(pass.y0 + y * pass.dy) * h.width + pass.x0) * 4;
+            if (!unfilter(src[0], src + 1, row, y > 0 ? rows[(y + 1) % 2].data() : nullptr, n, step))
+                return false;
+            uint8_t* to =
+                out.rgba.data() + (static_cast<size_t>(pass.y0 + y * pass.dy) * h.width + pass.x0) * 4;
             toRgba(h, c.palette, c.key, row, pw, to, pass.dx);
         }
     }

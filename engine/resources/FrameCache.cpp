@@ -59,8 +59,7 @@ int FrameCache::addSpriteFramesWithFiles(const std::vector<std::string>& plistNa
         Image page;
     };
     std::vector<Sheet> sheets(plistNames.size());
-    for (size_t i = 0; i < plistNames.size(); ++i)
-        sheets[i].wanted = !isSheetLoaded(plistNames[i]);
+    for (size_t i = 0; i < plistNames.size(); ++i) sheets[i].wanted = !isSheetLoaded(plistNames[i]);
     // Reading the sheet and inflating its page are most of the work: each sheet goes on a thread of its own
     // where there are threads (a browser without shared memory has none). The workers touch nothing shared:
     // whether a page is a texture already is seen on this thread, when it is made one.

@@ -1,7 +1,9 @@
 #include "DesktopHost.h"
 
 #include <SDL.h>
+#ifdef __GLIBC__
 #include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -45,6 +47,24 @@ constexpr int kLargestPictureBytes = 2048 * 2048 * 4;
 // The C library's own threshold, above which a buffer is a mapping of its own.
 constexpr int kDefaultMmapThreshold = 128 * 1024;
 constexpr const char* kNoticeCannotSave = "Nothing can be saved: the data folder cannot be written";
+
+// Pictures pass through large buffers while the game starts (decoded pages, then their textures): kept in
+// the C library's heap when freed rather than handed back to the system, the next one reuses pages already
+// in memory instead of faulting in fresh ones. Once launched, they go back and large buffers are mappings
+// of their own again.
+void keepFreedPictureBuffers(bool keep) {
+#ifdef __GLIBC__
+    if (keep) {
+        mallopt(M_MMAP_THRESHOLD, kLargestPictureBytes);
+        mallopt(M_TRIM_THRESHOLD, 2 * kLargestPictureBytes);
+    } else {
+        mallopt(M_MMAP_THRESHOLD, kDefaultMmapThreshold);
+        malloc_trim(0);
+    }
+#else
+    (void)keep;
+#endif
+}
 
 void fail(const char* what) {
     std::fprintf(stderr, "torvek: %s: %s\n", what, SDL_GetError());
@@ -111,11 +131,7 @@ bool DesktopHost::claimDataDirectory(const std::string& dir) {
 }
 
 bool DesktopHost::start() {
-    // Pictures pass through large buffers at start-up (decoded pages, then their textures): kept in the heap
-    // when freed rather than handed back to the system, the next one reuses pages already in memory
-    // instead of faulting in fresh ones.
-    mallopt(M_MMAP_THRESHOLD, kLargestPictureBytes);
-    mallopt(M_TRIM_THRESHOLD, 2 * kLargestPictureBytes);
+    keepFreedPictureBuffers(true);
     const bool playing = !options_.replay.empty();
     if (playing) {
         std::string error;
@@ -215,9 +231,7 @@ bool DesktopHost::start() {
     input_ = std::make_unique<DesktopInput>(e.stage());
     if (!options_.headless && !playing) input_->openGamepads();
     app_.launch();
-    // Start-up's picture buffers go back to the system, and large buffers are mapped on their own again.
-    mallopt(M_MMAP_THRESHOLD, kDefaultMmapThreshold);
-    malloc_trim(0);
+    keepFreedPictureBuffers(false);
     if (playing) {
         player_ = std::make_unique<engine::ReplayPlayer>(e, std::move(replay_), GameStateDigest::fill,
                                                          [this](bool foreground) {

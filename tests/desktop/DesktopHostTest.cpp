@@ -90,9 +90,11 @@ TEST(DesktopHostTest, NoDrawRunsTheSameFramesAndDrawsOnlyTheScreenshot) {
     auto look = [] {
         engine::Engine& e = engine::Engine::get();
         std::string seen = std::to_string(e.frames().getFrameCount());
-        for (const char* page : {"MainGame.png", "FourButtonControl.png", "newBtn.png", "MenuBackGround.jpg"}) {
+        for (const char* page :
+             {"MainGame.png", "FourButtonControl.png", "newBtn.png", "MenuBackGround.jpg"}) {
             engine::Texture* t = e.textures().addImage(page);
-            seen += t ? " " + std::to_string(t->getPixelsWide()) + "x" + std::to_string(t->getPixelsHigh()) : " none";
+            seen += t ? " " + std::to_string(t->getPixelsWide()) + "x" + std::to_string(t->getPixelsHigh())
+                      : " none";
         }
         return seen;
     };
