@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -79,40 +80,50 @@ int FrameCache::addSpriteFramesWithFiles(const std::vector<std::string>& plistNa
         if (!pages[i] && s.decoded) pages[i] = textures_.addImage(s.page, s.pagePath);
         s.page = Image();
     };
+    const size_t wanted = static_cast<size_t>(
+        std::count_if(sheets.begin(), sheets.end(), [](const Sheet& s) { return s.wanted; }));
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-    for (size_t i = 0; i < sheets.size(); ++i) {
-        if (sheets[i].wanted) prepare(i);
-        makePage(i);
-    }
+    const bool threaded = false;
+    (void)wanted;
 #else
-    std::mutex mutex;
-    std::condition_variable ready;
-    std::vector<size_t> decoded;  // sheets whose worker is done, in the order they ended
-    std::vector<std::thread> workers;
-    size_t pending = 0;
-    for (size_t i = 0; i < sheets.size(); ++i) {
-        if (!sheets[i].wanted) continue;
-        ++pending;
-        // SDL keeps a failed decode's message per thread; it goes with the thread.
-        workers.emplace_back([&, i] {
-            prepare(i);
-            SDL_TLSCleanup();
-            std::lock_guard<std::mutex> lock(mutex);
-            decoded.push_back(i);
-            ready.notify_one();
-        });
-    }
-    for (size_t made = 0; made < pending;) {
-        std::vector<size_t> batch;
-        {
-            std::unique_lock<std::mutex> lock(mutex);
-            ready.wait(lock, [&] { return !decoded.empty(); });
-            batch.swap(decoded);
+    // A single sheet is loaded on this thread.
+    const bool threaded = wanted > 1;
+#endif
+    if (!threaded) {
+        for (size_t i = 0; i < sheets.size(); ++i) {
+            if (sheets[i].wanted) prepare(i);
+            makePage(i);
         }
-        for (size_t i : batch) makePage(i);
-        made += batch.size();
     }
-    for (std::thread& w : workers) w.join();
+#if !defined(__EMSCRIPTEN__) || defined(__EMSCRIPTEN_PTHREADS__)
+    if (threaded) {
+        std::mutex mutex;
+        std::condition_variable ready;
+        std::vector<size_t> decoded;  // sheets whose worker is done, in the order they ended
+        std::vector<std::thread> workers;
+        for (size_t i = 0; i < sheets.size(); ++i) {
+            if (!sheets[i].wanted) continue;
+            // SDL keeps a failed decode's message per thread; it goes with the thread.
+            workers.emplace_back([&, i] {
+                prepare(i);
+                SDL_TLSCleanup();
+                std::lock_guard<std::mutex> lock(mutex);
+                decoded.push_back(i);
+                ready.notify_one();
+            });
+        }
+        for (size_t made = 0; made < wanted;) {
+            std::vector<size_t> batch;
+            {
+                std::unique_lock<std::mutex> lock(mutex);
+                ready.wait(lock, [&] { return !decoded.empty(); });
+                batch.swap(decoded);
+            }
+            for (size_t i : batch) makePage(i);
+            made += batch.size();
+        }
+        for (std::thread& w : workers) w.join();
+    }
 #endif
     int failed = 0;
     for (size_t i = 0; i < sheets.size(); ++i) {
