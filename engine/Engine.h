@@ -26,8 +26,8 @@ class Engine {
         std::string writablePath;            // the app's data directory
         std::unique_ptr<Renderer> renderer;  // null: a NullRenderer
         std::unique_ptr<Audio> audio;        // null: made by makeAudio, else a RecordingAudio
-        // Makes the audio backend from the engine's files (SdlAudio::open); a null result falls back to a
-        // RecordingAudio.
+        // Makes the audio backend from the engine's files (ModuleAudio::start, SdlAudio::open); a null result
+        // falls back to a RecordingAudio.
         std::function<std::unique_ptr<Audio>(Files&)> makeAudio;
         std::function<unsigned()> seedSource;  // null: the current time in seconds
     };

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian package torvek_<version>_<arch>.deb: everything `cmake --install` puts under /usr, laid
 # out as Debian's games are (the program in /usr/games, its assets in /usr/share/games/torvek), the Debian
-# copyright and changelog, and dependencies computed from the binary by dpkg-shlibdeps.
+# copyright and changelog, and dependencies computed by dpkg-shlibdeps from the program and its modules
+# (/usr/lib/torvek).
 #
 # Usage: scripts/package.sh [--build-dir DIR] [--output DIR]
 #   --build-dir DIR  package this configured build instead of making a release build in build-package/
@@ -29,7 +30,7 @@ if [ -z "$build" ]; then
         cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DTORVEK_BUILD_TESTS=OFF \
         -DTORVEK_BUILD_BENCH=OFF >/dev/null
 fi
-cmake --build "$build" --target torvek -j"$TORVEK_JOBS" >/dev/null
+cmake --build "$build" --target torvek torvek-sound torvek-network -j"$TORVEK_JOBS" >/dev/null
 
 cache_value() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
 version=$(cache_value CMAKE_PROJECT_VERSION)
@@ -50,7 +51,10 @@ mv "$tree/usr/bin/torvek" "$tree/usr/games/"
 mv "$tree/usr/share/torvek" "$tree/usr/share/games/"
 rmdir "$tree/usr/bin"
 game="$tree/usr/games/torvek"
-strip --strip-unneeded --remove-section=.comment --remove-section=.note "$game"
+# The sound and network modules, loaded by the program from ../lib/torvek beside its folder.
+modules=("$tree"/usr/lib/torvek/*.so)
+[ -f "${modules[0]}" ] || { echo "package: $build does not install usr/lib/torvek/*.so" >&2; exit 1; }
+strip --strip-unneeded --remove-section=.comment --remove-section=.note "$game" "${modules[@]}"
 
 doc="$tree/usr/share/doc/torvek"
 mkdir -p "$doc" "$tree/DEBIAN"
@@ -66,11 +70,15 @@ gzip -9n "$tree"/usr/share/man/man6/torvek.6
 find "$tree" -type d -exec chmod 0755 {} +
 find "$tree" -type f -exec chmod 0644 {} +
 chmod 0755 "$game"
+chmod 0644 "${modules[@]}"
 
 # dpkg-shlibdeps reads the package's name from a debian/control of its own.
 mkdir "$stage/debian"
 printf 'Source: torvek\n\nPackage: torvek\nArchitecture: any\n' >"$stage/debian/control"
-depends=$(cd "$stage" && dpkg-shlibdeps -O -e"tree/usr/games/torvek" 2>/dev/null | sed -n 's/^shlibs:Depends=//p')
+# Over the program and its modules: what they load when opened is as needed as what the program loads.
+shlibdeps_args=(-e"tree/usr/games/torvek")
+for m in "${modules[@]}"; do shlibdeps_args+=(-e"tree/${m#"$tree"/}"); done
+depends=$(cd "$stage" && dpkg-shlibdeps -O "${shlibdeps_args[@]}" 2>/dev/null | sed -n 's/^shlibs:Depends=//p')
 [ -n "$depends" ] || { echo "package: dpkg-shlibdeps found no dependencies" >&2; exit 1; }
 
 cat >"$tree/DEBIAN/control" <<CONTROL

@@ -1,23 +1,23 @@
 #include "engine/net/HttpClient.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <condition_variable>
+#include <cstdio>
 #include <mutex>
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
+#include "engine/net/HttpTransport.h"
+#include "engine/resources/Module.h"
+
 namespace engine {
 
 namespace {
 
-constexpr long kLowSpeedBytesPerSecond = 1;
-constexpr long kLowSpeedSeconds = 10;
 constexpr int kPollMs = 100;
 
 bool hasWebScheme(const std::string& url) {
@@ -31,29 +31,18 @@ bool hasWebScheme(const std::string& url) {
     return startsWith("http://") || startsWith("https://");
 }
 
-void initCurlOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 }  // namespace
 
 struct HttpClient::Impl {
-    // One transfer as the worker sees it.
+    // One request as the worker sees it.
     struct Transfer {
         uint64_t id = 0;
         HttpRequest request;  // without its callback, which stays on the game thread
-        CURL* easy = nullptr;
-        std::string body;
-        bool overLimit = false;
-        char errorBuffer[CURL_ERROR_SIZE] = {};
-        Impl* owner = nullptr;
     };
 
     mutable std::mutex mutex;
     std::condition_variable wake;
     std::thread worker;
-    CURLM* multi = nullptr;
     std::atomic<bool> stopping{false};
     uint64_t nextId = 1;
     bool offline = false;
@@ -64,97 +53,58 @@ struct HttpClient::Impl {
     std::unordered_set<uint64_t> cancelled;
     std::vector<std::pair<uint64_t, HttpResponse>> finished;
     std::unordered_map<uint64_t, std::function<void(const HttpResponse&)>> callbacks;
+    // Made and destroyed by the worker; woken by other threads under the mutex.
+    HttpTransport* transport = nullptr;
 
     // Worker thread only.
-    std::unordered_map<CURL*, std::unique_ptr<Transfer>> active;
+    std::unordered_map<uint64_t, std::unique_ptr<Transfer>> active;
+    std::string noNetwork;  // why the network module could not be loaded
+    std::vector<HttpTransport::Finished> ended;
     // Game thread only: the batch being delivered, kept to reuse its storage.
     std::vector<std::pair<uint64_t, HttpResponse>> delivering;
 
-    static size_t onWrite(char* data, size_t size, size_t count, void* user) {
-        auto* t = static_cast<Transfer*>(user);
-        size_t n = size * count;
-        if (t->body.size() + n > t->request.maxBodyBytes) {
-            t->overLimit = true;
-            return 0;  // anything but n aborts the transfer
-        }
-        t->body.append(data, n);
-        return n;
-    }
-
-    static int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-        auto* t = static_cast<Transfer*>(user);
-        return t->owner->stopping.load() ? 1 : 0;
-    }
-
     void startWorkerLocked() {
         if (worker.joinable()) return;
-        initCurlOnce();
-        multi = curl_multi_init();
         worker = std::thread([this] { run(); });
     }
 
+    // With the mutex held.
     void wakeWorker() {
         wake.notify_one();
-        if (multi) curl_multi_wakeup(multi);
+        if (transport) transport->wakeUp();
     }
 
-    bool configure(Transfer& t) {
-        CURL* e = curl_easy_init();
-        if (!e) return false;
-        t.easy = e;
-        const HttpRequest& r = t.request;
-        curl_easy_setopt(e, CURLOPT_URL, r.url.c_str());
-        curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, r.maxRedirects > 0 ? 1L : 0L);
-        curl_easy_setopt(e, CURLOPT_MAXREDIRS, static_cast<long>(std::max(0, r.maxRedirects)));
-        curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, std::max(1L, r.connectTimeoutMs));
-        curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, std::max(1L, r.totalTimeoutMs));
-        curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, kLowSpeedBytesPerSecond);
-        curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, kLowSpeedSeconds);
-        curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(r.maxBodyBytes));
-        curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Impl::onWrite);
-        curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
-        curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &Impl::onProgress);
-        curl_easy_setopt(e, CURLOPT_XFERINFODATA, &t);
-        curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorBuffer);
-        return true;
+    // The network module, loaded with the first request; without it every request fails, said once.
+    std::unique_ptr<HttpTransport> openTransport() {
+        auto open = reinterpret_cast<NetworkModuleOpen>(
+            Module::entry(kNetworkModuleFile, kNetworkModuleEntry, noNetwork));
+        std::unique_ptr<HttpTransport> made(open ? open(&stopping) : nullptr);
+        if (open && !made) noNetwork = "the network library could not start";
+        if (!made) std::fprintf(stderr, "torvek: no network: %s\n", noNetwork.c_str());
+        return made;
     }
 
-    HttpResponse resultOf(Transfer& t, CURLcode code) {
-        HttpResponse resp;
-        curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &resp.status);
-        if (code != CURLE_OK) {
-            resp.error = t.overLimit ? "body larger than the limit"
-                                     : (t.errorBuffer[0] ? t.errorBuffer : curl_easy_strerror(code));
-        } else if (resp.status < 200 || resp.status > 299) {
-            resp.error = "HTTP status " + std::to_string(resp.status);
-        } else if (t.request.decodeImageMaxPixels > 0) {
-            // The slow part of showing a downloaded picture, done here rather than in a frame.
-            resp.succeeded =
-                Image::decode(t.body.data(), t.body.size(), resp.image, t.request.decodeImageMaxPixels);
-            if (!resp.succeeded) resp.error = "not a picture that can be decoded";
-            std::string().swap(t.body);
-        } else {
-            resp.succeeded = true;
-            resp.body = std::move(t.body);
-        }
+    // What the game thread receives: a picture asked for is decoded here rather than in a frame.
+    static HttpResponse answerOf(const HttpRequest& request, HttpResponse resp) {
+        if (!resp.succeeded || request.decodeImageMaxPixels == 0) return resp;
+        resp.succeeded =
+            Image::decode(resp.body.data(), resp.body.size(), resp.image, request.decodeImageMaxPixels);
+        if (!resp.succeeded) resp.error = "not a picture that can be decoded";
+        std::string().swap(resp.body);
         return resp;
     }
 
-    void finish(std::unique_ptr<Transfer> t, HttpResponse resp) {
+    void finish(uint64_t id, HttpResponse resp) {
         std::lock_guard<std::mutex> lock(mutex);
-        if (!cancelled.erase(t->id)) finished.emplace_back(t->id, std::move(resp));
-    }
-
-    void removeTransfer(CURL* easy) {
-        curl_multi_remove_handle(multi, easy);
-        curl_easy_cleanup(easy);
+        if (!cancelled.erase(id)) finished.emplace_back(id, std::move(resp));
     }
 
     void run() {
+        std::unique_ptr<HttpTransport> owned = openTransport();
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            transport = owned.get();
+        }
         while (!stopping.load()) {
             std::vector<std::unique_ptr<Transfer>> fresh;
             {
@@ -162,8 +112,8 @@ struct HttpClient::Impl {
                 if (active.empty()) wake.wait(lock, [&] { return stopping.load() || !incoming.empty(); });
                 fresh.swap(incoming);
                 for (auto it = active.begin(); it != active.end();) {
-                    if (cancelled.erase(it->second->id)) {
-                        removeTransfer(it->first);
+                    if (cancelled.erase(it->first)) {
+                        owned->cancel(it->first);
                         it = active.erase(it);
                     } else {
                         ++it;
@@ -172,36 +122,32 @@ struct HttpClient::Impl {
             }
             if (stopping.load()) break;
             for (auto& t : fresh) {
-                if (!configure(*t)) {
+                if (!owned || !owned->start(t->id, t->request)) {
                     HttpResponse resp;
-                    resp.error = "could not start the transfer";
-                    finish(std::move(t), std::move(resp));
+                    resp.error = owned ? "could not start the transfer" : "no network: " + noNetwork;
+                    finish(t->id, std::move(resp));
                     continue;
                 }
-                CURL* easy = t->easy;
-                curl_multi_add_handle(multi, easy);
-                active.emplace(easy, std::move(t));
+                const uint64_t id = t->id;
+                active.emplace(id, std::move(t));
             }
-            int running = 0;
-            curl_multi_perform(multi, &running);
-            int queued = 0;
-            while (CURLMsg* msg = curl_multi_info_read(multi, &queued)) {
-                if (msg->msg != CURLMSG_DONE) continue;
-                CURL* easy = msg->easy_handle;
-                CURLcode code = msg->data.result;
-                auto it = active.find(easy);
+            if (active.empty()) continue;
+            ended.clear();
+            owned->perform(kPollMs, ended);
+            for (HttpTransport::Finished& f : ended) {
+                auto it = active.find(f.id);
                 if (it == active.end()) continue;
-                std::unique_ptr<Transfer> t = std::move(it->second);
+                HttpResponse resp = answerOf(it->second->request, std::move(f.response));
                 active.erase(it);
-                HttpResponse resp = resultOf(*t, code);
-                removeTransfer(easy);
-                t->easy = nullptr;
-                finish(std::move(t), std::move(resp));
+                finish(f.id, std::move(resp));
             }
-            if (!active.empty()) curl_multi_poll(multi, nullptr, 0, kPollMs, nullptr);
         }
-        for (auto& [easy, t] : active) removeTransfer(easy);
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            transport = nullptr;
+        }
         active.clear();
+        owned.reset();
     }
 };
 
@@ -213,9 +159,11 @@ HttpClient::~HttpClient() {
         impl_->stopping = true;
         impl_->callbacks.clear();
     }
-    impl_->wakeWorker();
+    {
+        std::lock_guard<std::mutex> lock(impl_->mutex);
+        impl_->wakeWorker();
+    }
     if (impl_->worker.joinable()) impl_->worker.join();
-    if (impl_->multi) curl_multi_cleanup(impl_->multi);
 }
 
 uint64_t HttpClient::get(HttpRequest request) {
@@ -233,7 +181,6 @@ uint64_t HttpClient::get(HttpRequest request) {
     auto t = std::make_unique<Impl::Transfer>();
     t->id = id;
     t->request = std::move(request);
-    t->owner = impl_.get();
     impl_->incoming.push_back(std::move(t));
     impl_->startWorkerLocked();
     impl_->wakeWorker();

@@ -1,9 +1,8 @@
 #include "engine/render/Image.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
-
 #include <cstring>
+
+#include "engine/render/ImageCodec.h"
 
 namespace engine {
 
@@ -79,71 +78,47 @@ bool fits(uint64_t w, uint64_t h, size_t maxPixels) {
     return w > 0 && h > 0 && w * h <= maxPixels;
 }
 
-void initCodecs() {
-    static const bool done = (IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG), true);
-    (void)done;
+// The kind and the size the header gives, checked as decode does before any pixel is decoded.
+Kind checkedHeader(const void* data, size_t size, size_t maxPixels, uint32_t& w, uint32_t& h) {
+    if (!data || size == 0 || size > static_cast<size_t>(INT32_MAX)) return Kind::Unknown;
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    const Kind kind = sniff(bytes, size);
+    // The header's size is checked before the decoder allocates anything for the pixels.
+    const bool sized = kind == Kind::Png    ? pngSize(bytes, size, w, h) && pngChunksFit(bytes, size)
+                       : kind == Kind::Jpeg ? jpegSize(bytes, size, w, h)
+                                            : false;
+    return sized && fits(w, h, maxPixels) ? kind : Kind::Unknown;
 }
 
 }  // namespace
 
 bool Image::decode(const void* data, size_t size, Image& out, size_t maxPixels) {
     out = Image();
-    if (!data || size == 0 || size > static_cast<size_t>(INT32_MAX)) return false;
-    const auto* bytes = static_cast<const uint8_t*>(data);
-    Kind kind = sniff(bytes, size);
     uint32_t w = 0, h = 0;
-    // The header's size is checked before the decoder allocates anything for the pixels.
-    if (kind == Kind::Png) {
-        if (!pngSize(bytes, size, w, h) || !pngChunksFit(bytes, size)) return false;
-    } else if (kind == Kind::Jpeg) {
-        if (!jpegSize(bytes, size, w, h)) return false;
-    } else {
+    const Kind kind = checkedHeader(data, size, maxPixels, w, h);
+    if (kind == Kind::Unknown) return false;
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    const bool ok = kind == Kind::Png ? codec::decodePng(bytes, size, maxPixels, out)
+                                      : codec::decodeJpeg(bytes, size, maxPixels, out);
+    if (!ok || out.empty() || out.rgba.size() != static_cast<size_t>(out.width) * out.height * 4) {
+        out = Image();
         return false;
     }
-    if (!fits(w, h, maxPixels)) return false;
+    return true;
+}
 
-    initCodecs();
-    SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
-    if (!rw) return false;
-    SDL_Surface* loaded = IMG_LoadTyped_RW(rw, 1, kind == Kind::Png ? "PNG" : "JPG");
-    if (!loaded) return false;
-    SDL_Surface* rgba = nullptr;
-    if (fits(static_cast<uint32_t>(loaded->w), static_cast<uint32_t>(loaded->h), maxPixels)) {
-        // PNGs with alpha come out as RGBA already.
-        rgba = loaded->format->format == SDL_PIXELFORMAT_RGBA32
-                   ? loaded
-                   : SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    }
-    if (rgba != loaded) SDL_FreeSurface(loaded);
-    if (!rgba) return false;
-
-    bool ok = SDL_LockSurface(rgba) == 0;
-    if (ok) {
-        out.width = rgba->w;
-        out.height = rgba->h;
-        const size_t row = static_cast<size_t>(rgba->w) * 4;
-        const auto* src = static_cast<const uint8_t*>(rgba->pixels);
-        out.rgba.clear();
-        out.rgba.reserve(row * static_cast<size_t>(rgba->h));
-        for (int y = 0; y < rgba->h; ++y) {
-            const uint8_t* line = src + static_cast<size_t>(rgba->pitch) * y;
-            out.rgba.insert(out.rgba.end(), line, line + row);
-        }
-        SDL_UnlockSurface(rgba);
-    }
-    SDL_FreeSurface(rgba);
-    return ok;
+bool Image::readSize(const void* data, size_t size, Image& out, size_t maxPixels) {
+    out = Image();
+    uint32_t w = 0, h = 0;
+    if (checkedHeader(data, size, maxPixels, w, h) == Kind::Unknown) return false;
+    out.width = static_cast<int>(w);
+    out.height = static_cast<int>(h);
+    return true;
 }
 
 bool Image::savePng(const std::string& path) const {
     if (empty() || rgba.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4) return false;
-    initCodecs();
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(rgba.data()), width, height, 32,
-                                                        width * 4, SDL_PIXELFORMAT_RGBA32);
-    if (!s) return false;
-    bool ok = IMG_SavePNG(s, path.c_str()) == 0;
-    SDL_FreeSurface(s);
-    return ok;
+    return codec::writePng(*this, path);
 }
 
 }  // namespace engine

@@ -17,6 +17,9 @@ struct Image {
     // Decodes PNG or JPEG bytes. Fails (returns false, leaves the image empty) on anything else, on damaged
     // data and on pictures larger than maxPixels in total.
     static bool decode(const void* data, size_t size, Image& out, size_t maxPixels = 4096u * 4096u);
+    // The size from a PNG's or JPEG's header, checked as decode checks it, with no pixels decoded: width and
+    // height set, rgba left empty (for a renderer that draws nothing).
+    static bool readSize(const void* data, size_t size, Image& out, size_t maxPixels = 4096u * 4096u);
     // Writes a PNG; false on failure.
     bool savePng(const std::string& path) const;
 };

@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include "engine/formats/Plist.h"
@@ -32,9 +35,10 @@ bool pixel(const Value& v, int64_t limit, int64_t& out) {
 
 FrameCache::FrameCache(Files& files, TextureCache& textures) : files_(files), textures_(textures) {}
 
-bool FrameCache::readSheet(const std::string& plistName, std::string& text, std::string& pagePath) const {
+bool FrameCache::readSheet(const std::string& plistName, Value& sheet, std::string& pagePath) const {
+    std::string text;
     if (!files_.readFile(plistName, text, kMaxSheetBytes)) return false;
-    const Value sheet(plist::parse(text));
+    sheet = Value(plist::parse(text));
     const std::string pageName = sheet["metadata"]["textureFileName"].asString();
     if (pageName.empty()) return false;
     const size_t slash = plistName.find_last_of('/');
@@ -43,72 +47,106 @@ bool FrameCache::readSheet(const std::string& plistName, std::string& text, std:
 }
 
 bool FrameCache::addSpriteFramesWithFile(const std::string& plistName) {
-    if (isSheetLoaded(plistName)) return true;
-    std::string text, pagePath;
-    if (!readSheet(plistName, text, pagePath)) return false;
-    Texture* page = textures_.addImage(pagePath);
-    if (!page) return false;
-    addSpriteFramesFromData(text, page);
-    sheets_[plistName] = true;
-    return true;
+    return addSpriteFramesWithFiles({plistName}) == 0;
 }
 
 int FrameCache::addSpriteFramesWithFiles(const std::vector<std::string>& plistNames) {
     struct Sheet {
-        bool wanted = false;  // not loaded yet, and readable
-        bool decode = false;  // its page is not a texture yet
-        std::string text, pagePath;
+        bool wanted = false;  // not loaded yet
+        bool read = false;    // its plist was read and names a page
+        bool decoded = false;
+        Value sheet;
+        std::string pagePath;
         Image page;
     };
     std::vector<Sheet> sheets(plistNames.size());
-    for (size_t i = 0; i < plistNames.size(); ++i) {
+    for (size_t i = 0; i < plistNames.size(); ++i) sheets[i].wanted = !isSheetLoaded(plistNames[i]);
+    // Reading the sheet and inflating its page are most of the work: each sheet goes on a thread of its own
+    // where there are threads (a browser without shared memory has none). The workers touch nothing shared:
+    // whether a page is a texture already is seen on this thread, when it is made one.
+    auto prepare = [this, &plistNames, &sheets](size_t i) {
         Sheet& s = sheets[i];
-        if (isSheetLoaded(plistNames[i])) continue;
-        s.wanted = readSheet(plistNames[i], s.text, s.pagePath);
-        s.decode = s.wanted && !textures_.get(s.pagePath);
-    }
-    // Inflating the pages is most of the work: each goes on a thread of its own where there are threads
-    // (a browser without shared memory has none).
-    auto decode = [this](Sheet& s) { s.decode = TextureCache::decodeFile(files_, s.pagePath, s.page); };
+        s.read = readSheet(plistNames[i], s.sheet, s.pagePath);
+        s.decoded = s.read && textures_.decode(s.pagePath, s.page);
+    };
+    // On this thread: each page becomes a texture as soon as it is decoded (while the others still decode),
+    // and the frames are added once every page is in, in the order given, so that a frame name that comes
+    // again takes the later sheet's frame.
+    std::vector<Texture*> pages(sheets.size(), nullptr);
+    auto makePage = [&](size_t i) {
+        Sheet& s = sheets[i];
+        if (!s.wanted || !s.read) return;
+        pages[i] = textures_.get(s.pagePath);
+        if (!pages[i] && s.decoded) pages[i] = textures_.addImage(s.page, s.pagePath);
+        s.page = Image();
+    };
+    const size_t wanted = static_cast<size_t>(
+        std::count_if(sheets.begin(), sheets.end(), [](const Sheet& s) { return s.wanted; }));
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-    for (Sheet& s : sheets) {
-        if (s.decode) decode(s);
-    }
+    const bool threaded = false;
+    (void)wanted;
 #else
-    std::vector<std::thread> workers;
-    for (Sheet& s : sheets) {
-        // SDL keeps a failed decode's message per thread; it goes with the thread.
-        if (s.decode)
-            workers.emplace_back([&decode, &s] {
-                decode(s);
-                SDL_TLSCleanup();
-            });
-    }
-    for (std::thread& w : workers) w.join();
+    // A single sheet is loaded on this thread.
+    const bool threaded = wanted > 1;
 #endif
-
+    if (!threaded) {
+        for (size_t i = 0; i < sheets.size(); ++i) {
+            if (sheets[i].wanted) prepare(i);
+            makePage(i);
+        }
+    }
+#if !defined(__EMSCRIPTEN__) || defined(__EMSCRIPTEN_PTHREADS__)
+    if (threaded) {
+        std::mutex mutex;
+        std::condition_variable ready;
+        std::vector<size_t> decoded;  // sheets whose worker is done, in the order they ended
+        std::vector<std::thread> workers;
+        for (size_t i = 0; i < sheets.size(); ++i) {
+            if (!sheets[i].wanted) continue;
+            // SDL keeps a failed decode's message per thread; it goes with the thread.
+            workers.emplace_back([&, i] {
+                prepare(i);
+                SDL_TLSCleanup();
+                std::lock_guard<std::mutex> lock(mutex);
+                decoded.push_back(i);
+                ready.notify_one();
+            });
+        }
+        for (size_t made = 0; made < wanted;) {
+            std::vector<size_t> batch;
+            {
+                std::unique_lock<std::mutex> lock(mutex);
+                ready.wait(lock, [&] { return !decoded.empty(); });
+                batch.swap(decoded);
+            }
+            for (size_t i : batch) makePage(i);
+            made += batch.size();
+        }
+        for (std::thread& w : workers) w.join();
+    }
+#endif
     int failed = 0;
-    for (size_t i = 0; i < plistNames.size(); ++i) {
-        Sheet& s = sheets[i];
-        if (isSheetLoaded(plistNames[i])) continue;
-        Texture* page = s.wanted ? textures_.get(s.pagePath) : nullptr;
-        if (!page && s.decode) page = textures_.addImage(s.page, s.pagePath);
-        if (!page) {
+    for (size_t i = 0; i < sheets.size(); ++i) {
+        if (!sheets[i].wanted || isSheetLoaded(plistNames[i])) continue;
+        if (!pages[i]) {
             ++failed;
             continue;
         }
-        addSpriteFramesFromData(s.text, page);
+        addFrames(sheets[i].sheet, pages[i]);
         sheets_[plistNames[i]] = true;
     }
     return failed;
 }
 
 int FrameCache::addSpriteFramesFromData(const std::string& plistText, Texture* page) {
-    if (!page) return 0;
-    const Value sheet(plist::parse(plistText));
+    return page ? addFrames(Value(plist::parse(plistText)), page) : 0;
+}
+
+int FrameCache::addFrames(const Value& sheet, Texture* page) {
+    const Value& frames = sheet["frames"];
     const int64_t pageW = page->getPixelsWide(), pageH = page->getPixelsHigh();
     int added = 0;
-    for (const auto& [name, frame] : sheet["frames"].asMap()) {
+    for (const auto& [name, frame] : frames.asMap()) {
         int64_t x, y, w, h;
         if (!pixel(frame["x"], pageW, x) || !pixel(frame["y"], pageH, y) ||
             !pixel(frame["width"], pageW, w) || !pixel(frame["height"], pageH, h))

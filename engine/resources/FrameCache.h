@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/RefPtr.h"
+#include "engine/core/Value.h"
 #include "engine/resources/SpriteFrame.h"
 
 namespace engine {
@@ -23,8 +24,8 @@ class FrameCache {
     // Loads a sheet once; false when the sheet or its page cannot be read (no frame is added then).
     bool addSpriteFramesWithFile(const std::string& plistName);
     // Loads several sheets as addSpriteFramesWithFile would one after the other (a frame name that comes
-    // again takes the later sheet's frame), decoding their pages side by side on worker threads. Returns how
-    // many could not be loaded.
+    // again takes the later sheet's frame), reading them and decoding their pages side by side on worker
+    // threads; each page becomes a texture as soon as it is decoded. Returns how many could not be loaded.
     int addSpriteFramesWithFiles(const std::vector<std::string>& plistNames);
     // Parses sheet text whose page is already a texture (fuzzing, tests). Returns the number of frames added.
     int addSpriteFramesFromData(const std::string& plistText, Texture* page);
@@ -35,8 +36,10 @@ class FrameCache {
     void clear();
 
   private:
-    // A sheet's text and the name of its page; false when it cannot be read.
-    bool readSheet(const std::string& plistName, std::string& text, std::string& pagePath) const;
+    // A sheet, parsed, and the name of its page; false when it cannot be read. Safe on any thread.
+    bool readSheet(const std::string& plistName, Value& sheet, std::string& pagePath) const;
+    // Adds the frames of a parsed sheet; returns how many.
+    int addFrames(const Value& sheet, Texture* page);
 
     Files& files_;
     TextureCache& textures_;

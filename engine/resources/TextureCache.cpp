@@ -11,17 +11,20 @@ namespace {
 constexpr size_t kMaxImageFileBytes = 32u << 20;
 }  // namespace
 
-TextureCache::TextureCache(Files& files, Renderer& renderer) : files_(files), renderer_(renderer) {}
+TextureCache::TextureCache(Files& files, Renderer& renderer)
+    : files_(files), renderer_(renderer), sizesOnly_(dynamic_cast<NullRenderer*>(&renderer) != nullptr) {}
 
-bool TextureCache::decodeFile(const Files& files, const std::string& name, Image& out) {
+bool TextureCache::decode(const std::string& name, Image& out) const {
     std::string bytes;
-    return files.readFile(name, bytes, kMaxImageFileBytes) && Image::decode(bytes.data(), bytes.size(), out);
+    if (!files_.readFile(name, bytes, kMaxImageFileBytes)) return false;
+    return sizesOnly_ ? Image::readSize(bytes.data(), bytes.size(), out)
+                      : Image::decode(bytes.data(), bytes.size(), out);
 }
 
 Texture* TextureCache::addImage(const std::string& name) {
     if (Texture* t = get(name)) return t;
     Image image;
-    if (!decodeFile(files_, name, image)) return nullptr;
+    if (!decode(name, image)) return nullptr;
     return addImage(image, name);
 }
 

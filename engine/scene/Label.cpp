@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <unordered_map>
 
 #include "engine/Engine.h"
 #include "engine/formats/BitmapFont.h"
@@ -20,6 +21,7 @@ namespace engine {
 namespace {
 
 constexpr size_t kMaxFontFileBytes = 1u << 20;
+constexpr size_t kMaxTtfFileBytes = 16u << 20;
 constexpr int kMaxTtfPointSize = 512;
 
 float alignFactor(TextHAlignment a) {
@@ -66,6 +68,21 @@ uint32_t nextCodePoint(const std::string& s, size_t& i) {
     }
     i += static_cast<size_t>(extra) + 1;
     return code;
+}
+
+// The bytes of each TTF file, read once and shared by every label open on it: FreeType then reads glyphs
+// from memory rather than seeking in the file for each one. Kept while a label uses them.
+std::shared_ptr<const std::string> ttfBytes(const std::string& fontFile) {
+    static std::unordered_map<std::string, std::weak_ptr<const std::string>> opened;
+    Files& files = Engine::get().files();
+    const std::string path = files.fullPathForFilename(fontFile);
+    if (path.empty()) return nullptr;
+    std::weak_ptr<const std::string>& entry = opened[path];
+    if (std::shared_ptr<const std::string> bytes = entry.lock()) return bytes;
+    auto bytes = std::make_shared<std::string>();
+    if (!files.readFile(path, *bytes, kMaxTtfFileBytes) || bytes->empty()) return nullptr;
+    entry = bytes;
+    return bytes;
 }
 
 bool ttfReady() {
@@ -144,13 +161,15 @@ RefPtr<Label> Label::createWithTTF(const std::string& text, const std::string& f
                                    const Size& dimensions, TextHAlignment align) {
     const long points = std::lround(fontSize);
     if (!(points > 0 && points <= kMaxTtfPointSize) || !ttfReady()) return nullptr;
-    const std::string path = Engine::get().files().fullPathForFilename(fontFile);
-    if (path.empty()) return nullptr;
-    TTF_Font* font = TTF_OpenFont(path.c_str(), static_cast<int>(points));
+    std::shared_ptr<const std::string> bytes = ttfBytes(fontFile);
+    if (!bytes) return nullptr;
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
+    TTF_Font* font = rw ? TTF_OpenFontRW(rw, 1, static_cast<int>(points)) : nullptr;
     if (!font) return nullptr;
 
     RefPtr<Label> label(new Label());
     label->ttfFont_ = font;
+    label->ttfBytes_ = std::move(bytes);
     label->dimensions_ = Size(std::max(0.0f, dimensions.width), std::max(0.0f, dimensions.height));
     label->align_ = align;
     label->text_ = text;

@@ -58,6 +58,7 @@ class Label : public Node {
     Size dimensions_;
     RefPtr<Texture> ttfTexture_;
     _TTF_Font* ttfFont_ = nullptr;
+    std::shared_ptr<const std::string> ttfBytes_;  // the font file, which ttfFont_ reads; outlives it
 };
 
 }  // namespace engine

@@ -1,6 +1,9 @@
 #include "DesktopHost.h"
 
 #include <SDL.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -14,7 +17,7 @@
 #include "DesktopWindow.h"
 #include "ResourceDirectory.h"
 #include "engine/Engine.h"
-#include "engine/audio/SdlAudio.h"
+#include "engine/audio/SoundModule.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/replay/ReplayPlayer.h"
@@ -39,7 +42,29 @@ constexpr double kSlowestPlayback = 0.25;
 constexpr double kFastestPlayback = 64.0;
 // The playback's title is refreshed every this many drawn frames.
 constexpr int kTitleEvery = 10;
+// The largest picture the game decodes (a 2048 x 2048 page), in bytes.
+constexpr int kLargestPictureBytes = 2048 * 2048 * 4;
+// The C library's own threshold, above which a buffer is a mapping of its own.
+constexpr int kDefaultMmapThreshold = 128 * 1024;
 constexpr const char* kNoticeCannotSave = "Nothing can be saved: the data folder cannot be written";
+
+// Pictures pass through large buffers while the game starts (decoded pages, then their textures): kept in
+// the C library's heap when freed rather than handed back to the system, the next one reuses pages already
+// in memory instead of faulting in fresh ones. Once launched, they go back and large buffers are mappings
+// of their own again.
+void keepFreedPictureBuffers(bool keep) {
+#ifdef __GLIBC__
+    if (keep) {
+        mallopt(M_MMAP_THRESHOLD, kLargestPictureBytes);
+        mallopt(M_TRIM_THRESHOLD, 2 * kLargestPictureBytes);
+    } else {
+        mallopt(M_MMAP_THRESHOLD, kDefaultMmapThreshold);
+        malloc_trim(0);
+    }
+#else
+    (void)keep;
+#endif
+}
 
 void fail(const char* what) {
     std::fprintf(stderr, "torvek: %s: %s\n", what, SDL_GetError());
@@ -106,6 +131,7 @@ bool DesktopHost::claimDataDirectory(const std::string& dir) {
 }
 
 bool DesktopHost::start() {
+    keepFreedPictureBuffers(true);
     const bool playing = !options_.replay.empty();
     if (playing) {
         std::string error;
@@ -150,8 +176,9 @@ bool DesktopHost::start() {
 
     std::unique_ptr<engine::Renderer> renderer;
     engine::Size frame(kHeadlessWidth, kHeadlessHeight);
-    if (options_.headless && playing && options_.screenshot.empty()) {
-        // Nothing to look at: a headless playback steps the game without drawing.
+    if (options_.headless && (playing || options_.noDraw) && options_.screenshot.empty()) {
+        // Nothing to look at: a headless playback, or a run without drawing, steps the game with a renderer
+        // that draws nothing (and so decodes no picture, only reads its size).
         renderer = std::make_unique<engine::NullRenderer>();
     } else if (options_.headless) {
         renderer = engine::SdlRenderer::createForSurface(kHeadlessWidth, kHeadlessHeight);
@@ -176,7 +203,7 @@ bool DesktopHost::start() {
     config.renderer = std::move(renderer);
     if (!options_.headless)
         config.makeAudio = [](engine::Files& files) -> std::unique_ptr<engine::Audio> {
-            return engine::SdlAudio::open(files);
+            return engine::ModuleAudio::start(files);
         };
     if (!playing) {
         // A recording carries the data the run starts from and the seeds it will draw.
@@ -204,6 +231,7 @@ bool DesktopHost::start() {
     input_ = std::make_unique<DesktopInput>(e.stage());
     if (!options_.headless && !playing) input_->openGamepads();
     app_.launch();
+    keepFreedPictureBuffers(false);
     if (playing) {
         player_ = std::make_unique<engine::ReplayPlayer>(e, std::move(replay_), GameStateDigest::fill,
                                                          [this](bool foreground) {

@@ -12,6 +12,7 @@
 #include "engine/input/EventDispatcher.h"
 #include "engine/render/Image.h"
 #include "engine/resources/FrameCache.h"
+#include "engine/resources/TextureCache.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Stage.h"
 #include "game/GameScene.h"
@@ -83,11 +84,26 @@ TEST(DesktopHostTest, NoDrawRunsTheSameFramesAndDrawsOnlyTheScreenshot) {
     };
     TempDir dir;
     engine::RefPtr<CountingNode> counter;
+    // What the game sees of its pictures: a run that draws nothing reads their sizes from the files' headers
+    // alone, and they must be the decoded ones.
+    std::vector<std::string> looks;
+    auto look = [] {
+        engine::Engine& e = engine::Engine::get();
+        std::string seen = std::to_string(e.frames().getFrameCount());
+        for (const char* page :
+             {"MainGame.png", "FourButtonControl.png", "newBtn.png", "MenuBackGround.jpg"}) {
+            engine::Texture* t = e.textures().addImage(page);
+            seen += t ? " " + std::to_string(t->getPixelsWide()) + "x" + std::to_string(t->getPixelsHigh())
+                      : " none";
+        }
+        return seen;
+    };
     auto menuWithCounter = [&](DesktopOptions o) {
         counter = engine::RefPtr<CountingNode>(new CountingNode());
         o.dataDir =
             dir.path("data-" + std::to_string(o.noDraw) + "-" + std::to_string(!o.screenshot.empty()));
         TorvekApp::SceneFactory menu = [&] {
+            looks.push_back(look());
             engine::RefPtr<engine::Scene> scene = MenuScene::scene();
             scene->addChild(counter.get());
             return scene;
@@ -104,6 +120,10 @@ TEST(DesktopHostTest, NoDrawRunsTheSameFramesAndDrawsOnlyTheScreenshot) {
     EXPECT_EQ(picture(dir.path("undrawn.png")), picture(dir.path("drawn.png")));
     o.screenshot.clear();
     EXPECT_EQ(menuWithCounter(o), 0);
+    ASSERT_EQ(looks.size(), 3u);
+    EXPECT_EQ(looks[2], looks[0]) << "the pictures' sizes without drawing";
+    EXPECT_EQ(looks[1], looks[0]);
+    EXPECT_EQ(looks[0].find("none"), std::string::npos) << looks[0];
 }
 
 TEST(DesktopHostTest, ScriptedTapsReachTheGameBeforeTheirFrame) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <vector>
+
 #include "engine/render/Image.h"
 #include "support/TempDir.h"
 
@@ -72,6 +74,90 @@ TEST(ImageTest, DecodesJpeg) {
     EXPECT_FALSE(decode(TempDir::read(dir.path("p.jpg")), img, 127));
 }
 
+// PNGs of the other colour types, depths and filters, and an interlaced one, all come out as 8-bit RGBA.
+TEST(ImageTest, EveryKindOfPngBecomesRgba) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::vector<uint8_t> rgba;
+        int width = 3, height = 2;
+    };
+    // The interlaced picture's pixel (x, y) is (50x, 50y, x + 5y, 255 - 10x).
+    std::vector<uint8_t> interlaced;
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 5; ++x)
+            interlaced.insert(interlaced.end(),
+                              {uint8_t(50 * x), uint8_t(50 * y), uint8_t(x + 5 * y), uint8_t(255 - 10 * x)});
+    const Case cases[] = {
+        {"2-bit palette with transparency",
+         std::string("\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x03"
+                     "\x00\x00\x00\x02\x02\x03\x00\x00\x00\xe0\x1a\x8e\x89\x00\x00\x00\x0c\x50\x4c\x54"
+                     "\x45\xff\x00\x00\x00\xff\x00\x00\x00\xff\x0a\x14\x1e\x22\x88\x29\x04\x00\x00\x00"
+                     "\x04\x74\x52\x4e\x53\xff\x80\x00\xff\xa1\xa1\x94\x66\x00\x00\x00\x0c\x49\x44\x41"
+                     "\x54\x78\x9c\x63\x90\x60\x38\x02\x00\x01\x10\x00\xdd\x11\xe5\x0f\x22\x00\x00\x00"
+                     "\x00\x49\x45\x4e\x44\xae\x42\x60\x82",
+                     109),
+         {255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 255, 0, 10, 20, 30, 255, 255, 0, 0, 255, 0, 255, 0, 128}},
+        {"1-bit grey",
+         std::string("\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x03"
+                     "\x00\x00\x00\x02\x01\x00\x00\x00\x00\xb5\x0f\x5b\xb7\x00\x00\x00\x0c\x49\x44\x41"
+                     "\x54\x78\x9c\x63\x58\xc0\xe0\x00\x00\x02\x24\x00\xe1\x73\xeb\x3b\xf2\x00\x00\x00"
+                     "\x00\x49\x45\x4e\x44\xae\x42\x60\x82",
+                     69),
+         {255, 255, 255, 255, 0,   0,   0,   255, 255, 255, 255, 255,
+          0,   0,   0,   255, 255, 255, 255, 255, 0,   0,   0,   255}},
+        {"grey with alpha",
+         std::string("\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x03"
+                     "\x00\x00\x00\x02\x08\x04\x00\x00\x00\x37\x7d\xae\x91\x00\x00\x00\x16\x49\x44\x41"
+                     "\x54\x78\x9c\x63\xe0\xfa\x2f\xd2\x20\xc7\xc0\xa8\xf1\x9f\x8b\x81\x8b\x01\x00\x19"
+                     "\x9c\x02\xf8\x8f\x83\x92\x2a\x00\x00\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82",
+                     79),
+         {10, 10, 10, 255, 20, 20, 20, 128, 30, 30, 30, 0,
+          40, 40, 40, 255, 50, 50, 50, 255, 60, 60, 60, 255}},
+        {"RGB without alpha",
+         std::string("\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x03"
+                     "\x00\x00\x00\x02\x08\x02\x00\x00\x00\x12\x16\xf1\x4d\x00\x00\x00\x17\x49\x44\x41"
+                     "\x54\x78\x9c\x63\xf8\xcf\xc0\xc0\x00\xc1\x5c\x22\x72\x27\x52\x8c\x18\x18\x18\x00"
+                     "\x36\x1f\x04\x98\x62\x82\x37\x69\x00\x00\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82",
+                     80),
+         {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 10, 20, 30, 255, 200, 100, 50, 255, 0, 0, 0, 255}},
+        {"16-bit RGB with a transparent colour, its second row behind the Sub filter",
+         std::string("\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x02"
+                     "\x00\x00\x00\x02\x10\x02\x00\x00\x00\xad\x44\x46\x30\x00\x00\x00\x06\x74\x52\x4e"
+                     "\x53\xab\xcd\x01\x01\xfe\xfe\x65\xbc\xd4\xac\x00\x00\x00\x23\x49\x44\x41\x54\x78"
+                     "\xda\x63\x10\x32\xf9\xcf\xc0\xd0\xb0\xfa\x2c\x23\xe3\xbf\x7f\x8c\x0c\x0c\xff\xff"
+                     "\x37\x30\xac\x3e\xcb\xc4\x54\xf7\x0f\x00\x80\xac\x0a\xb3\x14\xd1\x30\xbd\x00\x00"
+                     "\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82",
+                     110),
+         {18, 255, 0, 255, 171, 1, 254, 0, 0, 255, 128, 255, 171, 1, 254, 0},
+         2,
+         2},
+        {"interlaced RGBA",
+         std::string("\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x05"
+                     "\x00\x00\x00\x05\x08\x06\x00\x00\x01\xfa\x68\x16\x73\x00\x00\x00\x60\x49\x44\x41"
+                     "\x54\x78\xda\x0d\xcc\xb7\x01\x03\x31\x0c\x03\x40\x38\x67\xbf\xb3\x3d\x07\x67\xc2"
+                     "\x4c\x98\x09\x1b\xa8\x56\xcd\x5a\x35\xfd\xdd\x55\x07\x00\x05\x63\xdd\x00\xbf\xca"
+                     "\xfe\x35\x10\xcb\x04\xfd\x49\x80\xc7\x22\xcf\x69\x5e\x1b\x02\x8b\x21\xac\x3a\x82"
+                     "\xa7\x21\x5e\x66\xf8\x3d\xe4\x6f\x07\x62\x53\x11\xdb\xc1\xd8\xa5\x62\xdf\x1d\x87"
+                     "\xf9\xd3\x54\xa1\xdb\xa0\xee\x29\x3d\xba\xf5\x6c\x7f\xdf\x83\x2b\xa8\x68\x1d\xf6"
+                     "\xea\x00\x00\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82",
+                     153),
+         interlaced, 5, 5},
+    };
+    for (const Case& c : cases) {
+        Image img;
+        ASSERT_TRUE(decode(c.bytes, img)) << c.what;
+        EXPECT_EQ(img.width, c.width) << c.what;
+        EXPECT_EQ(img.height, c.height) << c.what;
+        EXPECT_EQ(img.rgba, c.rgba) << c.what;
+        Image sized;
+        ASSERT_TRUE(Image::readSize(c.bytes.data(), c.bytes.size(), sized)) << c.what;
+        EXPECT_EQ(sized.width, c.width) << c.what;
+        EXPECT_EQ(sized.height, c.height) << c.what;
+        EXPECT_TRUE(sized.rgba.empty()) << c.what << ": the size alone decodes no pixel";
+    }
+}
+
 TEST(ImageTest, RefusesDamagedForeignAndOversizedData) {
     alarm(20);  // a picture that keeps the decoder busy ends the test here
     TempDir dir;
@@ -113,7 +199,19 @@ TEST(ImageTest, RefusesDamagedForeignAndOversizedData) {
         EXPECT_FALSE(decode(c.bytes, img, c.maxPixels)) << c.what;
         EXPECT_TRUE(img.empty()) << c.what;
         EXPECT_TRUE(img.rgba.empty()) << c.what;
+        // Each shows in the header and the chunks already, so the size alone refuses it too.
+        Image sized = gradient(2, 2);
+        EXPECT_FALSE(Image::readSize(c.bytes.data(), c.bytes.size(), sized, c.maxPixels)) << c.what;
+        EXPECT_TRUE(sized.empty()) << c.what;
     }
+    // Damage past the header shows only when the pixels are decoded.
+    std::string damagedPixels = png;
+    const size_t data = damagedPixels.find("IDAT") + 4;
+    for (size_t i = data; i < data + 8; ++i) damagedPixels[i] = char(0xFF);
+    Image img;
+    EXPECT_FALSE(decode(damagedPixels, img)) << "damaged pixel data";
+    EXPECT_TRUE(Image::readSize(damagedPixels.data(), damagedPixels.size(), img));
+    EXPECT_EQ(img.width, 8);
     alarm(0);
     Image ok;
     EXPECT_TRUE(decode(png, ok, 64));

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix, moves the prefix elsewhere and checks that the game runs
-# from there, from another folder and with an empty home; that the binary holds no path of this machine;
+# from there, from another folder and with an empty home, and finds its modules there; that the binary holds
+# no path of this machine;
 # and that the desktop entry, the metadata, the icons and the manual page are complete and valid.
 # Usage: check_install.sh BUILD_DIR SOURCE_DIR BINDIR DATADIR VERSION SANITIZED(0|1)
 set -euo pipefail
@@ -30,6 +31,21 @@ colours=$(python3 "$here/png_colours.py" "$tmp/installed.png")
 [ "$colours" -gt 1000 ] || fail "the screenshot is blank ($colours colours)"
 [ "$("$game" --version)" = "torvek $version" ] || fail "--version says \"$("$game" --version)\""
 "$game" --help | grep "Torvek $version" >/dev/null || fail "--help does not show the version"
+# The sound and network modules: their libraries resolve, and a game with a window (SDL's dummy drivers)
+# finds the sound module from the moved prefix.
+for module in libtorvek-sound.so libtorvek-network.so; do
+    [ -f "$prefix/lib/torvek/$module" ] || fail "no module lib/torvek/$module"
+    if ldd "$prefix/lib/torvek/$module" | grep -q "not found"; then fail "$module: unresolved libraries"; fi
+done
+(cd / && env -u XDG_DATA_HOME HOME="$tmp/home" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
+    "$game" --frames 10 --data-dir "$tmp/windowed" 2>"$tmp/windowed.err") || fail "the moved game with a window does not run"
+if grep "no sound" "$tmp/windowed.err"; then fail "the moved game finds no sound module"; fi
+# Without its sound module the game says so and plays on, silent.
+mv "$prefix/lib/torvek/libtorvek-sound.so" "$tmp/"
+(cd / && env -u XDG_DATA_HOME HOME="$tmp/home" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
+    "$game" --frames 10 --data-dir "$tmp/windowed" 2>"$tmp/silent.err") || fail "the game without its sound module stops"
+grep -q "torvek: no sound: " "$tmp/silent.err" || fail "the game without its sound module does not say so"
+mv "$tmp/libtorvek-sound.so" "$prefix/lib/torvek/"
 if "$game" --resources "$tmp/home" --headless 2>"$tmp/err"; then fail "--resources without assets starts"; fi
 grep -q "no game resources in $tmp/home" "$tmp/err" || fail "--resources without assets: $(cat "$tmp/err")"
 

@@ -17,14 +17,16 @@ dpkg-deb -c "$deb" | awk '{print $6}' >"$tmp/contents"
 for path in ./usr/games/torvek ./usr/share/games/torvek/MainGame.plist ./usr/share/games/torvek/GameLevel/GameLevel100.plist \
     ./usr/share/applications/torvek.desktop ./usr/share/metainfo/torvek.metainfo.xml \
     ./usr/share/icons/hicolor/512x512/apps/torvek.png ./usr/share/icons/hicolor/scalable/apps/torvek.svg \
-    ./usr/share/man/man6/torvek.6.gz ./usr/share/doc/torvek/copyright ./usr/share/doc/torvek/changelog.gz; do
+    ./usr/share/man/man6/torvek.6.gz ./usr/share/doc/torvek/copyright ./usr/share/doc/torvek/changelog.gz \
+    ./usr/lib/torvek/libtorvek-sound.so ./usr/lib/torvek/libtorvek-network.so; do
     grep -qxF "$path" "$tmp/contents" || fail "the package lacks $path"
 done
 if grep -qE '^\./usr/(bin|share/torvek)/' "$tmp/contents"; then fail "the package holds usr/bin or usr/share/torvek"; fi
 
 depends=$(dpkg-deb -f "$deb" Depends)
 names=$(echo "$depends" | tr ',' '\n' | sed 's/([^)]*)//; s/ //g')
-for lib in libc6 libstdc++6 libsdl2-2.0-0 libsdl2-image-2.0-0 libsdl2-mixer-2.0-0 libsdl2-ttf-2.0-0 libcurl4; do
+# The program's libraries and those of its sound and network modules.
+for lib in libc6 libstdc++6 libsdl2-2.0-0 libdeflate0 libjpeg62-turbo libsdl2-mixer-2.0-0 libsdl2-ttf-2.0-0 libcurl4; do
     echo "$names" | grep -qx "$lib" || fail "Depends lacks $lib: $depends"
 done
 if echo "$names" | grep -vE '^lib' | grep -q . || echo "$names" | grep -q -- '-dev$'; then
@@ -36,13 +38,18 @@ lintian --fail-on error "$deb" >"$tmp/lintian.log" 2>&1 || { cat "$tmp/lintian.l
 # A fresh root holding only the package; the libraries come from the system as Depends asks.
 dpkg-deb -x "$deb" "$tmp/root"
 game="$tmp/root/usr/games/torvek"
-if ldd "$game" | grep -q "not found"; then fail "unresolved libraries: $(ldd "$game" | grep 'not found')"; fi
+for binary in "$game" "$tmp"/root/usr/lib/torvek/*.so; do
+    if ldd "$binary" | grep -q "not found"; then fail "unresolved libraries: $(ldd "$binary" | grep 'not found')"; fi
+done
 [ "$("$game" --version)" = "torvek $(dpkg-deb -f "$deb" Version)" ] || fail "--version and the package disagree"
 mkdir "$tmp/home"
 (cd / && env -u XDG_DATA_HOME HOME="$tmp/home" SDL_VIDEODRIVER=dummy \
     "$game" --headless --seed 1 --frames 30 --screenshot "$tmp/packaged.png") || fail "the packaged game does not run"
 "$build/torvek" --headless --seed 1 --frames 30 --data-dir "$tmp/data" --screenshot "$tmp/built.png"
 cmp -s "$tmp/packaged.png" "$tmp/built.png" || fail "the packaged game draws another menu than the built one"
+(cd / && env -u XDG_DATA_HOME HOME="$tmp/home" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
+    "$game" --frames 10 --data-dir "$tmp/windowed" 2>"$tmp/windowed.err") || fail "the packaged game with a window does not run"
+if grep "no sound" "$tmp/windowed.err"; then fail "the packaged game finds no sound module"; fi
 colours=$(python3 "$here/png_colours.py" "$tmp/packaged.png")
 [ "$colours" -gt 1000 ] || fail "the screenshot is blank ($colours colours)"
 echo "package check passed: $(basename "$deb"), Depends: $depends; lintian: no errors"

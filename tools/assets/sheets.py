@@ -38,16 +38,17 @@ def _shelf_pack(sizes, width):
 
 
 def pack(frames):
-    """Chooses the smallest power-of-two page that holds every frame; returns (page image, {name: box})."""
+    """Chooses the page of least area that holds every frame on shelves, its width and height those the
+    shelves take (not rounded up to powers of two: every page pixel is one more to decode at start-up);
+    returns (page image, {name: box})."""
     sizes = [(name, img.width, img.height) for name, img in frames.items()]
     best = None
-    for wexp in range(6, 12):
-        width = 1 << wexp
-        result = _shelf_pack(sizes, width)
+    for shelf_width in range(max(w for _, w, _ in sizes), MAX_PAGE + 1):
+        result = _shelf_pack(sizes, shelf_width)
         if result is None:
             continue
-        places, used_h = result
-        height = 1 << max(6, (used_h - 1).bit_length())
+        places, height = result
+        width = max(places[name][0] + w for name, w, _ in sizes)
         if height > MAX_PAGE:
             continue
         key = (width * height, max(width, height), width)

@@ -1,0 +1,360 @@
+// PNG decoding and encoding over libdeflate, which inflates the game's pages many times faster than zlib.
+// Every kind of PNG (each colour type and depth, a palette, transparency, interlacing) comes out as 8-bit
+// RGBA; a damaged file (a bad checksum, a chunk out of place, too little or too much image data) fails.
+#include <libdeflate.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "engine/render/ImageCodec.h"
+
+namespace engine::codec {
+
+namespace {
+
+constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+enum Colour : uint8_t { Grey = 0, Rgb = 2, Indexed = 3, GreyAlpha = 4, Rgba = 6 };
+
+uint32_t be32(const uint8_t* p) {
+    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
+}
+uint16_t be16(const uint8_t* p) {
+    return static_cast<uint16_t>((p[0] << 8) | p[1]);
+}
+void putBe32(std::vector<uint8_t>& out, uint32_t v) {
+    const uint8_t b[4] = {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)};
+    out.insert(out.end(), b, b + 4);
+}
+
+struct Header {
+    uint32_t width = 0, height = 0;
+    uint8_t depth = 0, colour = 0, interlace = 0;
+    int channels() const { return colour == Rgb ? 3 : colour == GreyAlpha ? 2 : colour == Rgba ? 4 : 1; }
+    int bitsPerPixel() const { return channels() * depth; }
+    // Bytes a filter looks back: one pixel, at least one byte.
+    size_t filterStep() const { return std::max(1, bitsPerPixel() / 8); }
+    size_t rowBytes(uint32_t w) const { return (static_cast<size_t>(w) * bitsPerPixel() + 7) / 8; }
+    bool valid() const {
+        const bool depthFits =
+            colour == Grey ? (depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16)
+            : colour == Indexed
+                ? (depth == 1 || depth == 2 || depth == 4 || depth == 8)
+                : (colour == Rgb || colour == GreyAlpha || colour == Rgba) && (depth == 8 || depth == 16);
+        return width > 0 && height > 0 && width <= 0x7FFFFFFF && height <= 0x7FFFFFFF && depthFits &&
+               interlace <= 1;
+    }
+};
+
+struct Palette {
+    uint8_t rgba[256][4];
+    int entries = 0;
+    Palette() {
+        for (auto& e : rgba) e[0] = e[1] = e[2] = 0, e[3] = 255;
+    }
+};
+
+// A transparent colour of a grey or RGB image (tRNS), in the image's own sample values.
+struct ColourKey {
+    bool set = false;
+    uint16_t grey = 0, r = 0, g = 0, b = 0;
+};
+
+// The seven passes of Adam7, or the one pass of a plain image.
+struct Pass {
+    uint32_t x0, y0, dx, dy;
+};
+constexpr Pass kAdam7[7] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                            {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+constexpr Pass kWhole = {0, 0, 1, 1};
+
+uint32_t passSize(uint32_t size, uint32_t start, uint32_t step) {
+    return size > start ? (size - start + step - 1) / step : 0;
+}
+
+// The Paeth predictor of the left, upper and upper-left bytes, without branches.
+inline uint8_t paeth(int a, int b, int c) {
+    const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
+    const int ab = pb < pa ? b : a;
+    return static_cast<uint8_t>(pc < std::min(pa, pb) ? c : ab);
+}
+
+// Undoes one row's filter: `src` (the filtered bytes) into `row`, with `prior` the row above (null for the
+// first). `row` may lie at or before `src` in the same buffer: each byte is read before any byte of the
+// row at or after it is written.
+bool unfilter(uint8_t filter, const uint8_t* src, uint8_t* row, const uint8_t* prior, size_t n, size_t step) {
+    // The first row is filtered against a row of zeros: Up is then None, Average and Paeth look left only.
+    if (!prior && filter == 2) filter = 0;
+    if (!prior && filter == 4) filter = 1;
+    switch (filter) {
+        case 0:
+            std::memmove(row, src, n);
+            return true;
+        case 1:
+            std::memmove(row, src, std::min(step, n));
+            for (size_t i = step; i < n; ++i) row[i] = uint8_t(src[i] + row[i - step]);
+            return true;
+        case 2: {
+            // By blocks of 16, each read whole before it is written: the compiler makes vector adds of them.
+            size_t i = 0;
+            for (; i + 16 <= n; i += 16) {
+                uint8_t a[16], b[16];
+                std::memcpy(a, src + i, 16);
+                std::memcpy(b, prior + i, 16);
+                for (int k = 0; k < 16; ++k) a[k] = uint8_t(a[k] + b[k]);
+                std::memcpy(row + i, a, 16);
+            }
+            for (; i < n; ++i) row[i] = uint8_t(src[i] + prior[i]);
+            return true;
+        }
+        case 3:
+            for (size_t i = 0; i < n; ++i) {
+                const int left = i >= step ? row[i - step] : 0, up = prior ? prior[i] : 0;
+                row[i] = uint8_t(src[i] + ((left + up) >> 1));
+            }
+            return true;
+        case 4:
+            for (size_t i = 0; i < std::min(step, n); ++i) row[i] = uint8_t(src[i] + prior[i]);
+            for (size_t i = step; i < n; ++i)
+                row[i] = uint8_t(src[i] + paeth(row[i - step], prior[i], prior[i - step]));
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Sample `i` of a row of samples of `depth` bits (at most 16).
+uint16_t sample(const uint8_t* row, size_t i, int depth) {
+    if (depth == 8) return row[i];
+    if (depth == 16) return be16(row + 2 * i);
+    const size_t bit = i * static_cast<size_t>(depth);
+    return static_cast<uint16_t>((row[bit / 8] >> (8 - depth - bit % 8)) & ((1 << depth) - 1));
+}
+
+// A sample scaled to 8 bits as libpng does (small depths spread over 0..255, 16 bits keep the high byte).
+uint8_t to8(uint16_t v, int depth) {
+    switch (depth) {
+        case 1:
+            return v ? 255 : 0;
+        case 2:
+            return uint8_t(v * 85);
+        case 4:
+            return uint8_t(v * 17);
+        case 16:
+            return uint8_t(v >> 8);
+        default:
+            return uint8_t(v);
+    }
+}
+
+// One unfiltered row of `w` pixels into RGBA at `out`, every `stride` pixels.
+void toRgba(const Header& h, const Palette& palette, const ColourKey& key, const uint8_t* row, uint32_t w,
+            uint8_t* out, size_t stride) {
+    const int d = h.depth;
+    for (uint32_t x = 0; x < w; ++x, out += 4 * stride) {
+        switch (h.colour) {
+            case Grey: {
+                const uint16_t v = sample(row, x, d);
+                out[0] = out[1] = out[2] = to8(v, d);
+                out[3] = key.set && v == key.grey ? 0 : 255;
+                break;
+            }
+            case Rgb: {
+                const uint16_t r = sample(row, 3 * x, d), g = sample(row, 3 * x + 1, d),
+                               b = sample(row, 3 * x + 2, d);
+                out[0] = to8(r, d), out[1] = to8(g, d), out[2] = to8(b, d);
+                out[3] = key.set && r == key.r && g == key.g && b == key.b ? 0 : 255;
+                break;
+            }
+            case Indexed:
+                std::memcpy(out, palette.rgba[sample(row, x, d)], 4);
+                break;
+            case GreyAlpha:
+                out[0] = out[1] = out[2] = to8(sample(row, 2 * x, d), d);
+                out[3] = to8(sample(row, 2 * x + 1, d), d);
+                break;
+            default:
+                for (int c = 0; c < 4; ++c) out[c] = to8(sample(row, 4 * x + static_cast<size_t>(c), d), d);
+                break;
+        }
+    }
+}
+
+struct Chunks {
+    Header header;
+    Palette palette;
+    ColourKey key;
+    // The IDAT chunks' data where it lies in the file.
+    std::vector<std::pair<const uint8_t*, size_t>> data;
+};
+
+// Walks the chunks: IHDR first, then PLTE and tRNS before the image data, IDAT chunks in one run, up to IEND.
+// Every chunk's checksum must hold; other chunks are skipped.
+bool readChunks(const uint8_t* d, size_t n, Chunks& c) {
+    if (n < 8 || std::memcmp(d, kSignature, 8) != 0) return false;
+    size_t at = 8;
+    bool haveHeader = false, inData = false, dataDone = false, havePalette = false;
+    while (at + 12 <= n) {
+        const size_t length = be32(d + at);
+        if (length > n - at - 12 || length > 0x7FFFFFFF) return false;
+        const uint8_t* type = d + at + 4;
+        const uint8_t* data = type + 4;
+        if (libdeflate_crc32(0, type, length + 4) != be32(data + length)) return false;
+        at += 12 + length;
+        const bool isData = std::memcmp(type, "IDAT", 4) == 0;
+        if (inData && !isData) dataDone = true;
+        inData = isData;
+        if (!haveHeader && std::memcmp(type, "IHDR", 4) != 0) return false;
+        if (std::memcmp(type, "IHDR", 4) == 0) {
+            if (haveHeader || length != 13) return false;
+            Header& h = c.header;
+            h.width = be32(data), h.height = be32(data + 4);
+            h.depth = data[8], h.colour = data[9], h.interlace = data[12];
+            if (data[10] != 0 || data[11] != 0 || !h.valid()) return false;
+            haveHeader = true;
+        } else if (std::memcmp(type, "PLTE", 4) == 0) {
+            if (!c.data.empty() || length % 3 != 0 || length == 0 || length > 768) return false;
+            c.palette.entries = static_cast<int>(length / 3);
+            for (int i = 0; i < c.palette.entries; ++i) std::memcpy(c.palette.rgba[i], data + 3 * i, 3);
+            havePalette = true;
+        } else if (std::memcmp(type, "tRNS", 4) == 0 && c.data.empty()) {
+            const uint8_t colour = c.header.colour;
+            if (colour == Indexed) {
+                for (size_t i = 0; i < length && i < 256; ++i) c.palette.rgba[i][3] = data[i];
+            } else if (colour == Grey && length >= 2) {
+                c.key.set = true, c.key.grey = be16(data);
+            } else if (colour == Rgb && length >= 6) {
+                c.key.set = true, c.key.r = be16(data), c.key.g = be16(data + 2), c.key.b = be16(data + 4);
+            }
+        } else if (isData) {
+            if (dataDone) return false;
+            c.data.emplace_back(data, length);
+        } else if (std::memcmp(type, "IEND", 4) == 0) {
+            return !c.data.empty() && (c.header.colour != Indexed || havePalette);
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+bool decodePng(const uint8_t* bytes, size_t size, size_t maxPixels, Image& out) {
+    Chunks c;
+    if (!readChunks(bytes, size, c)) return false;
+    const Header& h = c.header;
+    if (static_cast<uint64_t>(h.width) * h.height > maxPixels) return false;
+    const Pass* passes = h.interlace ? kAdam7 : &kWhole;
+    const int passCount = h.interlace ? 7 : 1;
+    size_t filtered = 0;
+    for (int p = 0; p < passCount; ++p) {
+        const uint32_t pw = passSize(h.width, passes[p].x0, passes[p].dx);
+        const uint32_t ph = passSize(h.height, passes[p].y0, passes[p].dy);
+        if (pw > 0) filtered += static_cast<size_t>(ph) * (1 + h.rowBytes(pw));
+    }
+    const size_t stride = static_cast<size_t>(h.width) * 4;
+    const size_t pixels = stride * h.height;
+    // An 8-bit RGBA image is inflated into the image's own buffer and unfiltered in place; any other goes
+    // through a buffer of its own rows.
+    const bool inPlace = h.colour == Rgba && h.depth == 8 && !h.interlace;
+    out.width = static_cast<int>(h.width);
+    out.height = static_cast<int>(h.height);
+    std::vector<uint8_t> scratch;
+    uint8_t* inflated;
+    if (inPlace) {
+        out.rgba.resize(filtered);
+        inflated = out.rgba.data();
+    } else {
+        out.rgba.resize(pixels);
+        scratch.resize(filtered);
+        inflated = scratch.data();
+    }
+    // One IDAT chunk is inflated where it lies; several are joined first.
+    std::vector<uint8_t> joined;
+    if (c.data.size() > 1)
+        for (const auto& [at, n] : c.data) joined.insert(joined.end(), at, at + n);
+    const uint8_t* data = joined.empty() ? c.data[0].first : joined.data();
+    const size_t dataSize = joined.empty() ? c.data[0].second : joined.size();
+    std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor*)> inflater(
+        libdeflate_alloc_decompressor(), libdeflate_free_decompressor);
+    if (!inflater || libdeflate_zlib_decompress(inflater.get(), data, dataSize, inflated, filtered,
+                                                nullptr) != LIBDEFLATE_SUCCESS)
+        return false;
+
+    const size_t step = h.filterStep();
+    if (inPlace) {
+        const uint8_t* prior = nullptr;
+        for (uint32_t y = 0; y < h.height; ++y) {
+            const uint8_t* src = inflated + y * (stride + 1);
+            uint8_t* row = out.rgba.data() + y * stride;
+            if (!unfilter(src[0], src + 1, row, prior, stride, step)) return false;
+            prior = row;
+        }
+        out.rgba.resize(pixels);
+        return true;
+    }
+    std::vector<uint8_t> rows[2];
+    const uint8_t* src = inflated;
+    for (int p = 0; p < passCount; ++p) {
+        const Pass& pass = passes[p];
+        const uint32_t pw = passSize(h.width, pass.x0, pass.dx), ph = passSize(h.height, pass.y0, pass.dy);
+        if (pw == 0 || ph == 0) continue;
+        const size_t n = h.rowBytes(pw);
+        rows[0].assign(n, 0);
+        rows[1].assign(n, 0);
+        for (uint32_t y = 0; y < ph; ++y, src += 1 + n) {
+            uint8_t* row = rows[y % 2].data();
+            if (!unfilter(src[0], src + 1, row, y > 0 ? rows[(y + 1) % 2].data() : nullptr, n, step))
+                return false;
+            uint8_t* to =
+                out.rgba.data() + (static_cast<size_t>(pass.y0 + y * pass.dy) * h.width + pass.x0) * 4;
+            toRgba(h, c.palette, c.key, row, pw, to, pass.dx);
+        }
+    }
+    return true;
+}
+
+bool writePng(const Image& image, const std::string& path) {
+    const size_t stride = static_cast<size_t>(image.width) * 4;
+    // Rows behind the "Up" filter: a picture's rows are much alike, and it is cheap.
+    std::vector<uint8_t> filtered((stride + 1) * static_cast<size_t>(image.height));
+    for (int y = 0; y < image.height; ++y) {
+        uint8_t* to = filtered.data() + static_cast<size_t>(y) * (stride + 1);
+        const uint8_t* row = image.rgba.data() + static_cast<size_t>(y) * stride;
+        to[0] = 2;
+        for (size_t i = 0; i < stride; ++i) to[1 + i] = uint8_t(row[i] - (y > 0 ? row[i - stride] : 0));
+    }
+    std::unique_ptr<libdeflate_compressor, void (*)(libdeflate_compressor*)> deflater(
+        libdeflate_alloc_compressor(6), libdeflate_free_compressor);
+    if (!deflater) return false;
+    std::vector<uint8_t> compressed(libdeflate_zlib_compress_bound(deflater.get(), filtered.size()));
+    const size_t compressedSize = libdeflate_zlib_compress(deflater.get(), filtered.data(), filtered.size(),
+                                                           compressed.data(), compressed.size());
+    if (compressedSize == 0) return false;
+
+    std::vector<uint8_t> file(kSignature, kSignature + 8);
+    auto chunk = [&file](const char* type, const uint8_t* data, size_t n) {
+        putBe32(file, static_cast<uint32_t>(n));
+        const size_t start = file.size();
+        file.insert(file.end(), type, type + 4);
+        file.insert(file.end(), data, data + n);
+        putBe32(file, libdeflate_crc32(0, file.data() + start, n + 4));
+    };
+    std::vector<uint8_t> header;
+    putBe32(header, static_cast<uint32_t>(image.width));
+    putBe32(header, static_cast<uint32_t>(image.height));
+    header.insert(header.end(), {8, Rgba, 0, 0, 0});
+    chunk("IHDR", header.data(), header.size());
+    chunk("IDAT", compressed.data(), compressedSize);
+    chunk("IEND", nullptr, 0);
+
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    const bool written = std::fwrite(file.data(), 1, file.size(), f) == file.size();
+    const bool closed = std::fclose(f) == 0;
+    if (!written || !closed) std::remove(path.c_str());
+    return written && closed;
+}
+
+}  // namespace engine::codec
