@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "engine/render/BlendFunc.h"
+#include "engine/render/PixelCompositor.h"
+#include "engine/render/PixelOrder.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/ScreenPiece.h"
 
@@ -27,9 +29,13 @@ struct BakedAtlas;
 // made once as it shows (as SDL would draw it) and copied plainly from then on; otherwise mirrored and
 // rotated quads go out as triangles. Where the backend has no custom blend modes (SDL's software
 // renderer), AlphaPremultiplied falls back to ordinary alpha blending.
-// With SDL's software renderer a drawn frame allocates nothing once every texture has been drawn in each
-// of the ways it is drawn (SDL rebuilds a texture's blit set-up, allocating, whenever its tint, fade,
-// blending or scaling changes, so each such way gets a copy of its own).
+// With SDL's software renderer the frame is composed here, straight into the target's pixels (the headless
+// surface, or the window's surface shown with SDL_UpdateWindowSurface), with the arithmetic of SDL's blits
+// (see PixelRows.h); textures keep their pixels in the target's byte order. Only rotated quads, and frames
+// for a window surface of another pixel format, are still drawn by SDL, which then gets SDL textures made
+// from those pixels. A drawn frame allocates nothing once every texture has been drawn in each of the ways
+// it is drawn (SDL rebuilds a texture's blit set-up, allocating, whenever its tint, fade, blending or
+// scaling changes, so each such way gets a copy of its own).
 class SdlRenderer : public Renderer {
   public:
     // Renderer for a window; null on failure.
@@ -43,10 +49,17 @@ class SdlRenderer : public Renderer {
     bool readPixels(Image& out) override;
 
     SDL_Renderer* getSdlRenderer() const { return renderer_; }
+    // The SDL texture of one of this renderer's textures, made on first use when the texture has only its
+    // pixels; null when SDL cannot make it.
+    SDL_Texture* sdlTextureOf(const Texture& texture);
+    // True when the last frame was composed by the engine rather than drawn by SDL.
+    bool composedLastFrame() const { return composing_; }
     // True when AlphaPremultiplied is drawn as such (false: drawn as AlphaStraight).
     bool supportsPremultipliedBlend() const { return premultipliedSupported_; }
 
   private:
+    // A large quad is cut into at most this many visible pieces; beyond it the rest is drawn whole.
+    static constexpr int kMaxPieces = 16;
     // One quad of the frame in output pixels, as it will be drawn.
     struct Item {
         ScreenPiece piece;
@@ -57,10 +70,17 @@ class SdlRenderer : public Renderer {
         bool covers = false;            // hides everything under its piece
     };
 
-    SdlRenderer(SDL_Renderer* r, SDL_Surface* target);
+    SdlRenderer(SDL_Renderer* r, SDL_Surface* target, SDL_Window* window);
+    // The surface to compose the frame into, null when SDL is to draw it.
+    SDL_Surface* composeTarget();
     void collect(const RenderQueue& queue, int outW, int outH);
+    void clearUncovered(const Color4B& clear, const SDL_PixelFormat* format, int outW, int outH);
     void drawItem(const Item& item, const RenderQueue& queue);
+    // The piece's part of the later covers left showing: up to kMaxPieces pieces into `out`, their number
+    // returned (0: all hidden). `after` is the drawing order of the item it belongs to.
+    int visibleParts(const ScreenPiece& piece, uint32_t after, ScreenPiece* out) const;
     void copyPiece(const ScreenPiece& piece, const DrawQuad& q, bool mirrored);
+    void composePiece(const ScreenPiece& piece, const DrawQuad& q, bool mirrored);
     void drawTriangles(const DrawQuad& q, float sx, float sy, float designH);
     struct BlendChoice {
         int kind;  // how the texture's copies for the states tell blends apart
@@ -72,7 +92,11 @@ class SdlRenderer : public Renderer {
 
     SDL_Renderer* renderer_;
     SDL_Surface* target_;
+    SDL_Window* window_;
     bool software_ = false;
+    PixelOrder order_ = PixelOrder::Rgba;  // of the software renderer's textures
+    bool composing_ = false;               // this frame
+    PixelCompositor compositor_;
     // Cleared when the renderer goes; textures that outlive it then leave their (already freed) handle alone.
     std::shared_ptr<bool> alive_;
     RefPtr<Texture> white_;
