@@ -27,6 +27,20 @@ void PixelCompositor::drawRow(uint32_t* out, const uint32_t* in, int n, PixelMod
     }
 }
 
+void PixelCompositor::drawRuns(uint32_t* out, const uint32_t* in, const PixelRuns& runs, int sy, int sx, int n,
+                               PixelMode mode, const Modulation& m) {
+    const int end = sx + n;
+    int from = sx;
+    for (const PixelRuns::Run *r = runs.find(sy, sx), *last = runs.rowEnd(sy); r != last && from < end; ++r) {
+        const int to = std::min<int>(r->end, end);
+        if (r->kind == PixelRuns::kOpaque && mode == PixelMode::Blend)
+            copyRow(out + (from - sx), in + from, to - from);
+        else if (r->kind != PixelRuns::kClear)
+            drawRow(out + (from - sx), in + from, to - from, mode, m);
+        from = to;
+    }
+}
+
 void PixelCompositor::draw(const PixelSheet& picture, const PixelRect& src, const PixelRect& dst, bool flipX,
                            bool flipY, PixelMode mode, const Modulation& m) {
     if (src.w <= 0 || src.h <= 0 || dst.w <= 0 || dst.h <= 0 || !target_.pixels || !picture.pixels) return;
@@ -54,7 +68,11 @@ void PixelCompositor::draw(const PixelSheet& picture, const PixelRect& src, cons
         const uint32_t* in = picture.pixels + static_cast<size_t>(sy) * picture.pitch;
         uint32_t* out = target_.pixels + static_cast<size_t>(y) * target_.pitch + x0;
         if (direct) {
-            drawRow(out, in + src.x + (x0 - dst.x), n, mode, m);
+            const int sx = src.x + (x0 - dst.x);
+            if (picture.runs && !picture.runs->empty() && mode != PixelMode::Copy && mode != PixelMode::CopyModulated)
+                drawRuns(out, in, *picture.runs, sy, sx, n, mode, m);
+            else
+                drawRow(out, in + sx, n, mode, m);
             continue;
         }
         for (int i = 0; i < n; ++i) row_[i] = in[columns_[i]];

@@ -4,13 +4,16 @@
 #include <vector>
 
 #include "engine/render/PixelRows.h"
+#include "engine/render/PixelRuns.h"
 
 namespace engine {
 
-// Pixels of four bytes, alpha (or unused) last, rows `pitch` pixels apart.
+// Pixels of four bytes, alpha (or unused) last, rows `pitch` pixels apart; for a picture, optionally its
+// runs of clear and opaque pixels.
 struct PixelSheet {
     uint32_t* pixels = nullptr;
     int width = 0, height = 0, pitch = 0;
+    const PixelRuns* runs = nullptr;
 };
 
 struct PixelRect {
@@ -36,6 +39,10 @@ class PixelCompositor {
 
   private:
     void drawRow(uint32_t* out, const uint32_t* in, int n, PixelMode mode, const Modulation& m);
+    // Row `sy` of the picture from texel `sx` on, run by run: clear runs left out, opaque ones copied when
+    // blending plainly.
+    void drawRuns(uint32_t* out, const uint32_t* in, const PixelRuns& runs, int sy, int sx, int n, PixelMode mode,
+                  const Modulation& m);
 
     PixelSheet target_;
     std::vector<int> columns_;

@@ -406,6 +406,12 @@ void SdlRenderer::composePiece(const ScreenPiece& piece, const DrawQuad& q, bool
         mode = PixelMode::Add;
     else
         mode = scaled || mirrored || modulated ? PixelMode::BlendModulated : PixelMode::Blend;
+    if (!opaqueCopy) {
+        // A part wholly clear leaves everything as it is; one wholly opaque, blended plainly, is a copy.
+        const PixelRuns::Kind kind = sdlTexture(tex).kindOf(r.src);
+        if (kind == PixelRuns::kClear) return;
+        if (kind == PixelRuns::kOpaque && mode == PixelMode::Blend) mode = PixelMode::Copy;
+    }
     compositor_.draw(sdlTexture(tex).sheet(), PixelRect{r.src.x, r.src.y, r.src.w, r.src.h}, dst, r.flipX, r.flipY,
                      mode, modulationIn(order_, color));
 }

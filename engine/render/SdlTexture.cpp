@@ -53,6 +53,7 @@ SdlTexture::SdlTexture(int w, int h, SDL_Texture* t, std::vector<uint32_t> pixel
       software_(software),
       alive_(std::move(alive)) {
     if (software_) baked_.reserve(kMaxBaked);
+    runs_.build(pixels_.data(), w, h, w);
 }
 
 SdlTexture::~SdlTexture() {
@@ -77,6 +78,22 @@ SDL_Texture* SdlTexture::primary() {
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     primary_ = t;
     return t;
+}
+
+PixelRuns::Kind SdlTexture::kindOf(const SDL_Rect& src) {
+    ++kindStamp_;
+    KnownKind* slot = kinds_;
+    for (size_t i = 0; i < kindsUsed_; ++i) {
+        KnownKind& k = kinds_[i];
+        if (k.src.x == src.x && k.src.y == src.y && k.src.w == src.w && k.src.h == src.h) {
+            k.stamp = kindStamp_;
+            return k.kind;
+        }
+        if (k.stamp < slot->stamp) slot = &k;
+    }
+    if (kindsUsed_ < kKnownKinds) slot = &kinds_[kindsUsed_++];
+    *slot = KnownKind{src, runs_.kindOf(src.x, src.y, src.w, src.h), kindStamp_};
+    return slot->kind;
 }
 
 bool SdlTexture::bakedCopy(const BakedLook& look, uint64_t frame, BakedAtlas& atlas, SDL_Rect& where) {

@@ -55,8 +55,11 @@ class SdlTexture : public Texture {
 
     // The pixels for composing; empty when the texture has none.
     PixelSheet sheet() {
-        return PixelSheet{pixels_.data(), getPixelsWide(), getPixelsHigh(), getPixelsWide()};
+        return PixelSheet{pixels_.data(), getPixelsWide(), getPixelsHigh(), getPixelsWide(), &runs_};
     }
+    // What the part `src` of the pixels holds (see PixelRuns::kindOf), remembered for the parts asked about
+    // most lately.
+    PixelRuns::Kind kindOf(const SDL_Rect& src);
     // The SDL texture, made from the pixels on first use; null when SDL cannot make it.
     SDL_Texture* primary();
 
@@ -76,7 +79,13 @@ class SdlTexture : public Texture {
         uint64_t lastFrame;
         int uses;
     };
+    struct KnownKind {
+        SDL_Rect src;
+        PixelRuns::Kind kind;
+        uint32_t stamp;  // when last asked about
+    };
     static constexpr size_t kMaxBaked = 32;
+    static constexpr size_t kKnownKinds = 32;
     static constexpr int kStates = kBlendKinds * 8;
 
     Baked* freeSlot(uint64_t frame);
@@ -85,12 +94,16 @@ class SdlTexture : public Texture {
 
     SDL_Texture* primary_;
     std::vector<uint32_t> pixels_;
+    PixelRuns runs_;
     PixelOrder order_;
     SDL_Renderer* renderer_;
     bool software_;
     bool primaryUsed_ = false;
     SDL_Texture* states_[kStates] = {};
     std::vector<Baked> baked_;
+    KnownKind kinds_[kKnownKinds] = {};
+    size_t kindsUsed_ = 0;
+    uint32_t kindStamp_ = 0;
     std::shared_ptr<bool> alive_;
 };
 
