@@ -19,25 +19,21 @@ struct Steps {
 
 void PixelCompositor::drawRow(uint32_t* out, const uint32_t* in, int n, PixelMode mode, const Modulation& m) {
     switch (mode) {
-        case PixelMode::Copy: copyRow(out, in, n); break;
-        case PixelMode::CopyModulated: copyModulatedRow(out, in, n, m); break;
-        case PixelMode::Blend: blendRow(out, in, n); break;
-        case PixelMode::BlendModulated: blendModulatedRow(out, in, n, m); break;
-        case PixelMode::Add: addRow(out, in, n, m); break;
-    }
-}
-
-void PixelCompositor::drawRuns(uint32_t* out, const uint32_t* in, const PixelRuns& runs, int sy, int sx, int n,
-                               PixelMode mode, const Modulation& m) {
-    const int end = sx + n;
-    int from = sx;
-    for (const PixelRuns::Run *r = runs.find(sy, sx), *last = runs.rowEnd(sy); r != last && from < end; ++r) {
-        const int to = std::min<int>(r->end, end);
-        if (r->kind == PixelRuns::kOpaque && mode == PixelMode::Blend)
-            copyRow(out + (from - sx), in + from, to - from);
-        else if (r->kind != PixelRuns::kClear)
-            drawRow(out + (from - sx), in + from, to - from, mode, m);
-        from = to;
+        case PixelMode::Copy:
+            copyRow(out, in, n);
+            break;
+        case PixelMode::CopyModulated:
+            copyModulatedRow(out, in, n, m);
+            break;
+        case PixelMode::Blend:
+            blendRow(out, in, n);
+            break;
+        case PixelMode::BlendModulated:
+            blendModulatedRow(out, in, n, m);
+            break;
+        case PixelMode::Add:
+            addRow(out, in, n, m);
+            break;
     }
 }
 
@@ -52,6 +48,8 @@ void PixelCompositor::draw(const PixelSheet& picture, const PixelRect& src, cons
     const Steps across(src.w, dst.w), down(src.h, dst.h);
     // A row read straight from the picture when texels run one to one, left to right; else gathered.
     const bool direct = src.w == dst.w && !flipX;
+    const bool byRuns =
+        picture.runs && !picture.runs->empty() && mode != PixelMode::Copy && mode != PixelMode::CopyModulated;
     if (!direct) {
         if (static_cast<int>(columns_.size()) < n) {
             columns_.resize(n);
@@ -67,12 +65,22 @@ void PixelCompositor::draw(const PixelSheet& picture, const PixelRect& src, cons
         const int sy = src.y + (flipY ? src.h - 1 - step : step);
         const uint32_t* in = picture.pixels + static_cast<size_t>(sy) * picture.pitch;
         uint32_t* out = target_.pixels + static_cast<size_t>(y) * target_.pitch + x0;
+        if (direct && byRuns) {
+            // Run by run: clear runs left out, opaque ones copied when blending plainly.
+            const int sx = src.x + (x0 - dst.x), end = sx + n;
+            int from = sx;
+            for (const PixelRuns::Run* r = picture.runs->find(sy, sx); from < end; ++r) {
+                const int to = std::min<int>(r->end, end);
+                if (r->kind == PixelRuns::kOpaque && mode == PixelMode::Blend)
+                    copyRow(out + (from - sx), in + from, to - from);
+                else if (r->kind != PixelRuns::kClear)
+                    drawRow(out + (from - sx), in + from, to - from, mode, m);
+                from = to;
+            }
+            continue;
+        }
         if (direct) {
-            const int sx = src.x + (x0 - dst.x);
-            if (picture.runs && !picture.runs->empty() && mode != PixelMode::Copy && mode != PixelMode::CopyModulated)
-                drawRuns(out, in, *picture.runs, sy, sx, n, mode, m);
-            else
-                drawRow(out, in + sx, n, mode, m);
+            drawRow(out, in + src.x + (x0 - dst.x), n, mode, m);
             continue;
         }
         for (int i = 0; i < n; ++i) row_[i] = in[columns_[i]];
@@ -84,7 +92,8 @@ void PixelCompositor::fill(const PixelRect& dst, uint32_t pixel) {
     const int x0 = std::max(dst.x, 0), x1 = std::min(dst.x + dst.w, target_.width);
     const int y0 = std::max(dst.y, 0), y1 = std::min(dst.y + dst.h, target_.height);
     if (x0 >= x1 || y0 >= y1 || !target_.pixels) return;
-    for (int y = y0; y < y1; ++y) fillRow(target_.pixels + static_cast<size_t>(y) * target_.pitch + x0, pixel, x1 - x0);
+    for (int y = y0; y < y1; ++y)
+        fillRow(target_.pixels + static_cast<size_t>(y) * target_.pitch + x0, pixel, x1 - x0);
 }
 
 }  // namespace engine

@@ -39,10 +39,6 @@ class PixelCompositor {
 
   private:
     void drawRow(uint32_t* out, const uint32_t* in, int n, PixelMode mode, const Modulation& m);
-    // Row `sy` of the picture from texel `sx` on, run by run: clear runs left out, opaque ones copied when
-    // blending plainly.
-    void drawRuns(uint32_t* out, const uint32_t* in, const PixelRuns& runs, int sy, int sx, int n, PixelMode mode,
-                  const Modulation& m);
 
     PixelSheet target_;
     std::vector<int> columns_;

@@ -99,14 +99,16 @@ inline bool allOpaque(__m128i s) {
 inline __m128i blendHalf(__m128i s, __m128i d) {
     const __m128i a = spreadAlpha(s);
     const __m128i keepAlpha = _mm_setr_epi16(0, 0, 0, -1, 0, 0, 0, -1);
-    const __m128i srcFactor = _mm_or_si128(_mm_andnot_si128(keepAlpha, a), _mm_and_si128(keepAlpha, _mm_set1_epi16(255)));
+    const __m128i srcFactor =
+        _mm_or_si128(_mm_andnot_si128(keepAlpha, a), _mm_and_si128(keepAlpha, _mm_set1_epi16(255)));
     const __m128i dstFactor = _mm_sub_epi16(_mm_set1_epi16(255), a);
     return _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(s, srcFactor), 8),
                          _mm_srli_epi16(_mm_mullo_epi16(d, dstFactor), 8));
 }
 
 inline __m128i blendFour(__m128i s, __m128i d) {
-    const __m128i mixed = _mm_packus_epi16(blendHalf(widenLo(s), widenLo(d)), blendHalf(widenHi(s), widenHi(d)));
+    const __m128i mixed =
+        _mm_packus_epi16(blendHalf(widenLo(s), widenLo(d)), blendHalf(widenHi(s), widenHi(d)));
     const __m128i alpha = _mm_and_si128(s, alphaMask());
     const __m128i clear = _mm_cmpeq_epi32(alpha, _mm_setzero_si128());
     const __m128i opaque = _mm_cmpeq_epi32(alpha, alphaMask());
@@ -119,7 +121,8 @@ inline __m128i modulatedHalf(__m128i s, __m128i m, __m128i& alphaOut) {
     const __m128i tinted = div255(_mm_mullo_epi16(s, m));
     const __m128i a = spreadAlpha(tinted);
     const __m128i keepAlpha = _mm_setr_epi16(0, 0, 0, -1, 0, 0, 0, -1);
-    const __m128i factor = _mm_or_si128(_mm_andnot_si128(keepAlpha, a), _mm_and_si128(keepAlpha, _mm_set1_epi16(255)));
+    const __m128i factor =
+        _mm_or_si128(_mm_andnot_si128(keepAlpha, a), _mm_and_si128(keepAlpha, _mm_set1_epi16(255)));
     alphaOut = a;
     return div255(_mm_mullo_epi16(tinted, factor));
 }
@@ -200,7 +203,8 @@ void addRow(uint32_t* dst, const uint32_t* src, int n, const Modulation& m) {
         const __m128i s = load(src + i);
         if (allClear(s)) continue;
         const __m128i d = load(dst + i);
-        store(dst + i, _mm_packus_epi16(addHalf(widenLo(s), widenLo(d), mv), addHalf(widenHi(s), widenHi(d), mv)));
+        store(dst + i,
+              _mm_packus_epi16(addHalf(widenLo(s), widenLo(d), mv), addHalf(widenHi(s), widenHi(d), mv)));
     }
 #endif
     for (; i < n; ++i) dst[i] = addPixel(src[i], dst[i], m);

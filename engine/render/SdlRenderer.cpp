@@ -98,8 +98,8 @@ RefPtr<Texture> SdlRenderer::createTexture(const Image& image) {
         return RefPtr<Texture>(new SdlTexture(image.width, image.height, nullptr, std::move(pixels), order_,
                                               opaque, renderer_, true, alive_));
     }
-    SDL_Texture* t =
-        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, image.width, image.height);
+    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                       image.width, image.height);
     if (!t) return nullptr;
     if (SDL_UpdateTexture(t, nullptr, image.rgba.data(), image.width * 4) != 0) {
         SDL_DestroyTexture(t);
@@ -107,8 +107,8 @@ RefPtr<Texture> SdlRenderer::createTexture(const Image& image) {
     }
     SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    return RefPtr<Texture>(new SdlTexture(image.width, image.height, t, {}, PixelOrder::Rgba, opaque, renderer_,
-                                          false, alive_));
+    return RefPtr<Texture>(
+        new SdlTexture(image.width, image.height, t, {}, PixelOrder::Rgba, opaque, renderer_, false, alive_));
 }
 
 SDL_Texture* SdlRenderer::sdlTextureOf(const Texture& texture) {
@@ -190,8 +190,8 @@ void SdlRenderer::drawFrame(const RenderQueue& queue, const Color4B& clear) {
         atlas_->pixels.resize(static_cast<size_t>(BakedAtlas::kWidth) * BakedAtlas::kHeight);
     if (atlas_ && !composing_ && !atlas_->texture) {
         const Uint32 format = order_ == PixelOrder::Rgba ? SDL_PIXELFORMAT_RGBA32 : SDL_PIXELFORMAT_BGRA32;
-        atlas_->texture = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STREAMING, BakedAtlas::kWidth,
-                                            BakedAtlas::kHeight);
+        atlas_->texture = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STREAMING,
+                                            BakedAtlas::kWidth, BakedAtlas::kHeight);
         if (atlas_->texture) {
             SDL_SetTextureBlendMode(atlas_->texture, SDL_BLENDMODE_BLEND);
             SDL_SetTextureScaleMode(atlas_->texture, SDL_ScaleModeNearest);
@@ -201,7 +201,8 @@ void SdlRenderer::drawFrame(const RenderQueue& queue, const Color4B& clear) {
     if (composing_) {
         outW = surface->w;
         outH = surface->h;
-        compositor_.setTarget(PixelSheet{static_cast<uint32_t*>(surface->pixels), outW, outH, surface->pitch / 4});
+        compositor_.setTarget(
+            PixelSheet{static_cast<uint32_t*>(surface->pixels), outW, outH, surface->pitch / 4});
     } else {
         SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
         SDL_RenderClear(renderer_);
@@ -217,7 +218,8 @@ void SdlRenderer::drawFrame(const RenderQueue& queue, const Color4B& clear) {
         if (composing_) clearUncovered(clear, surface->format, outW, outH);
         for (const Item& item : items_) drawItem(item, queue);
     } else if (composing_) {
-        compositor_.fill(PixelRect{0, 0, outW, outH}, SDL_MapRGBA(surface->format, clear.r, clear.g, clear.b, clear.a));
+        compositor_.fill(PixelRect{0, 0, outW, outH},
+                         SDL_MapRGBA(surface->format, clear.r, clear.g, clear.b, clear.a));
     }
     if (!composing_)
         SDL_RenderPresent(renderer_);
@@ -236,8 +238,9 @@ void SdlRenderer::clearUncovered(const Color4B& clear, const SDL_PixelFormat* fo
     for (int k = 0; k < n; ++k) {
         const ScreenPiece& p = parts[k];
         const int x0 = static_cast<int>(p.x0), y0 = static_cast<int>(p.y0);
-        compositor_.fill(PixelRect{x0, y0, static_cast<int>(std::ceil(p.x1)) - x0, static_cast<int>(std::ceil(p.y1)) - y0},
-                         pixel);
+        compositor_.fill(
+            PixelRect{x0, y0, static_cast<int>(std::ceil(p.x1)) - x0, static_cast<int>(std::ceil(p.y1)) - y0},
+            pixel);
     }
 }
 
@@ -359,8 +362,8 @@ void SdlRenderer::copyPiece(const ScreenPiece& piece, const DrawQuad& q, bool mi
     // Opaque parts go into the atlas as they are; its blending leaves their pixels as a copy would.
     if ((scaled || mirrored || modulated) && (blend.kind == kBlendAlpha || blend.kind == kBlendNone) &&
         atlas_) {
-        const BakedLook look{r.src,   r.dstPixels.w, r.dstPixels.h, r.flipX, r.flipY,
-                             Color4B(c.r, c.g, c.b, c.a), blend.kind};
+        const BakedLook look{
+            r.src, r.dstPixels.w, r.dstPixels.h, r.flipX, r.flipY, Color4B(c.r, c.g, c.b, c.a), blend.kind};
         SDL_Rect where;
         if (sdlTexture(tex).bakedCopy(look, frame_, *atlas_, where)) {
             SDL_RenderCopy(renderer_, atlas_->texture, &where, &r.dstPixels);
@@ -394,8 +397,8 @@ void SdlRenderer::composePiece(const ScreenPiece& piece, const DrawQuad& q, bool
         const BakedLook look{r.src, dst.w, dst.h, r.flipX, r.flipY, color, blend.kind};
         SDL_Rect where;
         if (sdlTexture(tex).bakedCopy(look, frame_, *atlas_, where)) {
-            compositor_.draw(atlas_->sheet(), PixelRect{where.x, where.y, where.w, where.h}, dst, false, false,
-                             PixelMode::Blend, Modulation{});
+            compositor_.draw(atlas_->sheet(), PixelRect{where.x, where.y, where.w, where.h}, dst, false,
+                             false, PixelMode::Blend, Modulation{});
             return;
         }
     }
@@ -412,8 +415,8 @@ void SdlRenderer::composePiece(const ScreenPiece& piece, const DrawQuad& q, bool
         if (kind == PixelRuns::kClear) return;
         if (kind == PixelRuns::kOpaque && mode == PixelMode::Blend) mode = PixelMode::Copy;
     }
-    compositor_.draw(sdlTexture(tex).sheet(), PixelRect{r.src.x, r.src.y, r.src.w, r.src.h}, dst, r.flipX, r.flipY,
-                     mode, modulationIn(order_, color));
+    compositor_.draw(sdlTexture(tex).sheet(), PixelRect{r.src.x, r.src.y, r.src.w, r.src.h}, dst, r.flipX,
+                     r.flipY, mode, modulationIn(order_, color));
 }
 
 void SdlRenderer::drawTriangles(const DrawQuad& q, float sx, float sy, float designH) {

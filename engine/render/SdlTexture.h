@@ -1,10 +1,10 @@
 #pragma once
 
+#include <SDL.h>
+
 #include <cstdint>
 #include <memory>
 #include <vector>
-
-#include <SDL.h>
 
 #include "engine/render/PixelCompositor.h"
 #include "engine/render/PixelOrder.h"
