@@ -68,9 +68,11 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window) {
     return std::unique_ptr<SdlRenderer>(new SdlRenderer(r, nullptr, window));
 }
 
-std::unique_ptr<SdlRenderer> SdlRenderer::createForSurface(int w, int h) {
+const uint32_t SdlRenderer::kSurfaceFormat = SDL_PIXELFORMAT_RGBA32;
+
+std::unique_ptr<SdlRenderer> SdlRenderer::createForSurface(int w, int h, uint32_t format) {
     if (w <= 0 || h <= 0 || w > kMaxSurfaceSide || h > kMaxSurfaceSide) return nullptr;
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, SDL_BITSPERPIXEL(format), format);
     if (!s) return nullptr;
     SDL_Renderer* r = SDL_CreateSoftwareRenderer(s);
     if (!r) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -38,10 +39,12 @@ struct BakedAtlas;
 // scaling changes, so each such way gets a copy of its own).
 class SdlRenderer : public Renderer {
   public:
+    static const uint32_t kSurfaceFormat;  // SDL_PIXELFORMAT_RGBA32
     // Renderer for a window; null on failure.
     static std::unique_ptr<SdlRenderer> createForWindow(SDL_Window* window);
-    // Renderer drawing into its own RGBA surface of w x h pixels; null on failure.
-    static std::unique_ptr<SdlRenderer> createForSurface(int w, int h);
+    // Renderer drawing into its own surface of w x h pixels, RGBA unless another SDL pixel format is given;
+    // null on failure.
+    static std::unique_ptr<SdlRenderer> createForSurface(int w, int h, uint32_t format = kSurfaceFormat);
     ~SdlRenderer() override;
 
     RefPtr<Texture> createTexture(const Image& image) override;
