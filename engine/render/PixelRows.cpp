@@ -87,33 +87,29 @@ inline void store(uint32_t* p, __m128i v) {
 inline __m128i alphaMask() {
     return _mm_set1_epi32(static_cast<int>(0xFF000000u));
 }
-// Whether all four pixels have alpha 0 (clear) or all have 255 (opaque).
+// Whether all four pixels have alpha 0 (clear).
 inline bool allClear(__m128i s) {
     return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, alphaMask()), _mm_setzero_si128())) == 0xFFFF;
 }
-inline bool allOpaque(__m128i s) {
-    return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, alphaMask()), alphaMask())) == 0xFFFF;
-}
 
-// (s * [a a a 255] >> 8) + (d * (255 - a) >> 8) for one half.
-inline __m128i blendHalf(__m128i s, __m128i d) {
-    const __m128i a = spreadAlpha(s);
-    const __m128i keepAlpha = _mm_setr_epi16(0, 0, 0, -1, 0, 0, 0, -1);
-    const __m128i srcFactor =
-        _mm_or_si128(_mm_andnot_si128(keepAlpha, a), _mm_and_si128(keepAlpha, _mm_set1_epi16(255)));
+// (s * [a a a 255] >> 8) + (d * (255 - a) >> 8) for one half, s and d given as their channels times 256
+// (so that the high half of a 16-bit product is the product shifted by 8) and a spread over its pixel.
+inline __m128i blendHalf(__m128i s256, __m128i d256, __m128i a) {
+    const __m128i srcFactor = _mm_or_si128(a, _mm_setr_epi16(0, 0, 0, 255, 0, 0, 0, 255));
     const __m128i dstFactor = _mm_sub_epi16(_mm_set1_epi16(255), a);
-    return _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(s, srcFactor), 8),
-                         _mm_srli_epi16(_mm_mullo_epi16(d, dstFactor), 8));
+    return _mm_add_epi16(_mm_mulhi_epu16(s256, srcFactor), _mm_mulhi_epu16(d256, dstFactor));
 }
 
+// Four pixels of which none is clear or opaque.
 inline __m128i blendFour(__m128i s, __m128i d) {
-    const __m128i mixed =
-        _mm_packus_epi16(blendHalf(widenLo(s), widenLo(d)), blendHalf(widenHi(s), widenHi(d)));
-    const __m128i alpha = _mm_and_si128(s, alphaMask());
-    const __m128i clear = _mm_cmpeq_epi32(alpha, _mm_setzero_si128());
-    const __m128i opaque = _mm_cmpeq_epi32(alpha, alphaMask());
-    const __m128i fromDst = _mm_and_si128(clear, d), fromSrc = _mm_and_si128(opaque, s);
-    return _mm_or_si128(_mm_or_si128(fromDst, fromSrc), _mm_andnot_si128(_mm_or_si128(clear, opaque), mixed));
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i alpha16 = _mm_packs_epi32(_mm_srli_epi32(s, 24), zero);  // a0 a1 a2 a3 in 16 bits
+    const __m128i pairs = _mm_unpacklo_epi16(alpha16, alpha16);            // a0 a0 a1 a1 a2 a2 a3 a3
+    const __m128i lo =
+        blendHalf(_mm_unpacklo_epi8(zero, s), _mm_unpacklo_epi8(zero, d), _mm_unpacklo_epi32(pairs, pairs));
+    const __m128i hi =
+        blendHalf(_mm_unpackhi_epi8(zero, s), _mm_unpackhi_epi8(zero, d), _mm_unpackhi_epi32(pairs, pairs));
+    return _mm_packus_epi16(lo, hi);
 }
 
 // The modulated src half with its colour times its (modulated) alpha; `alphaOut` gets that alpha spread.
@@ -169,12 +165,24 @@ void blendRow(uint32_t* dst, const uint32_t* src, int n) {
 #if TORVEK_PIXEL_ROWS_SSE2
     for (; i + 4 <= n; i += 4) {
         const __m128i s = load(src + i);
-        if (allClear(s)) continue;
-        if (allOpaque(s)) {
+        const __m128i alpha = _mm_and_si128(s, alphaMask());
+        const __m128i clear = _mm_cmpeq_epi32(alpha, _mm_setzero_si128());
+        const __m128i opaque = _mm_cmpeq_epi32(alpha, alphaMask());
+        const int clearBits = _mm_movemask_epi8(clear), opaqueBits = _mm_movemask_epi8(opaque);
+        if (clearBits == 0xFFFF) continue;
+        if (opaqueBits == 0xFFFF) {
             store(dst + i, s);
             continue;
         }
-        store(dst + i, blendFour(s, load(dst + i)));
+        const __m128i d = load(dst + i);
+        const __m128i mixed = blendFour(s, d);
+        if ((clearBits | opaqueBits) == 0) {
+            store(dst + i, mixed);
+            continue;
+        }
+        // Clear pixels keep dst and opaque ones take src as they are.
+        const __m128i kept = _mm_or_si128(_mm_and_si128(clear, d), _mm_and_si128(opaque, s));
+        store(dst + i, _mm_or_si128(kept, _mm_andnot_si128(_mm_or_si128(clear, opaque), mixed)));
     }
 #endif
     for (; i < n; ++i) dst[i] = blendPixel(src[i], dst[i]);
