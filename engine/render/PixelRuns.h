@@ -24,6 +24,7 @@ class PixelRuns {
     // The run of row y that holds pixel x (the row's end when x lies past it).
     const Run* find(int y, int x) const {
         const Run* lo = rowBegin(y);
+        if (lo->end > x) return lo;  // pictures at the left of their sheet
         const Run* hi = rowEnd(y);
         while (lo < hi) {
             const Run* mid = lo + (hi - lo) / 2;
