@@ -23,20 +23,21 @@ struct BakedAtlas;
 
 // Draws with SDL_Renderer: either into a window (hardware or software, as SDL chooses) or, for headless runs
 // and screenshots, into a software surface of a given pixel size. Textures scale nearest-neighbour.
-// Only what shows is handed to SDL: a quad off the output is left out, one running off it is cut to it, a
-// picture shown one texel to a pixel is put on whole pixels and copied, and the parts of large quads that a
-// later opaque picture hides are not drawn. Opaque pictures are copied without blending. With the software
-// renderer, a part of a texture drawn the same scaled, mirrored, tinted or faded way frame after frame is
-// made once as it shows (as SDL would draw it) and copied plainly from then on; otherwise mirrored and
-// rotated quads go out as triangles. Where the backend has no custom blend modes (SDL's software
-// renderer), AlphaPremultiplied falls back to ordinary alpha blending.
+// Only what shows is drawn: a quad off the output is left out, one running off it is cut to it, a picture
+// shown one texel to a pixel is put on whole pixels and copied, and the parts of large quads that a later
+// opaque picture hides are not drawn. Opaque pictures are copied without blending.
 // With SDL's software renderer the frame is composed here, straight into the target's pixels (the headless
 // surface, or the window's surface shown with SDL_UpdateWindowSurface), with the arithmetic of SDL's blits
-// (see PixelRows.h); textures keep their pixels in the target's byte order. Only rotated quads, and frames
-// for a window surface of another pixel format, are still drawn by SDL, which then gets SDL textures made
-// from those pixels. A drawn frame allocates nothing once every texture has been drawn in each of the ways
-// it is drawn (SDL rebuilds a texture's blit set-up, allocating, whenever its tint, fade, blending or
-// scaling changes, so each such way gets a copy of its own).
+// (see PixelRows.h), so that it looks as SDL would draw it. Textures keep their pixels in the target's byte
+// order with their runs of clear and opaque pixels (see PixelRuns.h); a part of a texture drawn the same
+// scaled, mirrored, tinted or faded way frame after frame is made once as it shows and copied plainly from
+// then on. Rotated quads, and whole frames for a window surface of a pixel format the compositor does not
+// take, are still drawn by SDL, from SDL textures made from those pixels when first needed. Where the
+// backend has no custom blend modes (SDL's software renderer), AlphaPremultiplied falls back to ordinary
+// alpha blending, composed or not.
+// With the software renderer a drawn frame allocates nothing once every texture has been drawn in each of
+// the ways it is drawn (where SDL draws, it rebuilds a texture's blit set-up, allocating, whenever its tint,
+// fade, blending or scaling changes, so each such way gets a copy of its own).
 class SdlRenderer : public Renderer {
   public:
     static const uint32_t kSurfaceFormat;  // SDL_PIXELFORMAT_RGBA32
