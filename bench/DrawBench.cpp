@@ -62,10 +62,11 @@ struct PlainSprite {
 };
 
 // False when a quad is not an axis-aligned rectangle, which plain copies cannot draw.
-bool toPlain(const engine::DrawQuad& q, float designH, float sx, float sy, PlainSprite& out) {
+bool toPlain(engine::SdlRenderer& sdl, const engine::DrawQuad& q, float designH, float sx, float sy,
+             PlainSprite& out) {
     const engine::Vec2* p = q.pos;
     if (p[0].y != p[1].y || p[2].y != p[3].y || p[0].x != p[3].x || p[1].x != p[2].x) return false;
-    out.texture = q.texture ? static_cast<SDL_Texture*>(q.texture->getHandle()) : nullptr;
+    out.texture = q.texture ? sdl.sdlTextureOf(*q.texture) : nullptr;
     const float x0 = std::min(p[0].x, p[1].x), x1 = std::max(p[0].x, p[1].x);
     const float y0 = std::min(p[0].y, p[3].y), y1 = std::max(p[0].y, p[3].y);
     out.dst = SDL_FRect{x0 * sx, (designH - y1) * sy, (x1 - x0) * sx, (y1 - y0) * sy};
@@ -158,7 +159,7 @@ void BM_GameFrameDraw(benchmark::State& state) {
     int notPlain = 0, mirrored = 0;
     for (const engine::DrawQuad& q : recorder.quads) {
         PlainSprite s;
-        if (!toPlain(q, design.height, outW / design.width, outH / design.height, s)) {
+        if (!toPlain(*sdl, q, design.height, outW / design.width, outH / design.height, s)) {
             ++notPlain;
             continue;
         }

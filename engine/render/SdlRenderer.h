@@ -1,9 +1,12 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "engine/render/BlendFunc.h"
+#include "engine/render/PixelCompositor.h"
+#include "engine/render/PixelOrder.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/ScreenPiece.h"
 
@@ -20,22 +23,29 @@ struct BakedAtlas;
 
 // Draws with SDL_Renderer: either into a window (hardware or software, as SDL chooses) or, for headless runs
 // and screenshots, into a software surface of a given pixel size. Textures scale nearest-neighbour.
-// Only what shows is handed to SDL: a quad off the output is left out, one running off it is cut to it, a
-// picture shown one texel to a pixel is put on whole pixels and copied, and the parts of large quads that a
-// later opaque picture hides are not drawn. Opaque pictures are copied without blending. With the software
-// renderer, a part of a texture drawn the same scaled, mirrored, tinted or faded way frame after frame is
-// made once as it shows (as SDL would draw it) and copied plainly from then on; otherwise mirrored and
-// rotated quads go out as triangles. Where the backend has no custom blend modes (SDL's software
-// renderer), AlphaPremultiplied falls back to ordinary alpha blending.
-// With SDL's software renderer a drawn frame allocates nothing once every texture has been drawn in each
-// of the ways it is drawn (SDL rebuilds a texture's blit set-up, allocating, whenever its tint, fade,
-// blending or scaling changes, so each such way gets a copy of its own).
+// Only what shows is drawn: a quad off the output is left out, one running off it is cut to it, a picture
+// shown one texel to a pixel is put on whole pixels and copied, and the parts of large quads that a later
+// opaque picture hides are not drawn. Opaque pictures are copied without blending.
+// With SDL's software renderer the frame is composed here, straight into the target's pixels (the headless
+// surface, or the window's surface shown with SDL_UpdateWindowSurface), with the arithmetic of SDL's blits
+// (see PixelRows.h), so that it looks as SDL would draw it. Textures keep their pixels in the target's byte
+// order with their runs of clear and opaque pixels (see PixelRuns.h); a part of a texture drawn the same
+// scaled, mirrored, tinted or faded way frame after frame is made once as it shows and copied plainly from
+// then on. Rotated quads, and whole frames for a window surface of a pixel format the compositor does not
+// take, are still drawn by SDL, from SDL textures made from those pixels when first needed. Where the
+// backend has no custom blend modes (SDL's software renderer), AlphaPremultiplied falls back to ordinary
+// alpha blending, composed or not.
+// With the software renderer a drawn frame allocates nothing once every texture has been drawn in each of
+// the ways it is drawn (where SDL draws, it rebuilds a texture's blit set-up, allocating, whenever its tint,
+// fade, blending or scaling changes, so each such way gets a copy of its own).
 class SdlRenderer : public Renderer {
   public:
+    static const uint32_t kSurfaceFormat;  // SDL_PIXELFORMAT_RGBA32
     // Renderer for a window; null on failure.
     static std::unique_ptr<SdlRenderer> createForWindow(SDL_Window* window);
-    // Renderer drawing into its own RGBA surface of w x h pixels; null on failure.
-    static std::unique_ptr<SdlRenderer> createForSurface(int w, int h);
+    // Renderer drawing into its own surface of w x h pixels, RGBA unless another SDL pixel format is given;
+    // null on failure.
+    static std::unique_ptr<SdlRenderer> createForSurface(int w, int h, uint32_t format = kSurfaceFormat);
     ~SdlRenderer() override;
 
     RefPtr<Texture> createTexture(const Image& image) override;
@@ -43,10 +53,17 @@ class SdlRenderer : public Renderer {
     bool readPixels(Image& out) override;
 
     SDL_Renderer* getSdlRenderer() const { return renderer_; }
+    // The SDL texture of one of this renderer's textures, made on first use when the texture has only its
+    // pixels; null when SDL cannot make it.
+    SDL_Texture* sdlTextureOf(const Texture& texture);
+    // True when the last frame was composed by the engine rather than drawn by SDL.
+    bool composedLastFrame() const { return composing_; }
     // True when AlphaPremultiplied is drawn as such (false: drawn as AlphaStraight).
     bool supportsPremultipliedBlend() const { return premultipliedSupported_; }
 
   private:
+    // A large quad is cut into at most this many visible pieces; beyond it the rest is drawn whole.
+    static constexpr int kMaxPieces = 16;
     // One quad of the frame in output pixels, as it will be drawn.
     struct Item {
         ScreenPiece piece;
@@ -57,10 +74,17 @@ class SdlRenderer : public Renderer {
         bool covers = false;            // hides everything under its piece
     };
 
-    SdlRenderer(SDL_Renderer* r, SDL_Surface* target);
+    SdlRenderer(SDL_Renderer* r, SDL_Surface* target, SDL_Window* window);
+    // The surface to compose the frame into, null when SDL is to draw it.
+    SDL_Surface* composeTarget();
     void collect(const RenderQueue& queue, int outW, int outH);
+    void clearUncovered(const Color4B& clear, const SDL_PixelFormat* format, int outW, int outH);
     void drawItem(const Item& item, const RenderQueue& queue);
+    // The piece's part of the later covers left showing: up to kMaxPieces pieces into `out`, their number
+    // returned (0: all hidden). `after` is the drawing order of the item it belongs to.
+    int visibleParts(const ScreenPiece& piece, uint32_t after, ScreenPiece* out) const;
     void copyPiece(const ScreenPiece& piece, const DrawQuad& q, bool mirrored);
+    void composePiece(const ScreenPiece& piece, const DrawQuad& q, bool mirrored);
     void drawTriangles(const DrawQuad& q, float sx, float sy, float designH);
     struct BlendChoice {
         int kind;  // how the texture's copies for the states tell blends apart
@@ -72,7 +96,11 @@ class SdlRenderer : public Renderer {
 
     SDL_Renderer* renderer_;
     SDL_Surface* target_;
+    SDL_Window* window_;
     bool software_ = false;
+    PixelOrder order_ = PixelOrder::Rgba;  // of the software renderer's textures
+    bool composing_ = false;               // this frame
+    PixelCompositor compositor_;
     // Cleared when the renderer goes; textures that outlive it then leave their (already freed) handle alone.
     std::shared_ptr<bool> alive_;
     RefPtr<Texture> white_;

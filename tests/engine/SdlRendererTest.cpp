@@ -1,3 +1,4 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -264,14 +265,17 @@ TEST_F(SdlRendererTest, RepeatedSlowPartsAreMadeOnceAsTheyShow) {
     };
     drawBoth();
     const Image first = frame;
-    for (int f = 0; f < 60; ++f) drawBoth();
+    // Every frame, before the parts are made (30 frames), as they are and from then on.
     int worst = 0;
-    for (int y = 130; y < 240; ++y)
-        for (int x = 0; x < 90; ++x)
-            for (int c = 0; c < 3; ++c) {
-                const size_t k = (static_cast<size_t>(y) * kW + x) * 4 + c;
-                worst = std::max(worst, std::abs(frame.rgba[k] - first.rgba[k]));
-            }
+    for (int f = 0; f < 60; ++f) {
+        drawBoth();
+        for (int y = 130; y < 240; ++y)
+            for (int x = 0; x < 90; ++x)
+                for (int c = 0; c < 3; ++c) {
+                    const size_t k = (static_cast<size_t>(y) * kW + x) * 4 + c;
+                    worst = std::max(worst, std::abs(frame.rgba[k] - first.rgba[k]));
+                }
+    }
     EXPECT_LE(worst, 2) << "the scaled, faded part as SDL drew it (blending may round a step apart)";
     for (int j = 0; j < 8; ++j)
         for (int i = 0; i < 8; ++i) {
@@ -281,6 +285,182 @@ TEST_F(SdlRendererTest, RepeatedSlowPartsAreMadeOnceAsTheyShow) {
                                static_cast<uint8_t>(t.b * t.a / 255), 255);
             expectNear(at(150 + i, 82 + j), want, "mirrored and tinted");
         }
+}
+
+namespace {
+
+// A frame of every kind of rectangle the software renderer composes itself: an opaque background scaled
+// up, a picture of every alpha one to one, the same tinted, faded, scaled, mirrored and added, and fills.
+struct ComposedScene {
+    Image background, sprite;
+    RefPtr<Texture> backgroundTexture, spriteTexture;
+
+    ComposedScene() {
+        background.width = 20, background.height = 12;
+        for (int i = 0; i < 20 * 12; ++i)
+            background.rgba.insert(
+                background.rgba.end(),
+                {static_cast<uint8_t>(i * 3), static_cast<uint8_t>(i), static_cast<uint8_t>(255 - i), 255});
+        sprite.width = 13, sprite.height = 9;
+        for (int i = 0; i < 13 * 9; ++i) {
+            const int band = i % 13 / 3;
+            const uint8_t a = band == 0 ? 0 : band == 1 ? 255 : static_cast<uint8_t>(i * 37 % 256);
+            sprite.rgba.insert(sprite.rgba.end(),
+                               {static_cast<uint8_t>(255 - i * 2), static_cast<uint8_t>(i * 5),
+                                static_cast<uint8_t>(i * 11), a});
+        }
+    }
+    void make(Renderer& r) {
+        backgroundTexture = r.createTexture(background);
+        spriteTexture = r.createTexture(sprite);
+    }
+    // Quads in design points of the 800 x 480 area; the picture sits at whole pixels of a 200 x 240 output.
+    void queueInto(RenderQueue& q) const {
+        q.clear();
+        q.push(fill(0, 0, 800, 480, kWhite, BlendFunc::AlphaStraight, backgroundTexture.get()));
+        const Texture* t = spriteTexture.get();
+        q.push(fill(40, 300, 52, 18, kWhite, BlendFunc::AlphaStraight, t));
+        q.push(fill(120, 300, 52, 18, Color4B(200, 90, 255, 255), BlendFunc::AlphaStraight, t));
+        q.push(fill(200, 300, 52, 18, Color4B(255, 255, 255, 140), BlendFunc::AlphaStraight, t));
+        q.push(fill(40, 100, 300, 140, Color4B(255, 255, 255, 230), BlendFunc::AlphaStraight, t));
+        q.push(fill(400, 100, 96, 50, kWhite, BlendFunc::Additive, t));
+        q.push(fill(500, 200, 200, 100, Color4B(20, 200, 40, 100)));
+        DrawQuad mirrored = fill(600, 20, 52, 18, kWhite, BlendFunc::AlphaStraight, t);
+        std::swap(mirrored.uv[0], mirrored.uv[1]);
+        std::swap(mirrored.uv[2], mirrored.uv[3]);
+        q.push(mirrored);
+    }
+};
+
+int worstDifference(const Image& a, const Image& b, bool withAlpha = true) {
+    if (a.width != b.width || a.height != b.height) return 256;
+    int worst = 0;
+    for (size_t i = 0; i < a.rgba.size(); ++i)
+        if (withAlpha || i % 4 != 3) worst = std::max(worst, std::abs(a.rgba[i] - b.rgba[i]));
+    return worst;
+}
+
+}  // namespace
+
+// The frame the renderer composes itself is the one SDL's own software blits draw from the same quads.
+TEST_F(SdlRendererTest, ComposedFrameIsTheOneSdlDraws) {
+    ComposedScene scene;
+    scene.make(*renderer);
+    scene.queueInto(queue);
+    draw();
+    ASSERT_TRUE(renderer->composedLastFrame());
+
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_TRUE(surface);
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_TRUE(sdl);
+    auto upload = [&](const Image& img) {
+        SDL_Texture* t =
+            SDL_CreateTexture(sdl, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, img.width, img.height);
+        SDL_UpdateTexture(t, nullptr, img.rgba.data(), img.width * 4);
+        return t;
+    };
+    SDL_Texture* background = upload(scene.background);
+    SDL_Texture* sprite = upload(scene.sprite);
+    SDL_Texture* white = upload(pixels(1, 1, {kWhite}));
+    SDL_SetRenderDrawColor(sdl, kClear.r, kClear.g, kClear.b, kClear.a);
+    SDL_RenderClear(sdl);
+    SDL_SetTextureBlendMode(background, SDL_BLENDMODE_NONE);
+    SDL_RenderCopy(sdl, background, nullptr, nullptr);
+    auto copy = [&](SDL_Texture* t, SDL_Rect dst, Color4B c, SDL_BlendMode blend, SDL_RendererFlip flip) {
+        SDL_SetTextureBlendMode(t, blend);
+        SDL_SetTextureColorMod(t, c.r, c.g, c.b);
+        SDL_SetTextureAlphaMod(t, c.a);
+        SDL_RenderCopyEx(sdl, t, nullptr, &dst, 0, nullptr, flip);
+    };
+    // Design points to output pixels: x / 4, y flipped and / 2.
+    copy(sprite, {10, 81, 13, 9}, kWhite, SDL_BLENDMODE_BLEND, SDL_FLIP_NONE);
+    copy(sprite, {30, 81, 13, 9}, Color4B(200, 90, 255, 255), SDL_BLENDMODE_BLEND, SDL_FLIP_NONE);
+    copy(sprite, {50, 81, 13, 9}, Color4B(255, 255, 255, 140), SDL_BLENDMODE_BLEND, SDL_FLIP_NONE);
+    copy(sprite, {10, 120, 75, 70}, Color4B(255, 255, 255, 230), SDL_BLENDMODE_BLEND, SDL_FLIP_NONE);
+    copy(sprite, {100, 165, 24, 25}, kWhite, SDL_BLENDMODE_ADD, SDL_FLIP_NONE);
+    copy(white, {125, 90, 50, 50}, Color4B(20, 200, 40, 100), SDL_BLENDMODE_BLEND, SDL_FLIP_NONE);
+    copy(sprite, {150, 221, 13, 9}, kWhite, SDL_BLENDMODE_BLEND, SDL_FLIP_HORIZONTAL);
+    Image viaSdl;
+    viaSdl.width = kW, viaSdl.height = kH;
+    viaSdl.rgba.resize(static_cast<size_t>(kW) * kH * 4);
+    ASSERT_EQ(SDL_RenderReadPixels(sdl, nullptr, SDL_PIXELFORMAT_RGBA32, viaSdl.rgba.data(), kW * 4), 0);
+    for (SDL_Texture* t : {background, sprite, white}) SDL_DestroyTexture(t);
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(surface);
+    // SDL 2.26's blits give the same bytes; another version may round a step apart.
+    EXPECT_LE(worstDifference(frame, viaSdl), 2);
+}
+
+// A target in another byte order (or with no alpha) composes the same picture; one the renderer cannot
+// compose into is drawn by SDL, and comes out the same within the target's precision.
+TEST(SdlRendererSurfaceTest, TargetsOfOtherPixelFormatsShowTheSamePicture) {
+    auto frameOf = [](uint32_t format, bool& composed) {
+        auto r = SdlRenderer::createForSurface(kW, kH, format);
+        EXPECT_TRUE(r);
+        Image out;
+        if (!r) return out;
+        ComposedScene scene;
+        scene.make(*r);
+        RenderQueue queue;
+        scene.queueInto(queue);
+        r->drawFrame(queue, kClear);
+        composed = r->composedLastFrame();
+        EXPECT_TRUE(r->readPixels(out));
+        return out;
+    };
+    bool composed = false;
+    const Image rgba = frameOf(SDL_PIXELFORMAT_RGBA32, composed);
+    EXPECT_TRUE(composed);
+    EXPECT_EQ(worstDifference(frameOf(SDL_PIXELFORMAT_BGRA32, composed), rgba), 0);
+    EXPECT_TRUE(composed);
+    EXPECT_EQ(worstDifference(frameOf(SDL_PIXELFORMAT_XRGB8888, composed), rgba, false), 0);
+    EXPECT_TRUE(composed);
+    const Image rgb565 = frameOf(SDL_PIXELFORMAT_RGB565, composed);
+    EXPECT_FALSE(composed);
+    // Five or six bits a channel, rounded down at every blend, and SDL's triangles for the mirrored quad
+    // (which may double or drop a texel): compare away from it.
+    int worst = 0;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < kW; ++x)
+            for (int c = 0; c < 3; ++c) {
+                const size_t k = (static_cast<size_t>(y) * kW + x) * 4 + c;
+                worst = std::max(worst, std::abs(rgb565.rgba[k] - rgba.rgba[k]));
+            }
+    EXPECT_LE(worst, 16);
+}
+
+// A window with SDL's software renderer is composed into its surface (of its own pixel format), and a
+// resized window's new surface is followed: each frame is the one a surface of its size shows.
+TEST(SdlRendererWindowTest, SoftwareWindowIsComposedIntoItsSurfaceAcrossResizes) {
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no video: " << SDL_GetError();
+    SDL_Window* window = SDL_CreateWindow("test", 0, 0, kW, kH, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+    ASSERT_TRUE(window);
+    auto frameOf = [](Renderer& r, Image& out) {
+        ComposedScene scene;
+        scene.make(r);
+        RenderQueue queue;
+        scene.queueInto(queue);
+        r.drawFrame(queue, kClear);
+        return r.readPixels(out);
+    };
+    {
+        auto r = SdlRenderer::createForWindow(window);
+        ASSERT_TRUE(r);
+        for (int w : {kW, kW * 2 + 1, kW / 2}) {
+            SDL_SetWindowSize(window, w, kH);
+            SDL_PumpEvents();
+            Image shown, want;
+            ASSERT_TRUE(frameOf(*r, shown));
+            EXPECT_TRUE(r->composedLastFrame());
+            auto reference = SdlRenderer::createForSurface(w, kH);
+            ASSERT_TRUE(reference && frameOf(*reference, want));
+            EXPECT_EQ(worstDifference(shown, want, false), 0) << w << " pixels wide";
+        }
+    }
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 TEST(ShelfAtlasTest, PlacesWithoutOverlapAndEmptiesWhenFull) {

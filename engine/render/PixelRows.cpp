@@ -1,0 +1,221 @@
+#include "engine/render/PixelRows.h"
+
+#include <algorithm>
+#include <cstring>
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define TORVEK_PIXEL_ROWS_SSE2 1
+#endif
+
+namespace engine {
+
+namespace {
+
+uint32_t channel(uint32_t p, int k) {
+    return (p >> (8 * k)) & 0xFF;
+}
+
+uint32_t pack(const uint32_t c[4]) {
+    return c[0] | (c[1] << 8) | (c[2] << 16) | (c[3] << 24);
+}
+
+uint32_t copyModulatedPixel(uint32_t s, const Modulation& m) {
+    uint32_t c[4];
+    for (int k = 0; k < 4; ++k) c[k] = channel(s, k) * m.k[k] / 255;
+    return pack(c);
+}
+
+uint32_t blendPixel(uint32_t s, uint32_t d) {
+    const uint32_t a = s >> 24;
+    if (a == 0) return d;
+    if (a == 255) return s;
+    uint32_t c[4];
+    for (int k = 0; k < 3; ++k) c[k] = ((channel(s, k) * a) >> 8) + ((channel(d, k) * (255 - a)) >> 8);
+    c[3] = ((a * 255) >> 8) + ((channel(d, 3) * (255 - a)) >> 8);
+    return pack(c);
+}
+
+uint32_t blendModulatedPixel(uint32_t s, uint32_t d, const Modulation& m) {
+    const uint32_t a = channel(s, 3) * m.k[3] / 255;
+    uint32_t c[4];
+    for (int k = 0; k < 3; ++k) {
+        const uint32_t tinted = channel(s, k) * m.k[k] / 255;
+        c[k] = tinted * a / 255 + (255 - a) * channel(d, k) / 255;
+    }
+    c[3] = a + (255 - a) * channel(d, 3) / 255;
+    return pack(c);
+}
+
+uint32_t addPixel(uint32_t s, uint32_t d, const Modulation& m) {
+    const uint32_t a = channel(s, 3) * m.k[3] / 255;
+    uint32_t c[4];
+    for (int k = 0; k < 3; ++k) {
+        const uint32_t tinted = channel(s, k) * m.k[k] / 255;
+        c[k] = std::min<uint32_t>(255, tinted * a / 255 + channel(d, k));
+    }
+    c[3] = channel(d, 3);
+    return pack(c);
+}
+
+#if TORVEK_PIXEL_ROWS_SSE2
+
+// Four pixels at a time, their channels widened to 16 bits: lo holds pixels 0 and 1, hi pixels 2 and 3.
+inline __m128i widenLo(__m128i v) {
+    return _mm_unpacklo_epi8(v, _mm_setzero_si128());
+}
+inline __m128i widenHi(__m128i v) {
+    return _mm_unpackhi_epi8(v, _mm_setzero_si128());
+}
+// Each pixel's alpha (channel 3) in all four of its channels.
+inline __m128i spreadAlpha(__m128i wide) {
+    return _mm_shufflehi_epi16(_mm_shufflelo_epi16(wide, 0xFF), 0xFF);
+}
+// x / 255 rounded down, for x up to 255 * 255.
+inline __m128i div255(__m128i x) {
+    return _mm_srli_epi16(_mm_mulhi_epu16(x, _mm_set1_epi16(static_cast<short>(0x8081))), 7);
+}
+inline __m128i modulationVector(const Modulation& m) {
+    return _mm_setr_epi16(m.k[0], m.k[1], m.k[2], m.k[3], m.k[0], m.k[1], m.k[2], m.k[3]);
+}
+inline __m128i load(const uint32_t* p) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+inline void store(uint32_t* p, __m128i v) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
+}
+inline __m128i alphaMask() {
+    return _mm_set1_epi32(static_cast<int>(0xFF000000u));
+}
+// Whether all four pixels have alpha 0 (clear).
+inline bool allClear(__m128i s) {
+    return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, alphaMask()), _mm_setzero_si128())) == 0xFFFF;
+}
+
+// (s * [a a a 255] >> 8) + (d * (255 - a) >> 8) for one half, s and d given as their channels times 256
+// (so that the high half of a 16-bit product is the product shifted by 8) and a spread over its pixel.
+inline __m128i blendHalf(__m128i s256, __m128i d256, __m128i a) {
+    const __m128i srcFactor = _mm_or_si128(a, _mm_setr_epi16(0, 0, 0, 255, 0, 0, 0, 255));
+    const __m128i dstFactor = _mm_sub_epi16(_mm_set1_epi16(255), a);
+    return _mm_add_epi16(_mm_mulhi_epu16(s256, srcFactor), _mm_mulhi_epu16(d256, dstFactor));
+}
+
+// Four pixels of which none is clear or opaque.
+inline __m128i blendFour(__m128i s, __m128i d) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i alpha16 = _mm_packs_epi32(_mm_srli_epi32(s, 24), zero);  // a0 a1 a2 a3 in 16 bits
+    const __m128i pairs = _mm_unpacklo_epi16(alpha16, alpha16);            // a0 a0 a1 a1 a2 a2 a3 a3
+    const __m128i lo =
+        blendHalf(_mm_unpacklo_epi8(zero, s), _mm_unpacklo_epi8(zero, d), _mm_unpacklo_epi32(pairs, pairs));
+    const __m128i hi =
+        blendHalf(_mm_unpackhi_epi8(zero, s), _mm_unpackhi_epi8(zero, d), _mm_unpackhi_epi32(pairs, pairs));
+    return _mm_packus_epi16(lo, hi);
+}
+
+// The modulated src half with its colour times its (modulated) alpha; `alphaOut` gets that alpha spread.
+inline __m128i modulatedHalf(__m128i s, __m128i m, __m128i& alphaOut) {
+    const __m128i tinted = div255(_mm_mullo_epi16(s, m));
+    const __m128i a = spreadAlpha(tinted);
+    const __m128i keepAlpha = _mm_setr_epi16(0, 0, 0, -1, 0, 0, 0, -1);
+    const __m128i factor =
+        _mm_or_si128(_mm_andnot_si128(keepAlpha, a), _mm_and_si128(keepAlpha, _mm_set1_epi16(255)));
+    alphaOut = a;
+    return div255(_mm_mullo_epi16(tinted, factor));
+}
+
+inline __m128i blendModulatedHalf(__m128i s, __m128i d, __m128i m) {
+    __m128i a;
+    const __m128i c = modulatedHalf(s, m, a);
+    return _mm_add_epi16(c, div255(_mm_mullo_epi16(d, _mm_sub_epi16(_mm_set1_epi16(255), a))));
+}
+
+inline __m128i addHalf(__m128i s, __m128i d, __m128i m) {
+    __m128i a;
+    const __m128i c = _mm_and_si128(modulatedHalf(s, m, a), _mm_setr_epi16(-1, -1, -1, 0, -1, -1, -1, 0));
+    return _mm_add_epi16(c, d);
+}
+
+#endif
+
+}  // namespace
+
+void copyRow(uint32_t* dst, const uint32_t* src, int n) {
+    if (n > 0) std::memcpy(dst, src, static_cast<size_t>(n) * 4);
+}
+
+void fillRow(uint32_t* dst, uint32_t pixel, int n) {
+    std::fill(dst, dst + std::max(n, 0), pixel);
+}
+
+void copyModulatedRow(uint32_t* dst, const uint32_t* src, int n, const Modulation& m) {
+    int i = 0;
+#if TORVEK_PIXEL_ROWS_SSE2
+    const __m128i mv = modulationVector(m);
+    for (; i + 4 <= n; i += 4) {
+        const __m128i s = load(src + i);
+        store(dst + i, _mm_packus_epi16(div255(_mm_mullo_epi16(widenLo(s), mv)),
+                                        div255(_mm_mullo_epi16(widenHi(s), mv))));
+    }
+#endif
+    for (; i < n; ++i) dst[i] = copyModulatedPixel(src[i], m);
+}
+
+void blendRow(uint32_t* dst, const uint32_t* src, int n) {
+    int i = 0;
+#if TORVEK_PIXEL_ROWS_SSE2
+    for (; i + 4 <= n; i += 4) {
+        const __m128i s = load(src + i);
+        const __m128i alpha = _mm_and_si128(s, alphaMask());
+        const __m128i clear = _mm_cmpeq_epi32(alpha, _mm_setzero_si128());
+        const __m128i opaque = _mm_cmpeq_epi32(alpha, alphaMask());
+        const int clearBits = _mm_movemask_epi8(clear), opaqueBits = _mm_movemask_epi8(opaque);
+        if (clearBits == 0xFFFF) continue;
+        if (opaqueBits == 0xFFFF) {
+            store(dst + i, s);
+            continue;
+        }
+        const __m128i d = load(dst + i);
+        const __m128i mixed = blendFour(s, d);
+        if ((clearBits | opaqueBits) == 0) {
+            store(dst + i, mixed);
+            continue;
+        }
+        // Clear pixels keep dst and opaque ones take src as they are.
+        const __m128i kept = _mm_or_si128(_mm_and_si128(clear, d), _mm_and_si128(opaque, s));
+        store(dst + i, _mm_or_si128(kept, _mm_andnot_si128(_mm_or_si128(clear, opaque), mixed)));
+    }
+#endif
+    for (; i < n; ++i) dst[i] = blendPixel(src[i], dst[i]);
+}
+
+void blendModulatedRow(uint32_t* dst, const uint32_t* src, int n, const Modulation& m) {
+    int i = 0;
+#if TORVEK_PIXEL_ROWS_SSE2
+    const __m128i mv = modulationVector(m);
+    for (; i + 4 <= n; i += 4) {
+        const __m128i s = load(src + i);
+        if (allClear(s)) continue;
+        const __m128i d = load(dst + i);
+        store(dst + i, _mm_packus_epi16(blendModulatedHalf(widenLo(s), widenLo(d), mv),
+                                        blendModulatedHalf(widenHi(s), widenHi(d), mv)));
+    }
+#endif
+    for (; i < n; ++i) dst[i] = blendModulatedPixel(src[i], dst[i], m);
+}
+
+void addRow(uint32_t* dst, const uint32_t* src, int n, const Modulation& m) {
+    int i = 0;
+#if TORVEK_PIXEL_ROWS_SSE2
+    const __m128i mv = modulationVector(m);
+    for (; i + 4 <= n; i += 4) {
+        const __m128i s = load(src + i);
+        if (allClear(s)) continue;
+        const __m128i d = load(dst + i);
+        store(dst + i,
+              _mm_packus_epi16(addHalf(widenLo(s), widenLo(d), mv), addHalf(widenHi(s), widenHi(d), mv)));
+    }
+#endif
+    for (; i < n; ++i) dst[i] = addPixel(src[i], dst[i], m);
+}
+
+}  // namespace engine

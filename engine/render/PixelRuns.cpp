@@ -1,0 +1,49 @@
+#include "engine/render/PixelRuns.h"
+
+#include <cstddef>
+
+namespace engine {
+
+namespace {
+
+PixelRuns::Kind kindOfPixel(uint32_t pixel) {
+    const uint32_t a = pixel >> 24;
+    return a == 0 ? PixelRuns::kClear : a == 255 ? PixelRuns::kOpaque : PixelRuns::kMixed;
+}
+
+}  // namespace
+
+void PixelRuns::build(const uint32_t* pixels, int width, int height, int pitch) {
+    runs_.clear();
+    rowStart_.clear();
+    if (!pixels || width <= 0 || height <= 0 || width > UINT16_MAX) return;
+    rowStart_.reserve(static_cast<size_t>(height) + 1);
+    for (int y = 0; y < height; ++y) {
+        rowStart_.push_back(static_cast<uint32_t>(runs_.size()));
+        const uint32_t* row = pixels + static_cast<size_t>(y) * pitch;
+        Kind kind = kindOfPixel(row[0]);
+        for (int x = 1; x < width; ++x) {
+            const Kind k = kindOfPixel(row[x]);
+            if (k == kind) continue;
+            runs_.push_back(Run{static_cast<uint16_t>(x), kind});
+            kind = k;
+        }
+        runs_.push_back(Run{static_cast<uint16_t>(width), kind});
+    }
+    rowStart_.push_back(static_cast<uint32_t>(runs_.size()));
+    runs_.shrink_to_fit();
+}
+
+PixelRuns::Kind PixelRuns::kindOf(int x, int y, int w, int h) const {
+    if (empty() || w <= 0 || h <= 0) return kMixed;
+    Kind kind = kMixed;
+    for (int row = y; row < y + h; ++row) {
+        const Run* r = find(row, x);
+        if (r == rowEnd(row) || r->end < x + w || r->kind == kMixed) return kMixed;
+        if (row > y && r->kind != kind) return kMixed;
+        kind = r->kind;
+    }
+    return kind;
+}
+
+}  // namespace engine
