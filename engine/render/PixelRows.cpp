@@ -7,7 +7,8 @@
 #include <emmintrin.h>
 #define TORVEK_PIXEL_ROWS_SSE2 1
 #endif
-#if TORVEK_PIXEL_ROWS_SSE2 && (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
+#if TORVEK_PIXEL_ROWS_SSE2 && (defined(__x86_64__) || defined(__i386__)) && \
+    (defined(__GNUC__) || defined(__clang__))
 #include <immintrin.h>
 #define TORVEK_PIXEL_ROWS_AVX2 1
 #endif
@@ -182,19 +183,20 @@ __attribute__((target("avx2"))) int blendEightsAvx2(uint32_t* dst, const uint32_
         const __m256i alpha16 = _mm256_packs_epi32(_mm256_srli_epi32(s, 24), zero);
         const __m256i pairs = _mm256_unpacklo_epi16(alpha16, alpha16);
         const __m256i aLo = _mm256_unpacklo_epi32(pairs, pairs), aHi = _mm256_unpackhi_epi32(pairs, pairs);
-        const __m256i lo =
-            _mm256_add_epi16(_mm256_mulhi_epu16(_mm256_unpacklo_epi8(zero, s), _mm256_or_si256(aLo, alphaOne)),
-                             _mm256_mulhi_epu16(_mm256_unpacklo_epi8(zero, d), _mm256_sub_epi16(full, aLo)));
-        const __m256i hi =
-            _mm256_add_epi16(_mm256_mulhi_epu16(_mm256_unpackhi_epi8(zero, s), _mm256_or_si256(aHi, alphaOne)),
-                             _mm256_mulhi_epu16(_mm256_unpackhi_epi8(zero, d), _mm256_sub_epi16(full, aHi)));
+        const __m256i lo = _mm256_add_epi16(
+            _mm256_mulhi_epu16(_mm256_unpacklo_epi8(zero, s), _mm256_or_si256(aLo, alphaOne)),
+            _mm256_mulhi_epu16(_mm256_unpacklo_epi8(zero, d), _mm256_sub_epi16(full, aLo)));
+        const __m256i hi = _mm256_add_epi16(
+            _mm256_mulhi_epu16(_mm256_unpackhi_epi8(zero, s), _mm256_or_si256(aHi, alphaOne)),
+            _mm256_mulhi_epu16(_mm256_unpackhi_epi8(zero, d), _mm256_sub_epi16(full, aHi)));
         const __m256i mixed = _mm256_packus_epi16(lo, hi);
         if ((clearBits | opaqueBits) == 0) {
             _mm256_storeu_si256(out, mixed);
             continue;
         }
         const __m256i kept = _mm256_or_si256(_mm256_and_si256(clear, d), _mm256_and_si256(opaque, s));
-        _mm256_storeu_si256(out, _mm256_or_si256(kept, _mm256_andnot_si256(_mm256_or_si256(clear, opaque), mixed)));
+        _mm256_storeu_si256(
+            out, _mm256_or_si256(kept, _mm256_andnot_si256(_mm256_or_si256(clear, opaque), mixed)));
     }
     return i;
 }
