@@ -36,21 +36,19 @@ void drawRow(uint32_t* out, const uint32_t* in, int n, PixelMode mode, const Mod
     }
 }
 
-// Run by run: clear runs left out, opaque ones copied when blending plainly.
-void drawRuns(uint32_t* out, const uint32_t* in, const PixelRuns& runs, int sy, int sx, int n, PixelMode mode,
-              const Modulation& m) {
-    const int end = sx + n;
-    out -= sx;
-    int from = sx;
-    for (const PixelRuns::Run* r = runs.find(sy, sx); from < end; ++r) {
-        const int to = std::min<int>(r->end, end);
-        if (r->kind == PixelRuns::kOpaque && mode == PixelMode::Blend)
-            std::memcpy(out + from, in + from, static_cast<size_t>(to - from) * 4);
-        else if (r->kind != PixelRuns::kClear)
-            drawRow(out + from, in + from, to - from, mode, m);
-        from = to;
+// The picture row each target row reads, stepping down the way SDL's scaling blit does.
+struct RowSource {
+    const uint32_t* texels;
+    size_t pitch;
+    Steps down;
+    int srcY, srcH, dstY;
+    bool flipY;
+    int rowAt(int y) const {
+        const int step = down.at(y - dstY);
+        return srcY + (flipY ? srcH - 1 - step : step);
     }
-}
+    const uint32_t* at(int sy) const { return texels + static_cast<size_t>(sy) * pitch; }
+};
 
 }  // namespace
 
@@ -62,44 +60,61 @@ void PixelCompositor::draw(const PixelSheet& picture, const PixelRect& src, cons
     const int y0 = std::max(dst.y, 0), y1 = std::min(dst.y + dst.h, target_.height);
     if (x0 >= x1 || y0 >= y1) return;
     const int n = x1 - x0;
-    const Steps across(src.w, dst.w), down(src.h, dst.h);
     // Kept in locals: stores into the pixels could otherwise be taken to change the sheets' sizes.
-    const size_t targetPitch = static_cast<size_t>(target_.pitch),
-                 picturePitch = static_cast<size_t>(picture.pitch);
-    const uint32_t* const texels = picture.pixels;
+    const size_t targetPitch = static_cast<size_t>(target_.pitch);
     uint32_t* out = target_.pixels + static_cast<size_t>(y0) * targetPitch + x0;
+    const RowSource rows{
+        picture.pixels, static_cast<size_t>(picture.pitch), Steps(src.h, dst.h), src.y, src.h, dst.y, flipY};
     // A row read straight from the picture when texels run one to one, left to right; else gathered.
     const bool direct = src.w == dst.w && !flipX;
-    const bool byRuns =
-        picture.runs && !picture.runs->empty() && mode != PixelMode::Copy && mode != PixelMode::CopyModulated;
-    if (!direct) {
-        if (static_cast<int>(columns_.size()) < n) {
-            columns_.resize(n);
-            row_.resize(n);
-        }
-        for (int i = 0; i < n; ++i) {
-            const int step = across.at(x0 - dst.x + i);
-            columns_[i] = src.x + (flipX ? src.w - 1 - step : step);
-        }
-    }
     const int sx = src.x + (x0 - dst.x);
-    for (int y = y0; y < y1; ++y, out += targetPitch) {
-        const int step = down.at(y - dst.y);
-        const int sy = src.y + (flipY ? src.h - 1 - step : step);
-        const uint32_t* in = texels + static_cast<size_t>(sy) * picturePitch;
-        if (direct && byRuns) {
-            drawRuns(out, in, *picture.runs, sy, sx, n, mode, m);
-        } else if (direct) {
-            if (mode == PixelMode::Copy)
-                std::memcpy(out, in + sx, static_cast<size_t>(n) * 4);
-            else
-                drawRow(out, in + sx, n, mode, m);
-        } else {
-            const int* columns = columns_.data();
-            uint32_t* row = row_.data();
-            for (int i = 0; i < n; ++i) row[i] = in[columns[i]];
-            drawRow(out, row, n, mode, m);
+    if (direct && picture.runs && !picture.runs->empty() && mode != PixelMode::Copy &&
+        mode != PixelMode::CopyModulated) {
+        // Run by run: clear runs left out, opaque ones copied when blending plainly.
+        const PixelRuns& runs = *picture.runs;
+        const bool plainBlend = mode == PixelMode::Blend;
+        const int end = sx + n;
+        for (int y = y0; y < y1; ++y, out += targetPitch) {
+            const int sy = rows.rowAt(y);
+            const uint32_t* in = rows.at(sy);
+            uint32_t* const o = out - sx;
+            int from = sx;
+            for (const PixelRuns::Run* r = runs.find(sy, sx); from < end; ++r) {
+                const int to = std::min<int>(r->end, end);
+                if (r->kind == PixelRuns::kOpaque && plainBlend)
+                    std::memcpy(o + from, in + from, static_cast<size_t>(to - from) * 4);
+                else if (r->kind != PixelRuns::kClear)
+                    drawRow(o + from, in + from, to - from, mode, m);
+                from = to;
+            }
         }
+        return;
+    }
+    if (direct) {
+        for (int y = y0; y < y1; ++y, out += targetPitch) {
+            const uint32_t* in = rows.at(rows.rowAt(y)) + sx;
+            if (mode == PixelMode::Copy)
+                std::memcpy(out, in, static_cast<size_t>(n) * 4);
+            else
+                drawRow(out, in, n, mode, m);
+        }
+        return;
+    }
+    if (static_cast<int>(columns_.size()) < n) {
+        columns_.resize(n);
+        row_.resize(n);
+    }
+    const Steps across(src.w, dst.w);
+    int* const columns = columns_.data();
+    uint32_t* const row = row_.data();
+    for (int i = 0; i < n; ++i) {
+        const int step = across.at(x0 - dst.x + i);
+        columns[i] = src.x + (flipX ? src.w - 1 - step : step);
+    }
+    for (int y = y0; y < y1; ++y, out += targetPitch) {
+        const uint32_t* in = rows.at(rows.rowAt(y));
+        for (int i = 0; i < n; ++i) row[i] = in[columns[i]];
+        drawRow(out, row, n, mode, m);
     }
 }
 
