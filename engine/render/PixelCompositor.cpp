@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define TORVEK_COMPOSITOR_SSE2 1
+#endif
+
 namespace engine {
 
 namespace {
@@ -34,6 +39,21 @@ void drawRow(uint32_t* out, const uint32_t* in, int n, PixelMode mode, const Mod
             addRow(out, in, n, m);
             break;
     }
+}
+
+// A row of opaque pixels copied; the short rows of sprites in a few 16-byte moves, the last one overlapping.
+inline void copyPixels(uint32_t* dst, const uint32_t* src, int n) {
+#if TORVEK_COMPOSITOR_SSE2
+    if (n >= 4 && n <= 64) {
+        for (int i = 0; i + 4 < n; i += 4)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i),
+                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + n - 4),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + n - 4)));
+        return;
+    }
+#endif
+    std::memcpy(dst, src, static_cast<size_t>(n) * 4);
 }
 
 // The picture row each target row reads, stepping down the way SDL's scaling blit does.
@@ -82,7 +102,7 @@ void PixelCompositor::draw(const PixelSheet& picture, const PixelRect& src, cons
             for (const PixelRuns::Run* r = runs.find(sy, sx); from < end; ++r) {
                 const int to = std::min<int>(r->end, end);
                 if (r->kind == PixelRuns::kOpaque && plainBlend)
-                    std::memcpy(o + from, in + from, static_cast<size_t>(to - from) * 4);
+                    copyPixels(o + from, in + from, to - from);
                 else if (r->kind != PixelRuns::kClear)
                     drawRow(o + from, in + from, to - from, mode, m);
                 from = to;
@@ -94,7 +114,7 @@ void PixelCompositor::draw(const PixelSheet& picture, const PixelRect& src, cons
         for (int y = y0; y < y1; ++y, out += targetPitch) {
             const uint32_t* in = rows.at(rows.rowAt(y)) + sx;
             if (mode == PixelMode::Copy)
-                std::memcpy(out, in, static_cast<size_t>(n) * 4);
+                copyPixels(out, in, n);
             else
                 drawRow(out, in, n, mode, m);
         }
