@@ -1,6 +1,12 @@
 #include "engine/render/PixelCompositor.h"
 
 #include <algorithm>
+#include <cstring>
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define TORVEK_COMPOSITOR_SSE2 1
+#endif
 
 namespace engine {
 
@@ -15,9 +21,7 @@ struct Steps {
     int at(int i) const { return static_cast<int>((first + inc * static_cast<uint32_t>(i)) >> 16); }
 };
 
-}  // namespace
-
-void PixelCompositor::drawRow(uint32_t* out, const uint32_t* in, int n, PixelMode mode, const Modulation& m) {
+void drawRow(uint32_t* out, const uint32_t* in, int n, PixelMode mode, const Modulation& m) {
     switch (mode) {
         case PixelMode::Copy:
             copyRow(out, in, n);
@@ -37,6 +41,37 @@ void PixelCompositor::drawRow(uint32_t* out, const uint32_t* in, int n, PixelMod
     }
 }
 
+// A row of opaque pixels copied; the short rows of sprites in a few 16-byte moves, the last one overlapping.
+inline void copyPixels(uint32_t* dst, const uint32_t* src, int n) {
+#if TORVEK_COMPOSITOR_SSE2
+    if (n >= 4 && n <= 64) {
+        for (int i = 0; i + 4 < n; i += 4)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i),
+                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + n - 4),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + n - 4)));
+        return;
+    }
+#endif
+    std::memcpy(dst, src, static_cast<size_t>(n) * 4);
+}
+
+// The picture row each target row reads, stepping down the way SDL's scaling blit does.
+struct RowSource {
+    const uint32_t* texels;
+    size_t pitch;
+    Steps down;
+    int srcY, srcH, dstY;
+    bool flipY;
+    int rowAt(int y) const {
+        const int step = down.at(y - dstY);
+        return srcY + (flipY ? srcH - 1 - step : step);
+    }
+    const uint32_t* at(int sy) const { return texels + static_cast<size_t>(sy) * pitch; }
+};
+
+}  // namespace
+
 void PixelCompositor::draw(const PixelSheet& picture, const PixelRect& src, const PixelRect& dst, bool flipX,
                            bool flipY, PixelMode mode, const Modulation& m) {
     if (src.w <= 0 || src.h <= 0 || dst.w <= 0 || dst.h <= 0 || !target_.pixels || !picture.pixels) return;
@@ -45,46 +80,61 @@ void PixelCompositor::draw(const PixelSheet& picture, const PixelRect& src, cons
     const int y0 = std::max(dst.y, 0), y1 = std::min(dst.y + dst.h, target_.height);
     if (x0 >= x1 || y0 >= y1) return;
     const int n = x1 - x0;
-    const Steps across(src.w, dst.w), down(src.h, dst.h);
+    // Kept in locals: stores into the pixels could otherwise be taken to change the sheets' sizes.
+    const size_t targetPitch = static_cast<size_t>(target_.pitch);
+    uint32_t* out = target_.pixels + static_cast<size_t>(y0) * targetPitch + x0;
+    const RowSource rows{
+        picture.pixels, static_cast<size_t>(picture.pitch), Steps(src.h, dst.h), src.y, src.h, dst.y, flipY};
     // A row read straight from the picture when texels run one to one, left to right; else gathered.
     const bool direct = src.w == dst.w && !flipX;
-    const bool byRuns =
-        picture.runs && !picture.runs->empty() && mode != PixelMode::Copy && mode != PixelMode::CopyModulated;
-    if (!direct) {
-        if (static_cast<int>(columns_.size()) < n) {
-            columns_.resize(n);
-            row_.resize(n);
-        }
-        for (int i = 0; i < n; ++i) {
-            const int step = across.at(x0 - dst.x + i);
-            columns_[i] = src.x + (flipX ? src.w - 1 - step : step);
-        }
-    }
-    for (int y = y0; y < y1; ++y) {
-        const int step = down.at(y - dst.y);
-        const int sy = src.y + (flipY ? src.h - 1 - step : step);
-        const uint32_t* in = picture.pixels + static_cast<size_t>(sy) * picture.pitch;
-        uint32_t* out = target_.pixels + static_cast<size_t>(y) * target_.pitch + x0;
-        if (direct && byRuns) {
-            // Run by run: clear runs left out, opaque ones copied when blending plainly.
-            const int sx = src.x + (x0 - dst.x), end = sx + n;
+    const int sx = src.x + (x0 - dst.x);
+    if (direct && picture.runs && !picture.runs->empty() && mode != PixelMode::Copy &&
+        mode != PixelMode::CopyModulated) {
+        // Run by run: clear runs left out, opaque ones copied when blending plainly.
+        const PixelRuns& runs = *picture.runs;
+        const bool plainBlend = mode == PixelMode::Blend;
+        const int end = sx + n;
+        for (int y = y0; y < y1; ++y, out += targetPitch) {
+            const int sy = rows.rowAt(y);
+            const uint32_t* in = rows.at(sy);
+            uint32_t* const o = out - sx;
             int from = sx;
-            for (const PixelRuns::Run* r = picture.runs->find(sy, sx); from < end; ++r) {
+            for (const PixelRuns::Run* r = runs.find(sy, sx); from < end; ++r) {
                 const int to = std::min<int>(r->end, end);
-                if (r->kind == PixelRuns::kOpaque && mode == PixelMode::Blend)
-                    copyRow(out + (from - sx), in + from, to - from);
+                if (r->kind == PixelRuns::kOpaque && plainBlend)
+                    copyPixels(o + from, in + from, to - from);
                 else if (r->kind != PixelRuns::kClear)
-                    drawRow(out + (from - sx), in + from, to - from, mode, m);
+                    drawRow(o + from, in + from, to - from, mode, m);
                 from = to;
             }
-            continue;
         }
-        if (direct) {
-            drawRow(out, in + src.x + (x0 - dst.x), n, mode, m);
-            continue;
+        return;
+    }
+    if (direct) {
+        for (int y = y0; y < y1; ++y, out += targetPitch) {
+            const uint32_t* in = rows.at(rows.rowAt(y)) + sx;
+            if (mode == PixelMode::Copy)
+                copyPixels(out, in, n);
+            else
+                drawRow(out, in, n, mode, m);
         }
-        for (int i = 0; i < n; ++i) row_[i] = in[columns_[i]];
-        drawRow(out, row_.data(), n, mode, m);
+        return;
+    }
+    if (static_cast<int>(columns_.size()) < n) {
+        columns_.resize(n);
+        row_.resize(n);
+    }
+    const Steps across(src.w, dst.w);
+    int* const columns = columns_.data();
+    uint32_t* const row = row_.data();
+    for (int i = 0; i < n; ++i) {
+        const int step = across.at(x0 - dst.x + i);
+        columns[i] = src.x + (flipX ? src.w - 1 - step : step);
+    }
+    for (int y = y0; y < y1; ++y, out += targetPitch) {
+        const uint32_t* in = rows.at(rows.rowAt(y));
+        for (int i = 0; i < n; ++i) row[i] = in[columns[i]];
+        drawRow(out, row, n, mode, m);
     }
 }
 

@@ -38,8 +38,6 @@ class PixelCompositor {
     void fill(const PixelRect& dst, uint32_t pixel);
 
   private:
-    void drawRow(uint32_t* out, const uint32_t* in, int n, PixelMode mode, const Modulation& m);
-
     PixelSheet target_;
     std::vector<int> columns_;
     std::vector<uint32_t> row_;

@@ -7,10 +7,30 @@
 #include <emmintrin.h>
 #define TORVEK_PIXEL_ROWS_SSE2 1
 #endif
+#if TORVEK_PIXEL_ROWS_SSE2 && (defined(__x86_64__) || defined(__i386__)) && \
+    (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define TORVEK_PIXEL_ROWS_AVX2 1
+#endif
 
 namespace engine {
 
 namespace {
+
+RowLoops widestRowLoops() {
+#if TORVEK_PIXEL_ROWS_AVX2
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx2")) return RowLoops::Avx2;
+#endif
+#if TORVEK_PIXEL_ROWS_SSE2
+    return RowLoops::Sse2;
+#else
+    return RowLoops::Scalar;
+#endif
+}
+
+const RowLoops kWidest = widestRowLoops();
+RowLoops gLoops = kWidest;
 
 uint32_t channel(uint32_t p, int k) {
     return (p >> (8 * k)) & 0xFF;
@@ -137,7 +157,63 @@ inline __m128i addHalf(__m128i s, __m128i d, __m128i m) {
 
 #endif
 
+#if TORVEK_PIXEL_ROWS_AVX2
+
+// blendFour's arithmetic on eight pixels: the 128-bit halves of each 256-bit step are worked through
+// separately, in the same order, so each pixel gets exactly the same result. Returns where it stopped.
+__attribute__((target("avx2"))) int blendEightsAvx2(uint32_t* dst, const uint32_t* src, int n) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i alphaMask8 = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m256i alphaOne = _mm256_setr_epi16(0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255);
+    const __m256i full = _mm256_set1_epi16(255);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        const __m256i alpha = _mm256_and_si256(s, alphaMask8);
+        const __m256i clear = _mm256_cmpeq_epi32(alpha, zero);
+        const __m256i opaque = _mm256_cmpeq_epi32(alpha, alphaMask8);
+        const int clearBits = _mm256_movemask_epi8(clear), opaqueBits = _mm256_movemask_epi8(opaque);
+        if (clearBits == -1) continue;
+        __m256i* out = reinterpret_cast<__m256i*>(dst + i);
+        if (opaqueBits == -1) {
+            _mm256_storeu_si256(out, s);
+            continue;
+        }
+        const __m256i d = _mm256_loadu_si256(out);
+        const __m256i alpha16 = _mm256_packs_epi32(_mm256_srli_epi32(s, 24), zero);
+        const __m256i pairs = _mm256_unpacklo_epi16(alpha16, alpha16);
+        const __m256i aLo = _mm256_unpacklo_epi32(pairs, pairs), aHi = _mm256_unpackhi_epi32(pairs, pairs);
+        const __m256i lo = _mm256_add_epi16(
+            _mm256_mulhi_epu16(_mm256_unpacklo_epi8(zero, s), _mm256_or_si256(aLo, alphaOne)),
+            _mm256_mulhi_epu16(_mm256_unpacklo_epi8(zero, d), _mm256_sub_epi16(full, aLo)));
+        const __m256i hi = _mm256_add_epi16(
+            _mm256_mulhi_epu16(_mm256_unpackhi_epi8(zero, s), _mm256_or_si256(aHi, alphaOne)),
+            _mm256_mulhi_epu16(_mm256_unpackhi_epi8(zero, d), _mm256_sub_epi16(full, aHi)));
+        const __m256i mixed = _mm256_packus_epi16(lo, hi);
+        if ((clearBits | opaqueBits) == 0) {
+            _mm256_storeu_si256(out, mixed);
+            continue;
+        }
+        const __m256i kept = _mm256_or_si256(_mm256_and_si256(clear, d), _mm256_and_si256(opaque, s));
+        _mm256_storeu_si256(
+            out, _mm256_or_si256(kept, _mm256_andnot_si256(_mm256_or_si256(clear, opaque), mixed)));
+    }
+    return i;
+}
+
+#endif
+
 }  // namespace
+
+RowLoops rowLoops() {
+    return gLoops;
+}
+
+bool useRowLoops(RowLoops loops) {
+    if (static_cast<int>(loops) > static_cast<int>(kWidest)) return false;
+    gLoops = loops;
+    return true;
+}
 
 void copyRow(uint32_t* dst, const uint32_t* src, int n) {
     if (n > 0) std::memcpy(dst, src, static_cast<size_t>(n) * 4);
@@ -150,8 +226,9 @@ void fillRow(uint32_t* dst, uint32_t pixel, int n) {
 void copyModulatedRow(uint32_t* dst, const uint32_t* src, int n, const Modulation& m) {
     int i = 0;
 #if TORVEK_PIXEL_ROWS_SSE2
+    const bool vectors = gLoops != RowLoops::Scalar;
     const __m128i mv = modulationVector(m);
-    for (; i + 4 <= n; i += 4) {
+    for (; vectors && i + 4 <= n; i += 4) {
         const __m128i s = load(src + i);
         store(dst + i, _mm_packus_epi16(div255(_mm_mullo_epi16(widenLo(s), mv)),
                                         div255(_mm_mullo_epi16(widenHi(s), mv))));
@@ -162,8 +239,12 @@ void copyModulatedRow(uint32_t* dst, const uint32_t* src, int n, const Modulatio
 
 void blendRow(uint32_t* dst, const uint32_t* src, int n) {
     int i = 0;
+#if TORVEK_PIXEL_ROWS_AVX2
+    if (gLoops == RowLoops::Avx2) i = blendEightsAvx2(dst, src, n);
+#endif
 #if TORVEK_PIXEL_ROWS_SSE2
-    for (; i + 4 <= n; i += 4) {
+    const bool vectors = gLoops != RowLoops::Scalar;
+    for (; vectors && i + 4 <= n; i += 4) {
         const __m128i s = load(src + i);
         const __m128i alpha = _mm_and_si128(s, alphaMask());
         const __m128i clear = _mm_cmpeq_epi32(alpha, _mm_setzero_si128());
@@ -191,8 +272,9 @@ void blendRow(uint32_t* dst, const uint32_t* src, int n) {
 void blendModulatedRow(uint32_t* dst, const uint32_t* src, int n, const Modulation& m) {
     int i = 0;
 #if TORVEK_PIXEL_ROWS_SSE2
+    const bool vectors = gLoops != RowLoops::Scalar;
     const __m128i mv = modulationVector(m);
-    for (; i + 4 <= n; i += 4) {
+    for (; vectors && i + 4 <= n; i += 4) {
         const __m128i s = load(src + i);
         if (allClear(s)) continue;
         const __m128i d = load(dst + i);
@@ -206,8 +288,9 @@ void blendModulatedRow(uint32_t* dst, const uint32_t* src, int n, const Modulati
 void addRow(uint32_t* dst, const uint32_t* src, int n, const Modulation& m) {
     int i = 0;
 #if TORVEK_PIXEL_ROWS_SSE2
+    const bool vectors = gLoops != RowLoops::Scalar;
     const __m128i mv = modulationVector(m);
-    for (; i + 4 <= n; i += 4) {
+    for (; vectors && i + 4 <= n; i += 4) {
         const __m128i s = load(src + i);
         if (allClear(s)) continue;
         const __m128i d = load(dst + i);

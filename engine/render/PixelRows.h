@@ -29,4 +29,10 @@ void addRow(uint32_t* dst, const uint32_t* src, int n, const Modulation& m);
 // dst = pixel.
 void fillRow(uint32_t* dst, uint32_t pixel, int n);
 
+// The widest vector loops the processor takes are chosen once at start-up; each level gives the same pixels.
+enum class RowLoops { Scalar, Sse2, Avx2 };
+RowLoops rowLoops();
+// Chooses narrower loops than the processor takes (tests run each level); false when it lacks `loops`.
+bool useRowLoops(RowLoops loops);
+
 }  // namespace engine

@@ -282,15 +282,26 @@ void SdlRenderer::drawItem(const Item& item, const RenderQueue& queue) {
         if (composing_) SDL_RenderFlush(renderer_);
         return;
     }
-    // Later covers hide the item or, for a large one, parts of it.
+    if (item.piece.area() < kLargeArea) {
+        // A small item is hidden whole by a later cover or drawn whole.
+        for (uint32_t c : covers_) {
+            const Item& cover = items_[c];
+            if (cover.index > item.index && item.piece.inside(cover.piece)) return;
+        }
+        drawPiece(item.piece, q, item.mirrored);
+        return;
+    }
+    // Later covers hide the item or parts of it.
     ScreenPiece pieces[kMaxPieces];
     const int n = visibleParts(item.piece, item.index + 1, pieces);
-    for (int k = 0; k < n; ++k) {
-        if (composing_)
-            composePiece(pieces[k], q, item.mirrored);
-        else
-            copyPiece(pieces[k], q, item.mirrored);
-    }
+    for (int k = 0; k < n; ++k) drawPiece(pieces[k], q, item.mirrored);
+}
+
+void SdlRenderer::drawPiece(const ScreenPiece& piece, const DrawQuad& q, bool mirrored) {
+    if (composing_)
+        composePiece(piece, q, mirrored);
+    else
+        copyPiece(piece, q, mirrored);
 }
 
 SdlRenderer::BlendChoice SdlRenderer::blendFor(const DrawQuad& q, bool opaqueCopy) const {
@@ -331,15 +342,22 @@ struct PieceRects {
     bool valid;
 };
 
+// std::lround of a texel coordinate, inline: halves away from zero, exact since a double holds any float plus
+// a half.
+int roundToInt(float v) {
+    const double d = v;
+    return static_cast<int>(d >= 0 ? d + 0.5 : d - 0.5);
+}
+
 PieceRects rectsOf(const ScreenPiece& piece, const Texture& tex) {
     PieceRects r{};
     const int texW = tex.getPixelsWide(), texH = tex.getPixelsHigh();
     r.flipX = piece.tx0 > piece.tx1;
     r.flipY = piece.ty0 > piece.ty1;
-    const int sx0 = std::clamp(static_cast<int>(std::lround(std::min(piece.tx0, piece.tx1))), 0, texW);
-    const int sy0 = std::clamp(static_cast<int>(std::lround(std::min(piece.ty0, piece.ty1))), 0, texH);
-    const int sx1 = std::clamp(static_cast<int>(std::lround(std::max(piece.tx0, piece.tx1))), sx0, texW);
-    const int sy1 = std::clamp(static_cast<int>(std::lround(std::max(piece.ty0, piece.ty1))), sy0, texH);
+    const int sx0 = std::clamp(roundToInt(std::min(piece.tx0, piece.tx1)), 0, texW);
+    const int sy0 = std::clamp(roundToInt(std::min(piece.ty0, piece.ty1)), 0, texH);
+    const int sx1 = std::clamp(roundToInt(std::max(piece.tx0, piece.tx1)), sx0, texW);
+    const int sy1 = std::clamp(roundToInt(std::max(piece.ty0, piece.ty1)), sy0, texH);
     r.valid = sx1 > sx0 && sy1 > sy0;
     r.src = SDL_Rect{sx0, sy0, sx1 - sx0, sy1 - sy0};
     r.dst = SDL_FRect{piece.x0, piece.y0, piece.x1 - piece.x0, piece.y1 - piece.y0};

@@ -83,6 +83,7 @@ class SdlRenderer : public Renderer {
     // The piece's part of the later covers left showing: up to kMaxPieces pieces into `out`, their number
     // returned (0: all hidden). `after` is the drawing order of the item it belongs to.
     int visibleParts(const ScreenPiece& piece, uint32_t after, ScreenPiece* out) const;
+    void drawPiece(const ScreenPiece& piece, const DrawQuad& q, bool mirrored);
     void copyPiece(const ScreenPiece& piece, const DrawQuad& q, bool mirrored);
     void composePiece(const ScreenPiece& piece, const DrawQuad& q, bool mirrored);
     void drawTriangles(const DrawQuad& q, float sx, float sy, float designH);

@@ -85,10 +85,53 @@ Modulation mod(uint8_t a, uint8_t b, uint8_t c, uint8_t d) {
 
 }  // namespace
 
+void everyModeMatchesTheReference();
+void blendCoversEveryAlphaAndChannelValue();
+
+// Each level of vector loops the processor takes, chosen in turn, the widest again afterwards.
+class EachRowLoops {
+  public:
+    EachRowLoops() : widest_(rowLoops()) {}
+    ~EachRowLoops() { useRowLoops(widest_); }
+    template <typename F>
+    void run(F&& body) {
+        for (RowLoops loops : {RowLoops::Scalar, RowLoops::Sse2, RowLoops::Avx2}) {
+            if (!useRowLoops(loops)) continue;
+            SCOPED_TRACE(testing::Message() << "row loops " << static_cast<int>(loops));
+            body();
+        }
+    }
+
+  private:
+    RowLoops widest_;
+};
+
 TEST(PixelRowsTest, EveryModeMatchesTheReferenceForAnyRowLength) {
+    EachRowLoops().run([] { everyModeMatchesTheReference(); });
+}
+
+TEST(PixelRowsTest, BlendCoversEveryAlphaAndChannelValue) {
+    EachRowLoops().run([] { blendCoversEveryAlphaAndChannelValue(); });
+}
+
+TEST(PixelRowsTest, TheWidestLoopsAreChosenAndNoWiderOnesTaken) {
+    const RowLoops widest = rowLoops();
+    EXPECT_TRUE(useRowLoops(RowLoops::Scalar));
+    EXPECT_EQ(rowLoops(), RowLoops::Scalar);
+    EXPECT_TRUE(useRowLoops(widest));
+    if (widest != RowLoops::Avx2) {
+        EXPECT_FALSE(useRowLoops(RowLoops::Avx2));
+        EXPECT_EQ(rowLoops(), widest);
+    }
+#if defined(__x86_64__)
+    EXPECT_NE(widest, RowLoops::Scalar);
+#endif
+}
+
+void everyModeMatchesTheReference() {
     const Modulation modulations[] = {Modulation{}, mod(200, 120, 255, 255), mod(255, 255, 255, 128),
                                       mod(30, 250, 90, 200), mod(0, 0, 0, 1)};
-    const int lengths[] = {1, 3, 4, 5, 7, 13, 16, 17, 33, 250};
+    const int lengths[] = {1, 3, 4, 5, 7, 8, 12, 13, 15, 16, 17, 33, 250};
     uint32_t seed = 1;
     for (const Modulation& m : modulations) {
         for (int n : lengths) {
@@ -127,7 +170,7 @@ TEST(PixelRowsTest, EveryModeMatchesTheReferenceForAnyRowLength) {
     }
 }
 
-TEST(PixelRowsTest, BlendCoversEveryAlphaAndChannelValue) {
+void blendCoversEveryAlphaAndChannelValue() {
     // Each source value against each alpha over a few backgrounds: rows of 256 (sixteen groups of four
     // with the alpha changing inside each group).
     std::vector<uint32_t> src(256), out(256), dst(256);
