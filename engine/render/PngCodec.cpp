@@ -260,7 +260,7 @@ bool decodePng(const uint8_t* bytes, size_t size, size_t maxPixels, Image& out) 
     const bool inPlace = h.colour == Rgba && h.depth == 8 && !h.interlace;
     out.width = static_cast<int>(h.width);
     out.height = static_cast<int>(h.height);
-    std::vector<uint8_t> scratch;
+    PixelBytes scratch;
     uint8_t* inflated;
     if (inPlace) {
         out.rgba.resize(filtered);

@@ -79,11 +79,11 @@ TEST(ImageTest, EveryKindOfPngBecomesRgba) {
     struct Case {
         const char* what;
         std::string bytes;
-        std::vector<uint8_t> rgba;
+        engine::PixelBytes rgba;
         int width = 3, height = 2;
     };
     // The interlaced picture's pixel (x, y) is (50x, 50y, x + 5y, 255 - 10x).
-    std::vector<uint8_t> interlaced;
+    engine::PixelBytes interlaced;
     for (int y = 0; y < 5; ++y)
         for (int x = 0; x < 5; ++x)
             interlaced.insert(interlaced.end(),
