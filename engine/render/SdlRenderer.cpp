@@ -72,8 +72,21 @@ const uint32_t SdlRenderer::kSurfaceFormat = SDL_PIXELFORMAT_RGBA32;
 
 std::unique_ptr<SdlRenderer> SdlRenderer::createForSurface(int w, int h, uint32_t format) {
     if (w <= 0 || h <= 0 || w > kMaxSurfaceSide || h > kMaxSurfaceSide) return nullptr;
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, SDL_BITSPERPIXEL(format), format);
-    if (!s) return nullptr;
+    // SDL would clear a buffer of its own page by page; one from calloc comes cleared by the system, its
+    // pages touched only when first drawn. The surface frees it as its own (SDL_free) once it is not marked
+    // as borrowed.
+    const int bytesPerPixel = SDL_BYTESPERPIXEL(format);
+    if (bytesPerPixel <= 0) return nullptr;
+    const int pitch = (w * bytesPerPixel + 3) & ~3;
+    void* pixels = SDL_calloc(static_cast<size_t>(h), static_cast<size_t>(pitch));
+    if (!pixels) return nullptr;
+    SDL_Surface* s =
+        SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, SDL_BITSPERPIXEL(format), pitch, format);
+    if (!s) {
+        SDL_free(pixels);
+        return nullptr;
+    }
+    s->flags &= ~static_cast<Uint32>(SDL_PREALLOC);
     SDL_Renderer* r = SDL_CreateSoftwareRenderer(s);
     if (!r) {
         SDL_FreeSurface(s);
