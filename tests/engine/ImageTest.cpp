@@ -270,3 +270,37 @@ TEST(ImageTest, PngRowsOfEveryFilterDecodeAsSdlDecodesThem) {
         SDL_FreeSurface(theirs);
     }
 }
+
+// The menu's background, a large JPEG, and a small one decode as SDL's
+// own loader decodes them.
+TEST(ImageTest, JpegDecodesAsSdlDecodesIt) {
+    TempDir dir;
+    const std::string large = std::string(TORVEK_RESOURCE_DIR) + "/MenuBackGround.jpg";
+    const std::string small = dir.path("small.jpg");
+    {
+        Image g = gradient(9, 7);
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(g.rgba.data(), g.width, g.height, 32, g.width * 4,
+                                                            SDL_PIXELFORMAT_RGBA32);
+        ASSERT_TRUE(s);
+        ASSERT_EQ(IMG_SaveJPG(s, small.c_str(), 90), 0);
+        SDL_FreeSurface(s);
+    }
+    for (const std::string& file : {large, small}) {
+        Image ours;
+        ASSERT_TRUE(decode(TempDir::read(file), ours)) << file;
+        SDL_Surface* loaded = IMG_Load(file.c_str());
+        ASSERT_TRUE(loaded) << file;
+        SDL_Surface* theirs = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(loaded);
+        ASSERT_TRUE(theirs);
+        ASSERT_EQ(ours.width, theirs->w) << file;
+        ASSERT_EQ(ours.height, theirs->h) << file;
+        int differing = 0;
+        for (int y = 0; y < theirs->h; ++y)
+            differing += std::memcmp(ours.rgba.data() + static_cast<size_t>(y) * ours.width * 4,
+                                     static_cast<const uint8_t*>(theirs->pixels) + y * theirs->pitch,
+                                     static_cast<size_t>(ours.width) * 4) != 0;
+        EXPECT_EQ(differing, 0) << file << ": rows differing";
+        SDL_FreeSurface(theirs);
+    }
+}
