@@ -271,8 +271,7 @@ TEST(ImageTest, PngRowsOfEveryFilterDecodeAsSdlDecodesThem) {
     }
 }
 
-// The menu's background, a large JPEG, and a small one decode as SDL's
-// own loader decodes them.
+// The menu's background, a large JPEG, and a small one decode as SDL's own loader decodes them.
 TEST(ImageTest, JpegDecodesAsSdlDecodesIt) {
     TempDir dir;
     const std::string large = std::string(TORVEK_RESOURCE_DIR) + "/MenuBackGround.jpg";
