@@ -8,6 +8,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/render/Renderer.h"
 #include "engine/resources/FrameCache.h"
+#include "engine/resources/TextureCache.h"
 #include "engine/scene/Stage.h"
 #include "game/GameScene.h"
 #include "game/SavedGame.h"
@@ -25,10 +26,13 @@ constexpr double kFrameInterval = 1.0 / 60.0;
 constexpr const char* kSheets[] = {"MainGame.plist", "BombExplossion.plist",    "GameMenu.plist",
                                    "GameFont.plist", "FourButtonControl.plist", "newBtn.plist"};
 constexpr const char* kPreloadedEffects[] = {"boom.wav", "dying.wav", "left-right.wav", "put-bomb.wav"};
+// The menu's background, decoded while the sheets are.
+constexpr const char* kMenuBackground = "MenuBackGround.jpg";
 
 }  // namespace
 
 TorvekApp::TorvekApp(SceneFactory firstScene) : firstScene_(std::move(firstScene)) {
+    opensOnMenu_ = !firstScene_;
     if (!firstScene_) firstScene_ = defaultFirstScene();
     // The menus and the cards open and leave levels through these.
     LevelScreen::open = [] { return GameScene::createScene(); };
@@ -51,6 +55,7 @@ bool TorvekApp::launch() {
     engine::Engine& e = engine::Engine::get();
     // The platform has made the view already; the design area is stretched to it in both axes.
     e.renderer().setDesignSize(engine::Size(kDesignWidth, kDesignHeight));
+    if (opensOnMenu_) e.textures().startLoading(kMenuBackground);
     e.frames().addSpriteFramesWithFiles(std::vector<std::string>(std::begin(kSheets), std::end(kSheets)));
     for (const char* effect : kPreloadedEffects) e.audio().preloadEffect(effect);
     e.stage().setAnimationInterval(kFrameInterval);

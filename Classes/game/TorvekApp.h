@@ -33,5 +33,6 @@ class TorvekApp {
 
   private:
     SceneFactory firstScene_;
+    bool opensOnMenu_ = false;  // the default first screen, whose background loads with the sheets
     bool launched_ = false;
 };

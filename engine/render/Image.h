@@ -1,16 +1,42 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace engine {
+
+// An allocator whose vectors leave the elements a resize adds unset, for buffers that are written whole
+// right after they are sized (decoded pixels): zeroing them first would touch every page twice.
+template <class T>
+struct UnsetAllocator : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = UnsetAllocator<U>;
+    };
+    UnsetAllocator() = default;
+    template <class U>
+    UnsetAllocator(const UnsetAllocator<U>&) noexcept {}
+    template <class U>
+    void construct(U* p) noexcept {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+
+// Bytes of pixels; resize leaves the new bytes unset (resize(n, value) and assign set them).
+using PixelBytes = std::vector<uint8_t, UnsetAllocator<uint8_t>>;
 
 // Decoded pixels: RGBA8, rows top to bottom, straight alpha.
 struct Image {
     int width = 0;
     int height = 0;
-    std::vector<uint8_t> rgba;
+    PixelBytes rgba;
 
     bool empty() const { return width <= 0 || height <= 0; }
 

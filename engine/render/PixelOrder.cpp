@@ -27,11 +27,12 @@ bool pixelOrderOf(const SDL_PixelFormat* f, PixelOrder& order) {
 }
 
 void toPixelOrder(const uint8_t* rgba, size_t count, PixelOrder order, uint32_t* out) {
-    for (size_t i = 0; i < count; ++i, rgba += 4) {
-        const uint8_t r = rgba[order == PixelOrder::Rgba ? 0 : 2],
-                      b = rgba[order == PixelOrder::Rgba ? 2 : 0];
-        const uint8_t bytes[4] = {r, rgba[1], b, rgba[3]};
-        std::memcpy(out + i, bytes, 4);
+    if (order == PixelOrder::Rgba && static_cast<const void*>(out) == rgba) return;
+    for (size_t i = 0; i < count; ++i) {
+        uint32_t p;
+        std::memcpy(&p, rgba + i * 4, 4);
+        if (order == PixelOrder::Bgra) p = (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
+        std::memcpy(out + i, &p, 4);
     }
 }
 

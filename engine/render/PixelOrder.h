@@ -17,7 +17,7 @@ enum class PixelOrder { Rgba, Bgra };
 // The order of an SDL pixel format of four 8-bit channels laid out as above, on a little-endian machine;
 // false for any other format (or machine).
 bool pixelOrderOf(const SDL_PixelFormat* format, PixelOrder& order);
-// `count` RGBA pixels (bytes) into 32-bit pixels of the given order.
+// `count` RGBA pixels (bytes) into 32-bit pixels of the given order; `out` may be the pixels themselves.
 void toPixelOrder(const uint8_t* rgba, size_t count, PixelOrder order, uint32_t* out);
 // A colour as per-channel factors in the given order.
 Modulation modulationIn(PixelOrder order, const Color4B& c);

@@ -2,6 +2,9 @@
 // Every kind of PNG (each colour type and depth, a palette, transparency, interlacing) comes out as 8-bit
 // RGBA; a damaged file (a bad checksum, a chunk out of place, too little or too much image data) fails.
 #include <libdeflate.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -81,18 +84,69 @@ inline uint8_t paeth(int a, int b, int c) {
     return static_cast<uint8_t>(pc < std::min(pa, pb) ? c : ab);
 }
 
+// Four bytes at once, each wrapping on its own as a byte add does.
+inline uint32_t addBytes(uint32_t x, uint32_t y) {
+    return ((x & 0x7F7F7F7Fu) + (y & 0x7F7F7F7Fu)) ^ ((x ^ y) & 0x80808080u);
+}
+
+inline uint32_t load32(const uint8_t* p) {
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+
+// Sub for rows of 4-byte pixels: a pixel at a time.
+void unfilterSub4(const uint8_t* src, uint8_t* row, size_t n) {
+    uint32_t left = 0;
+    for (size_t i = 0; i < n; i += 4) {
+        left = addBytes(load32(src + i), left);
+        std::memcpy(row + i, &left, 4);
+    }
+}
+
+#if defined(__SSE2__)
+// Paeth for rows of 4-byte pixels: the four channels of a pixel side by side in 16-bit lanes, with the
+// predictor's ties broken as the scalar one breaks them (left, then up, then up-left).
+void unfilterPaeth4(const uint8_t* src, uint8_t* row, const uint8_t* prior, size_t n) {
+    const __m128i zero = _mm_setzero_si128();
+    auto absOf = [zero](__m128i v) { return _mm_max_epi16(v, _mm_sub_epi16(zero, v)); };
+    auto pick = [](__m128i mask, __m128i yes, __m128i no) {
+        return _mm_or_si128(_mm_and_si128(mask, yes), _mm_andnot_si128(mask, no));
+    };
+    __m128i left = zero, upLeft = zero;
+    for (size_t i = 0; i < n; i += 4) {
+        const __m128i up = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(load32(prior + i))), zero);
+        const __m128i x = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(load32(src + i))), zero);
+        const __m128i toLeft = _mm_sub_epi16(up, upLeft), toUp = _mm_sub_epi16(left, upLeft);
+        const __m128i pa = absOf(toLeft), pb = absOf(toUp), pc = absOf(_mm_add_epi16(toLeft, toUp));
+        const __m128i smallest = _mm_min_epi16(pc, _mm_min_epi16(pa, pb));
+        const __m128i nearest =
+            pick(_mm_cmpeq_epi16(smallest, pa), left, pick(_mm_cmpeq_epi16(smallest, pb), up, upLeft));
+        left = _mm_and_si128(_mm_add_epi16(x, nearest), _mm_set1_epi16(0xFF));
+        const uint32_t out = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(left, left)));
+        std::memcpy(row + i, &out, 4);
+        upLeft = up;
+    }
+}
+#endif
+
 // Undoes one row's filter: `src` (the filtered bytes) into `row`, with `prior` the row above (null for the
-// first). `row` may lie at or before `src` in the same buffer: each byte is read before any byte of the
-// row at or after it is written.
+// first). `row` may lie at or before `src` in the same buffer: each byte (each pixel, for rows of 4-byte
+// pixels) is read before any byte of the row at or after it is written.
 bool unfilter(uint8_t filter, const uint8_t* src, uint8_t* row, const uint8_t* prior, size_t n, size_t step) {
     // The first row is filtered against a row of zeros: Up is then None, Average and Paeth look left only.
     if (!prior && filter == 2) filter = 0;
     if (!prior && filter == 4) filter = 1;
+    const bool pixels4 = step == 4 && n % 4 == 0;
     switch (filter) {
         case 0:
             std::memmove(row, src, n);
             return true;
         case 1:
+            if (pixels4) {
+                unfilterSub4(src, row, n);
+                return true;
+            }
             std::memmove(row, src, std::min(step, n));
             for (size_t i = step; i < n; ++i) row[i] = uint8_t(src[i] + row[i - step]);
             return true;
@@ -116,6 +170,12 @@ bool unfilter(uint8_t filter, const uint8_t* src, uint8_t* row, const uint8_t* p
             }
             return true;
         case 4:
+#if defined(__SSE2__)
+            if (pixels4) {
+                unfilterPaeth4(src, row, prior, n);
+                return true;
+            }
+#endif
             for (size_t i = 0; i < std::min(step, n); ++i) row[i] = uint8_t(src[i] + prior[i]);
             for (size_t i = step; i < n; ++i)
                 row[i] = uint8_t(src[i] + paeth(row[i - step], prior[i], prior[i - step]));
@@ -260,7 +320,7 @@ bool decodePng(const uint8_t* bytes, size_t size, size_t maxPixels, Image& out) 
     const bool inPlace = h.colour == Rgba && h.depth == 8 && !h.interlace;
     out.width = static_cast<int>(h.width);
     out.height = static_cast<int>(h.height);
-    std::vector<uint8_t> scratch;
+    PixelBytes scratch;
     uint8_t* inflated;
     if (inPlace) {
         out.rgba.resize(filtered);

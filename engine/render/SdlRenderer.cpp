@@ -72,8 +72,21 @@ const uint32_t SdlRenderer::kSurfaceFormat = SDL_PIXELFORMAT_RGBA32;
 
 std::unique_ptr<SdlRenderer> SdlRenderer::createForSurface(int w, int h, uint32_t format) {
     if (w <= 0 || h <= 0 || w > kMaxSurfaceSide || h > kMaxSurfaceSide) return nullptr;
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, SDL_BITSPERPIXEL(format), format);
-    if (!s) return nullptr;
+    // SDL would clear a buffer of its own page by page; one from calloc comes cleared by the system, its
+    // pages touched only when first drawn. The surface frees it as its own (SDL_free) once it is not marked
+    // as borrowed.
+    const int bytesPerPixel = SDL_BYTESPERPIXEL(format);
+    if (bytesPerPixel <= 0) return nullptr;
+    const int pitch = (w * bytesPerPixel + 3) & ~3;
+    void* pixels = SDL_calloc(static_cast<size_t>(h), static_cast<size_t>(pitch));
+    if (!pixels) return nullptr;
+    SDL_Surface* s =
+        SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, SDL_BITSPERPIXEL(format), pitch, format);
+    if (!s) {
+        SDL_free(pixels);
+        return nullptr;
+    }
+    s->flags &= ~static_cast<Uint32>(SDL_PREALLOC);
     SDL_Renderer* r = SDL_CreateSoftwareRenderer(s);
     if (!r) {
         SDL_FreeSurface(s);
@@ -91,26 +104,44 @@ SdlRenderer::~SdlRenderer() {
 }
 
 RefPtr<Texture> SdlRenderer::createTexture(const Image& image) {
+    return createTextureFrom(prepareImage(image));
+}
+
+std::unique_ptr<PreparedImage> SdlRenderer::prepareImage(Image image) const {
     if (image.empty() || image.rgba.size() != static_cast<size_t>(image.width) * image.height * 4)
         return nullptr;
-    const bool opaque = Texture::allOpaque(image);
+    auto prepared = std::make_unique<SdlPreparedImage>(this);
+    prepared->width = image.width;
+    prepared->height = image.height;
+    prepared->opaque = Texture::allOpaque(image);
+    prepared->pixels = std::move(image.rgba);
     if (software_) {
-        std::vector<uint32_t> pixels(static_cast<size_t>(image.width) * image.height);
-        toPixelOrder(image.rgba.data(), pixels.size(), order_, pixels.data());
-        return RefPtr<Texture>(new SdlTexture(image.width, image.height, nullptr, std::move(pixels), order_,
-                                              opaque, renderer_, true, alive_));
+        // In place: the bytes become 32-bit pixels of the target's order.
+        auto* texels = reinterpret_cast<uint32_t*>(prepared->pixels.data());
+        toPixelOrder(prepared->pixels.data(), prepared->pixels.size() / 4, order_, texels);
+        prepared->runs.build(texels, prepared->width, prepared->height, prepared->width);
     }
-    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
-                                       image.width, image.height);
+    return prepared;
+}
+
+RefPtr<Texture> SdlRenderer::createTextureFrom(std::unique_ptr<PreparedImage> prepared) {
+    if (!prepared || prepared->preparedBy() != this) return nullptr;
+    SdlPreparedImage& p = static_cast<SdlPreparedImage&>(*prepared);
+    if (software_) {
+        return RefPtr<Texture>(new SdlTexture(p.width, p.height, nullptr, std::move(p.pixels),
+                                              std::move(p.runs), order_, p.opaque, renderer_, true, alive_));
+    }
+    SDL_Texture* t =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, p.width, p.height);
     if (!t) return nullptr;
-    if (SDL_UpdateTexture(t, nullptr, image.rgba.data(), image.width * 4) != 0) {
+    if (SDL_UpdateTexture(t, nullptr, p.pixels.data(), p.width * 4) != 0) {
         SDL_DestroyTexture(t);
         return nullptr;
     }
     SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     return RefPtr<Texture>(
-        new SdlTexture(image.width, image.height, t, {}, PixelOrder::Rgba, opaque, renderer_, false, alive_));
+        new SdlTexture(p.width, p.height, t, {}, {}, PixelOrder::Rgba, p.opaque, renderer_, false, alive_));
 }
 
 SDL_Texture* SdlRenderer::sdlTextureOf(const Texture& texture) {

@@ -49,6 +49,10 @@ class SdlRenderer : public Renderer {
     ~SdlRenderer() override;
 
     RefPtr<Texture> createTexture(const Image& image) override;
+    // With the software renderer the pixels are put in the target's byte order in place and their runs
+    // found; with a GPU renderer they stay as decoded, to be uploaded.
+    std::unique_ptr<PreparedImage> prepareImage(Image image) const override;
+    RefPtr<Texture> createTextureFrom(std::unique_ptr<PreparedImage> prepared) override;
     void drawFrame(const RenderQueue& queue, const Color4B& clear) override;
     bool readPixels(Image& out) override;
 

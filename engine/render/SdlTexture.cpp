@@ -43,17 +43,17 @@ int stateOf(BlendKind blend, const Color4B& c, bool scaled) {
     return blend * 8 + (scaled ? 4 : 0) + (tinted ? 2 : 0) + (faded ? 1 : 0);
 }
 
-SdlTexture::SdlTexture(int w, int h, SDL_Texture* t, std::vector<uint32_t> pixels, PixelOrder order,
+SdlTexture::SdlTexture(int w, int h, SDL_Texture* t, PixelBytes pixels, PixelRuns runs, PixelOrder order,
                        bool opaque, SDL_Renderer* renderer, bool software, std::shared_ptr<bool> alive)
     : Texture(w, h, t ? static_cast<void*>(t) : static_cast<void*>(pixels.data()), opaque),
       primary_(t),
       pixels_(std::move(pixels)),
+      runs_(std::move(runs)),
       order_(order),
       renderer_(renderer),
       software_(software),
       alive_(std::move(alive)) {
     if (software_) baked_.reserve(kMaxBaked);
-    runs_.build(pixels_.data(), w, h, w);
 }
 
 SdlTexture::~SdlTexture() {
@@ -164,7 +164,7 @@ bool SdlTexture::bake(const BakedLook& look, BakedAtlas& atlas, SDL_Rect& where)
     where.h = h;
     const Modulation m = modulationIn(order_, look.color);
     if (atlas.inPixels) {
-        bakeRows(reinterpret_cast<const Uint8*>(pixels_.data()), getPixelsWide() * 4,
+        bakeRows(pixels_.data(), getPixelsWide() * 4,
                  reinterpret_cast<Uint8*>(atlas.pixels.data() + where.y * BakedAtlas::kWidth + where.x),
                  BakedAtlas::kWidth * 4, look, m);
         return true;

@@ -6,8 +6,11 @@
 #include <memory>
 #include <vector>
 
+#include "engine/render/Image.h"
 #include "engine/render/PixelCompositor.h"
 #include "engine/render/PixelOrder.h"
+#include "engine/render/PixelRuns.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/ShelfAtlas.h"
 #include "engine/render/Texture.h"
 
@@ -19,7 +22,7 @@ namespace engine {
 struct BakedAtlas {
     static constexpr int kWidth = 1024, kHeight = 512;
     SDL_Texture* texture = nullptr;
-    std::vector<uint32_t> pixels;  // kWidth x kHeight when composing
+    std::vector<uint32_t, UnsetAllocator<uint32_t>> pixels;  // kWidth x kHeight when composing, set where baked
     bool inPixels = false;         // which of the two holds the parts of the current generation
     ShelfAtlas packer{kWidth, kHeight};
     PixelSheet sheet() { return PixelSheet{pixels.data(), kWidth, kHeight, kWidth}; }
@@ -43,19 +46,30 @@ struct BakedLook {
 enum BlendKind { kBlendNone, kBlendAlpha, kBlendPremultiplied, kBlendAdd, kBlendKinds };
 int stateOf(BlendKind blend, const Color4B& c, bool scaled);
 
+// A picture prepared for SdlRenderer (SdlRenderer::prepareImage): with the software renderer its pixels in
+// the target's byte order and their runs, with a GPU renderer its RGBA pixels as decoded.
+struct SdlPreparedImage : PreparedImage {
+    explicit SdlPreparedImage(const Renderer* renderer) : PreparedImage(renderer) {}
+    int width = 0, height = 0;
+    PixelBytes pixels;
+    PixelRuns runs;
+    bool opaque = false;
+};
+
 // A texture of SdlRenderer. With a GPU renderer it is an SDL texture. With the software renderer it keeps
 // its pixels in the target's byte order for the renderer to compose frames from, and makes an SDL texture
 // from them only when SDL is to draw it (triangles, or a target the renderer cannot compose into).
 class SdlTexture : public Texture {
   public:
-    // An SDL texture already made (`t`), or pixels (`pixels`, in `order`) to make one from when needed.
-    SdlTexture(int w, int h, SDL_Texture* t, std::vector<uint32_t> pixels, PixelOrder order, bool opaque,
+    // An SDL texture already made (`t`), or pixels (`pixels`, 32-bit in `order`, with their `runs`) to make
+    // one from when needed.
+    SdlTexture(int w, int h, SDL_Texture* t, PixelBytes pixels, PixelRuns runs, PixelOrder order, bool opaque,
                SDL_Renderer* renderer, bool software, std::shared_ptr<bool> alive);
     ~SdlTexture() override;
 
     // The pixels for composing; empty when the texture has none.
     PixelSheet sheet() {
-        return PixelSheet{pixels_.data(), getPixelsWide(), getPixelsHigh(), getPixelsWide(), &runs_};
+        return PixelSheet{texels(), getPixelsWide(), getPixelsHigh(), getPixelsWide(), &runs_};
     }
     // What the part `src` of the pixels holds (see PixelRuns::kindOf), remembered for the parts asked about
     // most lately.
@@ -91,9 +105,11 @@ class SdlTexture : public Texture {
     Baked* freeSlot(uint64_t frame);
     bool bake(const BakedLook& look, BakedAtlas& atlas, SDL_Rect& where);
     SDL_Texture* copyOf(SDL_Texture* primary);
+    // The pixels as 32-bit words (the buffer comes from operator new, aligned for them).
+    uint32_t* texels() { return reinterpret_cast<uint32_t*>(pixels_.data()); }
 
     SDL_Texture* primary_;
-    std::vector<uint32_t> pixels_;
+    PixelBytes pixels_;
     PixelRuns runs_;
     PixelOrder order_;
     SDL_Renderer* renderer_;

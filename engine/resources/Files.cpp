@@ -77,6 +77,10 @@ bool Files::readFile(const std::string& nameOrPath, std::string& out, size_t max
     FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return false;
     std::string data;
+    // Sized once for what the file holds now (it may still grow or shrink while it is read).
+    struct stat st {};
+    if (fstat(fileno(f), &st) == 0 && st.st_size > 0 && static_cast<uint64_t>(st.st_size) <= maxBytes)
+        data.reserve(static_cast<size_t>(st.st_size));
     char buf[16384];
     size_t n;
     bool ok = true;

@@ -4,11 +4,12 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <thread>
 
 #include "engine/formats/Plist.h"
-#include "engine/render/Image.h"
+#include "engine/render/Renderer.h"
 #include "engine/resources/Files.h"
 #include "engine/resources/TextureCache.h"
 
@@ -57,17 +58,19 @@ int FrameCache::addSpriteFramesWithFiles(const std::vector<std::string>& plistNa
         bool decoded = false;
         Value sheet;
         std::string pagePath;
-        Image page;
+        std::unique_ptr<PreparedImage> page;
     };
     std::vector<Sheet> sheets(plistNames.size());
     for (size_t i = 0; i < plistNames.size(); ++i) sheets[i].wanted = !isSheetLoaded(plistNames[i]);
-    // Reading the sheet and inflating its page are most of the work: each sheet goes on a thread of its own
-    // where there are threads (a browser without shared memory has none). The workers touch nothing shared:
-    // whether a page is a texture already is seen on this thread, when it is made one.
+    // Reading the sheet, inflating its page and preparing it for the renderer are most of the work: each
+    // sheet goes on a thread of its own where there are threads (a browser without shared memory has none).
+    // The workers touch nothing shared: whether a page is a texture already is seen on this thread, when it
+    // is made one.
     auto prepare = [this, &plistNames, &sheets](size_t i) {
         Sheet& s = sheets[i];
         s.read = readSheet(plistNames[i], s.sheet, s.pagePath);
-        s.decoded = s.read && textures_.decode(s.pagePath, s.page);
+        if (s.read) s.page = textures_.prepare(s.pagePath);
+        s.decoded = s.page != nullptr;
     };
     // On this thread: each page becomes a texture as soon as it is decoded (while the others still decode),
     // and the frames are added once every page is in, in the order given, so that a frame name that comes
@@ -77,8 +80,8 @@ int FrameCache::addSpriteFramesWithFiles(const std::vector<std::string>& plistNa
         Sheet& s = sheets[i];
         if (!s.wanted || !s.read) return;
         pages[i] = textures_.get(s.pagePath);
-        if (!pages[i] && s.decoded) pages[i] = textures_.addImage(s.page, s.pagePath);
-        s.page = Image();
+        if (!pages[i] && s.decoded) pages[i] = textures_.addPrepared(std::move(s.page), s.pagePath);
+        s.page = nullptr;
     };
     const size_t wanted = static_cast<size_t>(
         std::count_if(sheets.begin(), sheets.end(), [](const Sheet& s) { return s.wanted; }));

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "engine/render/Image.h"
@@ -79,11 +81,11 @@ TEST(ImageTest, EveryKindOfPngBecomesRgba) {
     struct Case {
         const char* what;
         std::string bytes;
-        std::vector<uint8_t> rgba;
+        engine::PixelBytes rgba;
         int width = 3, height = 2;
     };
     // The interlaced picture's pixel (x, y) is (50x, 50y, x + 5y, 255 - 10x).
-    std::vector<uint8_t> interlaced;
+    engine::PixelBytes interlaced;
     for (int y = 0; y < 5; ++y)
         for (int x = 0; x < 5; ++x)
             interlaced.insert(interlaced.end(),
@@ -225,4 +227,79 @@ TEST(ImageTest, SavePngRefusesInconsistentImages) {
     EXPECT_FALSE(bad.savePng(dir.path("bad.png")));
     EXPECT_FALSE(Image().savePng(dir.path("empty.png")));
     EXPECT_FALSE(gradient(2, 2).savePng(dir.path("no/such/dir/x.png")));
+}
+
+// Every page the game ships (rows filtered every way, Paeth and Sub over whole rows of pixels among them) and
+// a picture of noise, whose rows the encoder filters every way too, decode as SDL's own loader decodes them.
+TEST(ImageTest, PngRowsOfEveryFilterDecodeAsSdlDecodesThem) {
+    TempDir dir;
+    std::vector<std::string> files = {std::string(TORVEK_RESOURCE_DIR) + "/FourButtonControl.png",
+                                      std::string(TORVEK_RESOURCE_DIR) + "/MainGame.png",
+                                      std::string(TORVEK_RESOURCE_DIR) + "/newBtn.png",
+                                      dir.path("noise.png")};
+    {
+        SDL_Surface* noise = SDL_CreateRGBSurfaceWithFormat(0, 97, 31, 32, SDL_PIXELFORMAT_RGBA32);
+        ASSERT_TRUE(noise);
+        uint32_t state = 12345;
+        auto* bytes = static_cast<uint8_t*>(noise->pixels);
+        for (int y = 0; y < noise->h; ++y)
+            for (int x = 0; x < noise->w * 4; ++x) {
+                state = state * 1103515245u + 12345u;
+                // Smooth in places, noisy in others, so that each filter wins somewhere.
+                bytes[y * noise->pitch + x] = static_cast<uint8_t>(x < 150 ? x + y : (state >> 16));
+            }
+        ASSERT_EQ(IMG_SavePNG(noise, files.back().c_str()), 0);
+        SDL_FreeSurface(noise);
+    }
+    for (const std::string& file : files) {
+        Image ours;
+        ASSERT_TRUE(decode(TempDir::read(file), ours)) << file;
+        SDL_Surface* loaded = IMG_Load(file.c_str());
+        ASSERT_TRUE(loaded) << file;
+        SDL_Surface* theirs = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(loaded);
+        ASSERT_TRUE(theirs);
+        ASSERT_EQ(ours.width, theirs->w) << file;
+        ASSERT_EQ(ours.height, theirs->h) << file;
+        int differing = 0;
+        for (int y = 0; y < theirs->h; ++y)
+            differing += std::memcmp(ours.rgba.data() + static_cast<size_t>(y) * ours.width * 4,
+                                     static_cast<const uint8_t*>(theirs->pixels) + y * theirs->pitch,
+                                     static_cast<size_t>(ours.width) * 4) != 0;
+        EXPECT_EQ(differing, 0) << file << ": rows differing";
+        SDL_FreeSurface(theirs);
+    }
+}
+
+// The menu's background, a large JPEG, and a small one decode as SDL's own loader decodes them.
+TEST(ImageTest, JpegDecodesAsSdlDecodesIt) {
+    TempDir dir;
+    const std::string large = std::string(TORVEK_RESOURCE_DIR) + "/MenuBackGround.jpg";
+    const std::string small = dir.path("small.jpg");
+    {
+        Image g = gradient(9, 7);
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(g.rgba.data(), g.width, g.height, 32, g.width * 4,
+                                                            SDL_PIXELFORMAT_RGBA32);
+        ASSERT_TRUE(s);
+        ASSERT_EQ(IMG_SaveJPG(s, small.c_str(), 90), 0);
+        SDL_FreeSurface(s);
+    }
+    for (const std::string& file : {large, small}) {
+        Image ours;
+        ASSERT_TRUE(decode(TempDir::read(file), ours)) << file;
+        SDL_Surface* loaded = IMG_Load(file.c_str());
+        ASSERT_TRUE(loaded) << file;
+        SDL_Surface* theirs = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(loaded);
+        ASSERT_TRUE(theirs);
+        ASSERT_EQ(ours.width, theirs->w) << file;
+        ASSERT_EQ(ours.height, theirs->h) << file;
+        int differing = 0;
+        for (int y = 0; y < theirs->h; ++y)
+            differing += std::memcmp(ours.rgba.data() + static_cast<size_t>(y) * ours.width * 4,
+                                     static_cast<const uint8_t*>(theirs->pixels) + y * theirs->pitch,
+                                     static_cast<size_t>(ours.width) * 4) != 0;
+        EXPECT_EQ(differing, 0) << file << ": rows differing";
+        SDL_FreeSurface(theirs);
+    }
 }
