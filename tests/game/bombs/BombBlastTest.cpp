@@ -1,6 +1,9 @@
+#include <array>
 #include <vector>
 
 #include "BombSceneFixture.h"
+#include "bombs/BlastSegment.h"
+#include "engine/render/RenderQueue.h"
 
 namespace {
 
@@ -19,9 +22,9 @@ struct LayoutCase {
     engine::Rect rects[4];         // left, right, up, down
 };
 
-bool pictureShows(engine::Node* segment, int frame) {
+bool pictureShows(BlastSegment* segment, int frame) {
     for (int k = 1; k <= 4; ++k)
-        if (segment->getChildByTag(k)->isVisible() != (k == frame)) return false;
+        if (segment->picture(k)->isVisible() != (k == frame)) return false;
     return true;
 }
 
@@ -71,7 +74,7 @@ TEST_F(BombBlastTest, LaysOutTheCrossAndItsCheckRectangles) {
         EXPECT_EQ(bomb->getHorExpTotal(), c.horTotal);
         EXPECT_EQ(bomb->getVerExpTotal(), c.verTotal);
         const bool ends[4] = {bomb->getLeftEnd(), bomb->getRightEnd(), bomb->getUpEnd(), bomb->getDownEnd()};
-        engine::Node* caps[4] = {bomb->getLeftExp(), bomb->getRightExp(), bomb->getUpExp(),
+        BlastSegment* caps[4] = {bomb->getLeftExp(), bomb->getRightExp(), bomb->getUpExp(),
                                  bomb->getDownExp()};
         const engine::Vec2 capAt[4] = {{p.x - 34.0f * c.length, p.y},
                                        {p.x + 34.0f * c.length, p.y},
@@ -84,7 +87,7 @@ TEST_F(BombBlastTest, LaysOutTheCrossAndItsCheckRectangles) {
                 EXPECT_EQ(caps[d]->getPosition(), capAt[d]) << "cap " << d;
             }
         }
-        std::vector<engine::Node*> middles = bomb->getHorExpArr();
+        std::vector<BlastSegment*> middles = bomb->getHorExpArr();
         middles.insert(middles.end(), bomb->getVerExpArr().begin(), bomb->getVerExpArr().end());
         ASSERT_EQ(middles.size(), c.middles.size());
         for (size_t k = 0; k < middles.size(); ++k) {
@@ -100,7 +103,7 @@ TEST_F(BombBlastTest, LaysOutTheCrossAndItsCheckRectangles) {
                                        bomb->getUpExplodingCheckRect(), bomb->getDownExplodingCheckRect()};
         for (int d = 0; d < 4; ++d) EXPECT_EQ(rects[d], c.rects[d]) << "rect " << d;
         EXPECT_TRUE(pictureShows(bomb->getCenterExp(), 1));
-        for (engine::Node* m : middles) EXPECT_TRUE(pictureShows(m, 1));
+        for (BlastSegment* m : middles) EXPECT_TRUE(pictureShows(m, 1));
         run(0.5f);
         ASSERT_FALSE(bomb->isVisible());
     }
@@ -114,9 +117,9 @@ TEST_F(BombBlastTest, PlaysFourPicturesThenReturnsToIdle) {
     Bomb* bomb = layAt(1, 1);
     ASSERT_NE(bomb, nullptr);
     scene->explodingCommand(bomb);
-    std::vector<engine::Node*> segments = {bomb->getCenterExp(), bomb->getRightExp(), bomb->getUpExp()};
-    for (engine::Node* m : bomb->getHorExpArr()) segments.push_back(m);
-    for (engine::Node* m : bomb->getVerExpArr()) segments.push_back(m);
+    std::vector<BlastSegment*> segments = {bomb->getCenterExp(), bomb->getRightExp(), bomb->getUpExp()};
+    for (BlastSegment* m : bomb->getHorExpArr()) segments.push_back(m);
+    for (BlastSegment* m : bomb->getVerExpArr()) segments.push_back(m);
     EXPECT_TRUE(bomb->getBombSprite()->isVisible());
 
     frame();
@@ -126,11 +129,11 @@ TEST_F(BombBlastTest, PlaysFourPicturesThenReturnsToIdle) {
     run(0.05f);
     for (int picture = 1; picture <= 4; ++picture) {
         SCOPED_TRACE(picture);
-        for (engine::Node* s : segments) EXPECT_TRUE(pictureShows(s, picture));
+        for (BlastSegment* s : segments) EXPECT_TRUE(pictureShows(s, picture));
         run(0.1f);
     }
     run(kFrame * 2);
-    for (engine::Node* s : segments) {
+    for (BlastSegment* s : segments) {
         EXPECT_FALSE(s->isVisible());
         EXPECT_TRUE(pictureShows(s, 0));
     }
@@ -145,7 +148,7 @@ TEST_F(BombBlastTest, PlaysFourPicturesThenReturnsToIdle) {
     EXPECT_EQ(scene->blasts.activeBombCount, 0);
 
     // It can be laid again at once, and the freed segments serve the next blast first.
-    engine::Node* firstCentre = segments[0];
+    BlastSegment* firstCentre = segments[0];
     Bomb* again = layAt(1, 1);
     ASSERT_EQ(again, bomb);
     scene->explodingCommand(again);
@@ -162,4 +165,48 @@ TEST_F(BombBlastTest, OwedBlastStartsNothing) {
     bomb->explodeBomb(1, 1, 1, 1);
     EXPECT_EQ(bomb->getBombSprite()->getNumberOfRunningActions(), 1u);  // the blinking only
     EXPECT_EQ(bomb->getLeftExplodingCheckRect(), engine::Rect());
+}
+
+// A segment draws its shown pictures as the same pictures drawn as its children would be: the same quads in
+// the same order, whatever mix of them shows, under a moved, scaled and faded parent.
+TEST_F(BombBlastTest, SegmentDrawsAsItsPicturesWouldAsChildren) {
+    engine::RefPtr<BlastSegment> segment = BlastSegment::create("bombExAddHor", 34.0f, 2.0f);
+    segment->setPosition(119, 85);
+    segment->setOpacity(200);
+    engine::RefPtr<engine::Node> asChildren = engine::Node::create();
+    asChildren->setPosition(segment->getPosition());
+    asChildren->setOpacity(segment->getOpacity());
+    engine::Affine parent;
+    parent.a = 1.5f;
+    parent.d = 0.75f;
+    parent.tx = 3.25f;
+    parent.ty = -7.5f;
+    // Which of the pictures 1 to 4 show: one at a time as a blast plays them, none, and two or all at once.
+    const std::vector<std::array<bool, 4>> cases = {
+        {true, false, false, false}, {false, false, false, true}, {false, false, false, false},
+        {false, true, false, true},  {true, true, true, true},
+    };
+    for (const std::array<bool, 4>& shown : cases) {
+        for (int k = 1; k <= 4; ++k) {
+            segment->picture(k)->setVisible(shown[k - 1]);
+            segment->picture(k)->setOpacity(static_cast<uint8_t>(255 - 40 * k));
+        }
+        engine::RenderQueue drawn, expected;
+        segment->visit(drawn, parent, 0.5f);
+        for (int k = 1; k <= 4; ++k) asChildren->addChild(segment->picture(k));
+        asChildren->visit(expected, parent, 0.5f);
+        for (int k = 1; k <= 4; ++k) asChildren->removeChild(segment->picture(k));
+        ASSERT_EQ(drawn.size(), expected.size());
+        for (size_t q = 0; q < drawn.size(); ++q) {
+            SCOPED_TRACE(q);
+            EXPECT_EQ(drawn[q].texture, expected[q].texture);
+            for (int c = 0; c < 4; ++c) {
+                EXPECT_EQ(drawn[q].pos[c], expected[q].pos[c]);
+                EXPECT_EQ(drawn[q].uv[c], expected[q].uv[c]);
+            }
+            EXPECT_EQ(drawn[q].color.a, expected[q].color.a);
+            EXPECT_EQ(drawn[q].blend, expected[q].blend);
+            EXPECT_EQ(drawn[q].globalZ, expected[q].globalZ);
+        }
+    }
 }

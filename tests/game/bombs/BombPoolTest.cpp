@@ -6,7 +6,7 @@
 
 namespace {
 
-int hiddenCount(const std::vector<engine::RefPtr<engine::Node>>& list) {
+int hiddenCount(const std::vector<engine::RefPtr<BlastSegment>>& list) {
     int n = 0;
     for (const auto& node : list)
         if (!node->isVisible()) ++n;
@@ -34,7 +34,7 @@ TEST_F(BombPoolTest, LevelStartsWithFullPools) {
     ASSERT_NE(pool, nullptr);
     EXPECT_EQ(pool->getParent(), scene->level.boardLayer);
     struct Kind {
-        const std::vector<engine::RefPtr<engine::Node>>& list;
+        const std::vector<engine::RefPtr<BlastSegment>>& list;
         int count;
         int expected;
     } kinds[] = {
@@ -48,9 +48,9 @@ TEST_F(BombPoolTest, LevelStartsWithFullPools) {
         EXPECT_EQ(static_cast<int>(k.list.size()), k.expected);
         EXPECT_EQ(hiddenCount(k.list), k.expected);
     }
-    engine::Node* segment = pool->centerNodes[0].get();
+    BlastSegment* segment = pool->centerNodes[0].get();
     for (int tag = 1; tag <= 4; ++tag) {
-        auto* picture = dynamic_cast<engine::Sprite*>(segment->getChildByTag(tag));
+        engine::Sprite* picture = segment->picture(tag);
         ASSERT_NE(picture, nullptr);
         EXPECT_FALSE(picture->isVisible());
         EXPECT_EQ(picture->getBlendFunc(), engine::BlendFunc::AlphaPremultiplied);

@@ -1,0 +1,40 @@
+#include "bombs/BlastSegment.h"
+
+#include <string>
+
+engine::RefPtr<BlastSegment> BlastSegment::create(const char* frameStem, float width, float z) {
+    engine::RefPtr<BlastSegment> segment(new BlastSegment());
+    for (int k = 1; k <= kPictures; ++k) {
+        const std::string frameName = frameStem + std::to_string(k) + ".png";
+        engine::RefPtr<engine::Sprite> picture = engine::Sprite::createWithSpriteFrameName(frameName);
+        // A missing picture leaves an empty sprite, so the blast still runs its steps.
+        if (!picture) picture = engine::Sprite::create();
+        picture->setVisible(false);
+        picture->setBlendFunc(engine::BlendFunc::AlphaPremultiplied);
+        const float pictureWidth = picture->getContentSize().width;
+        if (pictureWidth > 0) picture->setScale(width / pictureWidth);
+        picture->setTag(k);
+        picture->setGlobalZOrder(z);
+        segment->pictures_[k - 1] = picture;
+    }
+    return segment;
+}
+
+void BlastSegment::showFrame(int frame) {
+    for (int k = 1; k <= kPictures; ++k) {
+        if (k < frame || frame == 0)
+            picture(k)->setVisible(false);
+        else if (k == frame)
+            picture(k)->setVisible(true);
+    }
+}
+
+void BlastSegment::draw(engine::RenderQueue& queue, const engine::Affine& worldTransform, float opacity) {
+    for (const engine::RefPtr<engine::Sprite>& p : pictures_) {
+        if (!p->isVisible()) continue;
+        // As the draw walk draws a child without children of its own.
+        const engine::Affine pictureWorld = worldTransform * p->getNodeToParentTransform();
+        const float pictureOpacity = opacity * (static_cast<float>(p->getOpacity()) / 255.0f);
+        p->draw(queue, pictureWorld, pictureOpacity);
+    }
+}
