@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "bombs/ExplosionPool.h"
+
 engine::RefPtr<BlastSegment> BlastSegment::create(const char* frameStem, float width, float z) {
     engine::RefPtr<BlastSegment> segment(new BlastSegment());
     for (int k = 1; k <= kPictures; ++k) {
@@ -18,6 +20,17 @@ engine::RefPtr<BlastSegment> BlastSegment::create(const char* frameStem, float w
         segment->pictures_[k - 1] = picture;
     }
     return segment;
+}
+
+void BlastSegment::setPool(ExplosionPool* pool, size_t index) {
+    pool_ = pool;
+    index_ = index;
+    if (pool_) pool_->segmentShown(index_, isVisible());
+}
+
+void BlastSegment::setVisible(bool v) {
+    engine::Node::setVisible(v);
+    if (pool_) pool_->segmentShown(index_, v);
 }
 
 void BlastSegment::showFrame(int frame) {

@@ -3,6 +3,8 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Sprite.h"
 
+class ExplosionPool;
+
 // One segment of a blast: the four pictures of its kind, shown one after the other. The segment draws its
 // shown pictures itself, in the order 1 to 4, each as a child of the segment would be drawn, so that the draw
 // walk meets one node per segment instead of four pictures of which three are hidden.
@@ -20,6 +22,10 @@ class BlastSegment : public engine::Node {
     // hides them all.
     void showFrame(int frame);
 
+    // Tells the pool whenever the segment is shown or hidden, as segment `index` of the pool's list.
+    void setPool(ExplosionPool* pool, size_t index);
+    void setVisible(bool v) override;
+
     void draw(engine::RenderQueue& queue, const engine::Affine& worldTransform, float opacity) override;
 
   protected:
@@ -27,4 +33,6 @@ class BlastSegment : public engine::Node {
 
   private:
     engine::RefPtr<engine::Sprite> pictures_[kPictures];
+    ExplosionPool* pool_ = nullptr;
+    size_t index_ = 0;
 };

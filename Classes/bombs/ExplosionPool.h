@@ -9,10 +9,14 @@
 // The level's blast segments, made once when the level is built and lent to bombs. A segment holds the four
 // pictures of its blast (hidden sprites tagged 1 to 4, 34 points wide, global z 2; see BlastSegment).
 // A segment is free while hidden; a getter hands out the first free one of its kind, made visible, and
-// makes one more when all of that kind are lent out. Segments come back by being hidden again.
+// makes one more when all of that kind are lent out. Segments come back by being hidden again. The pool draws
+// the shown segments itself, in the order they were made, as its children would be drawn: they are not in
+// the tree, so the draw walk never meets the hidden ones.
 class ExplosionPool : public engine::Node {
   public:
     static engine::RefPtr<ExplosionPool> create();
+    // A segment kept elsewhere longer tells the pool nothing more.
+    ~ExplosionPool() override;
 
     // Makes the starting segments: 10 of the centre and of each end cap, 20 of each middle piece.
     void initEntity();
@@ -33,6 +37,12 @@ class ExplosionPool : public engine::Node {
     BlastSegment* getDownNode() { return takeSegment(downNodes, downNodeCount, kDownStem); }
     BlastSegment* getHorNode() { return takeSegment(horNodes, horNodeCount, kHorStem); }
     BlastSegment* getVerNode() { return takeSegment(verNodes, verNodeCount, kVerStem); }
+
+    // Every segment in the order made, which is the order they draw in.
+    const std::vector<BlastSegment*>& segmentsInDrawingOrder() const { return inOrder; }
+    // Kept by the segments: segment `index` of segmentsInDrawingOrder is shown or hidden.
+    void segmentShown(size_t index, bool shown);
+    void draw(engine::RenderQueue& queue, const engine::Affine& worldTransform, float opacity) override;
 
     std::vector<engine::RefPtr<BlastSegment>> centerNodes;
     std::vector<engine::RefPtr<BlastSegment>> leftNodes;
@@ -68,4 +78,8 @@ class ExplosionPool : public engine::Node {
                       const char* frameStem, int count);
     BlastSegment* takeSegment(std::vector<engine::RefPtr<BlastSegment>>& list, int32_t& listCount,
                               const char* frameStem);
+
+    std::vector<BlastSegment*> inOrder;
+    // A bit per segment of inOrder, set while it shows.
+    std::vector<uint64_t> shownBits;
 };
