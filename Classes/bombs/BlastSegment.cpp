@@ -18,6 +18,10 @@ engine::RefPtr<BlastSegment> BlastSegment::create(const char* frameStem, float w
         picture->setTag(k);
         picture->setGlobalZOrder(z);
         segment->pictures_[k - 1] = picture;
+        PictureDrawing& drawing = segment->drawings_[k - 1];
+        drawing.look = picture->getLook();
+        drawing.local = picture->getNodeToParentTransform();
+        drawing.opacity = static_cast<float>(picture->getOpacity()) / 255.0f;
     }
     return segment;
 }
@@ -35,19 +39,21 @@ void BlastSegment::setVisible(bool v) {
 
 void BlastSegment::showFrame(int frame) {
     for (int k = 1; k <= kPictures; ++k) {
-        if (k < frame || frame == 0)
-            picture(k)->setVisible(false);
-        else if (k == frame)
-            picture(k)->setVisible(true);
+        const unsigned bit = 1u << (k - 1);
+        if (k < frame || frame == 0) {
+            pictures_[k - 1]->setVisible(false);
+            shown_ &= ~bit;
+        } else if (k == frame) {
+            pictures_[k - 1]->setVisible(true);
+            shown_ |= bit;
+        }
     }
 }
 
 void BlastSegment::draw(engine::RenderQueue& queue, const engine::Affine& worldTransform, float opacity) {
-    for (const engine::RefPtr<engine::Sprite>& p : pictures_) {
-        if (!p->isVisible()) continue;
+    for (unsigned bits = shown_; bits != 0; bits &= bits - 1) {
+        const PictureDrawing& p = drawings_[__builtin_ctz(bits)];
         // As the draw walk draws a child without children of its own.
-        const engine::Affine pictureWorld = worldTransform * p->getNodeToParentTransform();
-        const float pictureOpacity = opacity * (static_cast<float>(p->getOpacity()) / 255.0f);
-        p->draw(queue, pictureWorld, pictureOpacity);
+        engine::Sprite::drawLook(queue, p.look, worldTransform * p.local, opacity * p.opacity);
     }
 }

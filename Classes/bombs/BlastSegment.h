@@ -16,8 +16,8 @@ class BlastSegment : public engine::Node {
     // premultiplied, at global z `z`; a missing frame leaves an empty picture, which draws nothing.
     static engine::RefPtr<BlastSegment> create(const char* frameStem, float width, float z);
 
-    // Picture k, 1 to 4.
-    engine::Sprite* picture(int k) const { return pictures_[k - 1].get(); }
+    // Picture k, 1 to 4, to look at: the segment alone shows and hides its pictures.
+    const engine::Sprite* picture(int k) const { return pictures_[k - 1].get(); }
     // Shows picture `frame` (1 to 4) and hides the pictures before it, leaving those after it as they are; 0
     // hides them all.
     void showFrame(int frame);
@@ -33,6 +33,16 @@ class BlastSegment : public engine::Node {
 
   private:
     engine::RefPtr<engine::Sprite> pictures_[kPictures];
+    // What drawing each picture reads, kept here so that drawing reads the segment alone: the pictures do not
+    // change once made (only the segment shows and hides them).
+    struct PictureDrawing {
+        engine::Sprite::Look look;
+        engine::Affine local;
+        float opacity = 1;
+    };
+    PictureDrawing drawings_[kPictures];
+    // A bit per picture that shows (bit k - 1 for picture k), so that drawing reads no hidden picture.
+    unsigned shown_ = 0;
     ExplosionPool* pool_ = nullptr;
     size_t index_ = 0;
 };

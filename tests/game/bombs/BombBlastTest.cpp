@@ -1,4 +1,5 @@
 #include <array>
+#include <string>
 #include <vector>
 
 #include "BombSceneFixture.h"
@@ -167,35 +168,46 @@ TEST_F(BombBlastTest, OwedBlastStartsNothing) {
     EXPECT_EQ(bomb->getLeftExplodingCheckRect(), engine::Rect());
 }
 
-// A segment draws its shown pictures as the same pictures drawn as its children would be: the same quads in
-// the same order, whatever mix of them shows, under a moved, scaled and faded parent.
-TEST_F(BombBlastTest, SegmentDrawsAsItsPicturesWouldAsChildren) {
+// A segment draws as a plain node holding its four pictures as children would, each picture shown and hidden
+// by the blast's steps: the same quads in the same order under a moved, scaled and faded parent, for every
+// mix of pictures that a segment lent again before its last blast ended can show.
+TEST_F(BombBlastTest, SegmentDrawsAsANodeOfFourPictures) {
     engine::RefPtr<BlastSegment> segment = BlastSegment::create("bombExAddHor", 34.0f, 2.0f);
     segment->setPosition(119, 85);
     segment->setOpacity(200);
     engine::RefPtr<engine::Node> asChildren = engine::Node::create();
     asChildren->setPosition(segment->getPosition());
     asChildren->setOpacity(segment->getOpacity());
+    engine::Sprite* pictures[4];
+    for (int k = 1; k <= 4; ++k) {
+        engine::RefPtr<engine::Sprite> p =
+            engine::Sprite::createWithSpriteFrameName("bombExAddHor" + std::to_string(k) + ".png");
+        ASSERT_TRUE(p);
+        p->setVisible(false);
+        p->setBlendFunc(engine::BlendFunc::AlphaPremultiplied);
+        p->setScale(34.0f / p->getContentSize().width);
+        p->setGlobalZOrder(2.0f);
+        asChildren->addChild(p.get());
+        pictures[k - 1] = p.get();
+    }
     engine::Affine parent;
     parent.a = 1.5f;
     parent.d = 0.75f;
     parent.tx = 3.25f;
     parent.ty = -7.5f;
-    // Which of the pictures 1 to 4 show: one at a time as a blast plays them, none, and two or all at once.
-    const std::vector<std::array<bool, 4>> cases = {
-        {true, false, false, false}, {false, false, false, true}, {false, false, false, false},
-        {false, true, false, true},  {true, true, true, true},
-    };
-    for (const std::array<bool, 4>& shown : cases) {
+    // The pictures shown in turn: a whole blast, then blasts cut short and the segment's next blast begun.
+    const std::vector<int> frames = {1, 2, 3, 4, 0, 3, 1, 2, 4, 2, 0, 4, 1, 0};
+    for (size_t step = 0; step < frames.size(); ++step) {
+        SCOPED_TRACE(testing::Message() << "step " << step << ", picture " << frames[step]);
+        segment->showFrame(frames[step]);
         for (int k = 1; k <= 4; ++k) {
-            segment->picture(k)->setVisible(shown[k - 1]);
-            segment->picture(k)->setOpacity(static_cast<uint8_t>(255 - 40 * k));
+            if (k < frames[step] || frames[step] == 0) pictures[k - 1]->setVisible(false);
+            if (k == frames[step]) pictures[k - 1]->setVisible(true);
+            EXPECT_EQ(segment->picture(k)->isVisible(), pictures[k - 1]->isVisible()) << "picture " << k;
         }
         engine::RenderQueue drawn, expected;
         segment->visit(drawn, parent, 0.5f);
-        for (int k = 1; k <= 4; ++k) asChildren->addChild(segment->picture(k));
         asChildren->visit(expected, parent, 0.5f);
-        for (int k = 1; k <= 4; ++k) asChildren->removeChild(segment->picture(k));
         ASSERT_EQ(drawn.size(), expected.size());
         for (size_t q = 0; q < drawn.size(); ++q) {
             SCOPED_TRACE(q);

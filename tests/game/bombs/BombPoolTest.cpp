@@ -51,7 +51,7 @@ TEST_F(BombPoolTest, LevelStartsWithFullPools) {
     }
     BlastSegment* segment = pool->centerNodes[0].get();
     for (int tag = 1; tag <= 4; ++tag) {
-        engine::Sprite* picture = segment->picture(tag);
+        const engine::Sprite* picture = segment->picture(tag);
         ASSERT_NE(picture, nullptr);
         EXPECT_FALSE(picture->isVisible());
         EXPECT_EQ(picture->getBlendFunc(), engine::BlendFunc::AlphaPremultiplied);

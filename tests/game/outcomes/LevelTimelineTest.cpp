@@ -87,7 +87,7 @@ class Timeline : public OutcomeWorld {
 
 bool pictureShows(Bomb* bomb, int picture) {
     BlastSegment* centre = bomb->getCenterExp();
-    engine::Sprite* frame = centre ? centre->picture(picture) : nullptr;
+    const engine::Sprite* frame = centre ? centre->picture(picture) : nullptr;
     return frame && frame->isVisible();
 }
 
