@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <vector>
 
 #include "bombs/BlastOutcomes.h"
@@ -31,6 +32,31 @@ bool hitsAny(const engine::Rect& target, const engine::Rect& left, const engine:
     return target.intersectsRect(left) || target.intersectsRect(right) || target.intersectsRect(up) ||
            target.intersectsRect(down);
 }
+
+// The smallest box holding a blast's four arms, to rule out at once a target that touches none: one that
+// misses the box misses every arm. With a coordinate that is not a number nothing is ruled out.
+class ArmBox {
+  public:
+    ArmBox(const engine::Rect& left, const engine::Rect& right, const engine::Rect& up, const engine::Rect& down)
+        : minX(std::min({left.getMinX(), right.getMinX(), up.getMinX(), down.getMinX()})),
+          maxX(std::max({left.getMaxX(), right.getMaxX(), up.getMaxX(), down.getMaxX()})),
+          minY(std::min({left.getMinY(), right.getMinY(), up.getMinY(), down.getMinY()})),
+          maxY(std::max({left.getMaxY(), right.getMaxY(), up.getMaxY(), down.getMaxY()})),
+          usable(allNumbers(left) && allNumbers(right) && allNumbers(up) && allNumbers(down)) {}
+
+    bool missedBy(const engine::Rect& target) const {
+        return usable && (target.getMaxX() < minX || maxX < target.getMinX() || target.getMaxY() < minY ||
+                          maxY < target.getMinY());
+    }
+
+  private:
+    static bool allNumbers(const engine::Rect& r) {
+        return !std::isnan(r.getMinX()) && !std::isnan(r.getMaxX()) && !std::isnan(r.getMinY()) &&
+               !std::isnan(r.getMaxY());
+    }
+    float minX, maxX, minY, maxY;
+    bool usable;
+};
 
 }  // namespace
 
@@ -174,13 +200,17 @@ void BlastResolver::checkExplodeEnemy(const engine::Rect& left, const engine::Re
     if (level.enemies.empty()) return;
     // The list is compacted as it is walked: the enemies killed here leave it in order, the others keep
     // theirs, and no side list is needed (an enemy appears once in the list).
+    const ArmBox box(left, right, up, down);
     size_t kept = 0;
     for (size_t n = 0; n < level.enemies.size(); ++n) {
         BaseEnemy* enemy = level.enemies[n];
-        if (!enemy->getEnemyDeadStatus() && hitsAny(enemy->getSmallEnemyRect(), left, right, up, down)) {
-            enemy->enemyDying();
-            outcomes.updateScore(enemy->getEnemyPoint());
-            continue;
+        if (!enemy->getEnemyDeadStatus()) {
+            const engine::Rect target = enemy->getSmallEnemyRect();
+            if (!box.missedBy(target) && hitsAny(target, left, right, up, down)) {
+                enemy->enemyDying();
+                outcomes.updateScore(enemy->getEnemyPoint());
+                continue;
+            }
         }
         level.enemies[kept++] = enemy;
     }

@@ -89,12 +89,13 @@ constexpr bool has(CellState s, CellState flag) {
     return (static_cast<uint8_t>(s) & static_cast<uint8_t>(flag)) != 0;
 }
 
-// Each number's column, row and index in the board's arrays (column * kBoardRows + row; -1 outside), and the
-// state every search starts from: the outside ring already answered (no enemy enters it), so that it is
-// never asked and never recorded.
+// Each number's column, row, the same as a path's point, and index in the board's arrays (column * kBoardRows
+// + row; -1 outside), and the state every search starts from: the outside ring already answered (no enemy
+// enters it), so that it is never asked and never recorded.
 struct CellTables {
     int8_t column[kNodes] = {};
     int8_t row[kNodes] = {};
+    engine::Vec2 point[kNodes] = {};
     int16_t boardIndex[kNodes] = {};
     CellState blank[kNodes] = {};
     constexpr CellTables() {
@@ -103,6 +104,7 @@ struct CellTables {
             const bool inside = n < kPadCells && onBoard(i, j);
             column[n] = static_cast<int8_t>(i);
             row[n] = static_cast<int8_t>(j);
+            point[n] = engine::Vec2(static_cast<float>(i), static_cast<float>(j));
             boardIndex[n] = static_cast<int16_t>(inside ? i * kBoardRows + j : -1);
             blank[n] = inside || n == kStartOffBoard ? CellState::none : CellState::asked;
         }
@@ -140,9 +142,11 @@ struct Passability {
 
 // The open list is a bucket per F score, each a stack linked through the cell numbers: the lowest F is taken
 // first and, among equal F, the step pushed last, as insertToOpenStep orders them. F is at most 21 (the
-// cost to a neighbour of the 21st cell taken) plus 24 + 12 (the farthest estimate), within the buckets.
+// cost to a neighbour of the 21st cell taken) plus 24 + 12 (the farthest estimate), below the last bucket,
+// which always holds the end mark: taking it says the list is empty.
 constexpr int kOpenBuckets = 64;
-static_assert(21 + (kBoardColumns - 1) + (kBoardRows - 1) < kOpenBuckets, "an F score beyond the buckets");
+constexpr int kEndMark = kNodes;
+static_assert(21 + (kBoardColumns - 1) + (kBoardRows - 1) < kOpenBuckets - 1, "an F score beyond the buckets");
 
 // The search's working tables, shared by every enemy: one search runs at a time, on the game thread.
 struct SearchTables {
@@ -150,36 +154,38 @@ struct SearchTables {
     int16_t g[kNodes];
     int16_t f[kNodes];
     int16_t parent[kNodes];
-    int16_t next[kNodes];
+    int16_t next[kNodes + 1];
     int16_t head[kOpenBuckets];
     int lowest = 0;
-    int open = 0;
 
     void reset() {
         std::memcpy(state, kCells.blank, sizeof state);
         std::fill(std::begin(head), std::end(head), static_cast<int16_t>(-1));
+        head[kOpenBuckets - 1] = kEndMark;
+        next[kEndMark] = kEndMark;
         lowest = kOpenBuckets - 1;
-        open = 0;
     }
-    void push(int n, int score) {
+    // Puts a step on the list with a score no lower than that of the step last taken (or than the start's).
+    void pushAbove(int n, int score) {
         f[n] = static_cast<int16_t>(score);
         next[n] = head[score];
         head[score] = static_cast<int16_t>(n);
+    }
+    void push(int n, int score) {
+        pushAbove(n, score);
         if (score < lowest) lowest = score;
-        ++open;
     }
     // Takes a step out of its bucket (a lowered score, which is rare: the bucket is walked to find it).
     void unlink(int n) {
         int16_t* link = &head[f[n]];
         while (*link != n) link = &next[*link];
         *link = next[n];
-        --open;
     }
+    // The step of lowest score, or the end mark (which stays on the list) when there is none.
     int pop() {
         while (head[lowest] < 0) ++lowest;
         const int n = head[lowest];
         head[lowest] = next[n];
-        --open;
         return n;
     }
 };
@@ -226,9 +232,10 @@ void BaseEnemy::searchAfresh(const engine::Vec2& from, const engine::Vec2& to, B
     t.push(start, startOnBoard ? std::abs(toI - fromI) + std::abs(toJ - fromJ) : 0);
 
     size_t closed = 0;
-    while (t.open > 0) {
+    for (;;) {
         if (closed > kMaxClosedSteps) break;
         const int current = t.pop();
+        if (current == kEndMark) break;
         ++closed;
         t.state[current] = t.state[current] | CellState::closed;
         if (current == target) {
@@ -236,24 +243,17 @@ void BaseEnemy::searchAfresh(const engine::Vec2& from, const engine::Vec2& to, B
             foundPath.resize(static_cast<size_t>(t.g[current]) + 1);
             size_t k = foundPath.size();
             for (int n = current; n >= 0; n = t.parent[n]) {
-                foundPath[--k] = n == start ? from : engine::Vec2(kCells.column[n], kCells.row[n]);
+                foundPath[--k] = n == start ? from : kCells.point[n];
             }
             break;
         }
 
-        // The neighbours of a cell on the board are on the board or its outside ring; those of a start beyond
-        // the board may be anywhere.
-        const bool offBoard = current == kStartOffBoard;
         const int g = t.g[current] + 1;  // computeCostToMove: every step costs 1
-        for (const Neighbour& d : kNeighbours) {
-            int n = current + d.number;
-            if (offBoard) {
-                const int i = fromI + d.column, j = fromJ + d.row;
-                if (!onBoard(i, j)) continue;
-                n = numberOf(i, j);
-            }
+        // Neighbour n of the current step, with its score should it become a step (inlined into each of the four
+        // calls below, whose directions then fold).
+        auto consider = [&](int n, int score) __attribute__((always_inline)) {
             CellState state = t.state[n];
-            if (has(state, CellState::closed)) continue;
+            if (has(state, CellState::closed)) return;
             if (!has(state, CellState::asked)) {
                 const int index = kCells.boardIndex[n];
                 const bool enterable = pass.enterable(index);
@@ -261,21 +261,38 @@ void BaseEnemy::searchAfresh(const engine::Vec2& from, const engine::Vec2& to, B
                 state = state | (enterable ? CellState::asked | CellState::enterable : CellState::asked);
                 t.state[n] = state;
             }
-            if (!has(state, CellState::enterable)) continue;
+            if (!has(state, CellState::enterable)) return;
             if (!has(state, CellState::hasStep)) {
                 t.state[n] = state | CellState::hasStep;
                 t.g[n] = static_cast<int16_t>(g);
                 t.parent[n] = static_cast<int16_t>(current);
-                t.push(n, g + std::abs(toI - kCells.column[n]) + std::abs(toJ - kCells.row[n]));
+                t.pushAbove(n, score);
             } else if (g < t.g[n]) {
                 // The cheaper way runs through the current step, so the path must too.
                 t.unlink(n);
-                const int score = t.f[n] - (t.g[n] - g);
+                const int lowered = t.f[n] - (t.g[n] - g);
                 t.g[n] = static_cast<int16_t>(g);
                 t.parent[n] = static_cast<int16_t>(current);
-                t.push(n, score);
+                t.push(n, lowered);
             }
+        };
+        if (current == kStartOffBoard) {
+            // The neighbours of a start beyond the board may be anywhere; each is scored afresh.
+            for (const Neighbour& d : kNeighbours) {
+                const int i = fromI + d.column, j = fromJ + d.row;
+                if (onBoard(i, j)) consider(numberOf(i, j), g + std::abs(toI - i) + std::abs(toJ - j));
+            }
+            continue;
         }
+        // Those of a cell on the board are on the board or its outside ring. A step's score is its cost plus
+        // the estimate, so a neighbour scores the current step's score when it is nearer the target and two
+        // more when it is farther: never below the current step, which is the list's lowest.
+        const int column = kCells.column[current], row = kCells.row[current];
+        const int farther = t.f[current] + 2;
+        consider(current + kNeighbours[0].number, row > toJ ? farther - 2 : farther);
+        consider(current + kNeighbours[1].number, row < toJ ? farther - 2 : farther);
+        consider(current + kNeighbours[2].number, column > toI ? farther - 2 : farther);
+        consider(current + kNeighbours[3].number, column < toI ? farther - 2 : farther);
     }
     searchRecord.valid = true;
     searchRecord.from = from;

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <deque>
 #include <random>
 
@@ -38,6 +39,54 @@ int breadthFirstDistance(const BaseEnemy& enemy, const engine::Vec2& from, const
         }
     }
     return -1;
+}
+
+// The search as lists of steps run it: the open list in F order, a step inserted before the first of no lower
+// F (so the last of equal F is taken first), the neighbours below, above, left, right, a cheaper way
+// inserting the step again with its new parent, and no more than 21 steps taken off the list.
+Path stepListSearch(const BaseEnemy& enemy, const engine::Vec2& from, const engine::Vec2& to,
+                    BaseEnemy::Board board) {
+    if (from == to || !enemy.isValidCoord(to) || !enemy.canMoveAtCoord(to, board)) return {};
+    struct Step {
+        engine::Vec2 cell;
+        int g, h, parent;
+    };
+    std::vector<Step> steps{{from, 0, 0, -1}};
+    std::vector<int> open{0}, closed;
+    auto find = [&](std::vector<int>& list, const engine::Vec2& c) {
+        return std::find_if(list.begin(), list.end(), [&](int s) { return steps[s].cell == c; });
+    };
+    auto insert = [&](int s) {
+        const int f = steps[s].g + steps[s].h;
+        open.insert(std::find_if(open.begin(), open.end(), [&](int o) { return steps[o].g + steps[o].h >= f; }),
+                    s);
+    };
+    while (!open.empty() && closed.size() <= 20) {
+        const int current = open.front();
+        open.erase(open.begin());
+        closed.push_back(current);
+        if (steps[current].cell == to) {
+            Path path;
+            for (int s = current; s >= 0; s = steps[s].parent) path.insert(path.begin(), steps[s].cell);
+            return path;
+        }
+        for (const engine::Vec2& next : enemy.getNearbyTileCoord(steps[current].cell, board)) {
+            if (find(closed, next) != closed.end()) continue;
+            const int g = steps[current].g + 1;
+            const auto known = find(open, next);
+            if (known == open.end()) {
+                steps.push_back({next, g, enemy.computeHScore(next, to), current});
+                insert(static_cast<int>(steps.size()) - 1);
+            } else if (g < steps[*known].g) {
+                const int s = *known;
+                open.erase(known);
+                steps[s].g = g;
+                steps[s].parent = current;
+                insert(s);
+            }
+        }
+    }
+    return {};
 }
 
 #define EXPECT_LISTS_EMPTY(enemy)                      \
@@ -166,7 +215,8 @@ TEST_F(EnemySearch, WispenCrossesABrickWallThatStopsASkivo) {
 
 // On many random boards of rock, brick and bombs, every path found is a walk over enterable neighbouring
 // cells and exactly as long as the shortest way breadth-first search finds. A score lowered on the open list
-// must bring its parent along, or the path walks the older, longer way.
+// must bring its parent along, or the path walks the older, longer way. Every search, found or not, gives
+// the very path the search over lists of steps gives, ties and the limit included.
 TEST_F(EnemySearch, FoundPathsAreAsShortAsBreadthFirst) {
     std::mt19937 random(20261224);
     std::uniform_int_distribution<int> column(1, kBoardColumns - 2), row(1, kBoardRows - 2), percent(0, 99);
@@ -186,12 +236,12 @@ TEST_F(EnemySearch, FoundPathsAreAsShortAsBreadthFirst) {
             const engine::Vec2 from = cell(column(random), row(random));
             const engine::Vec2 to = cell(column(random), row(random));
             for (BaseEnemy* enemy : {static_cast<BaseEnemy*>(skivo), static_cast<BaseEnemy*>(wispen)}) {
-                if (!enemy->canMoveAtCoord(from, board())) continue;
-                const BaseEnemy::CellPath path = enemy->getShortestPath(from, to, board());
-                if (path.empty()) continue;
-                ++found;
                 SCOPED_TRACE(testing::Message() << "board " << boardNumber << " from (" << from.x << ", "
                                                 << from.y << ") to (" << to.x << ", " << to.y << ")");
+                const BaseEnemy::CellPath path = enemy->getShortestPath(from, to, board());
+                ASSERT_EQ(path, stepListSearch(*enemy, from, to, board()));
+                if (!enemy->canMoveAtCoord(from, board()) || path.empty()) continue;
+                ++found;
                 ASSERT_EQ(path.front(), from);
                 ASSERT_EQ(path.back(), to);
                 for (size_t k = 1; k < path.size(); ++k) {

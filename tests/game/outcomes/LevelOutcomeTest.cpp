@@ -183,6 +183,37 @@ TEST_F(OutcomeTest, DoorWaitsForTheLastEnemy) {
     EXPECT_EQ(scene->progress.gameLevel, 2);
 }
 
+// An enemy dies exactly when its box touches an arm of the blast, also when it lies against the arm's very
+// edge on any side (whatever the rounding of its box makes of that), and lives a fraction of a point away.
+TEST_F(OutcomeTest, BlastKillsExactlyTheEnemiesTouchingAnArm) {
+    openLevel();
+    const engine::Rect arm(100, 200, 30, 83);
+    const engine::Rect none(kParkedCoord, kParkedCoord, 0, 0);
+    int died = 0, lived = 0;
+    for (float away : {-0.25f, 0.0f, 0.0001f, 0.25f, 0.5f}) {
+        for (int side = 0; side < 4; ++side) {
+            SCOPED_TRACE(testing::Message() << "side " << side << ", " << away << " away");
+            scene->level.enemies.clear();
+            scene->initSpecifiedEnemy(enemyZindle, 1);
+            ASSERT_EQ(scene->level.enemies.size(), 1u);
+            BaseEnemy* enemy = scene->level.enemies.front();
+            const float half = enemy->getSmallEnemyRect().size.width / 2;
+            const engine::Vec2 at[] = {{arm.getMinX() - half - away, arm.getMidY()},
+                                       {arm.getMaxX() + half + away, arm.getMidY()},
+                                       {arm.getMidX(), arm.getMinY() - half - away},
+                                       {arm.getMidX(), arm.getMaxY() + half + away}};
+            enemy->setPosition(at[side]);
+            const bool touches = enemy->getSmallEnemyRect().intersectsRect(arm);
+            // The arm alone, and the arm among three others out of the way.
+            scene->checkExplodeEnemy(side % 2 ? arm : none, side % 2 ? none : arm, arm, arm);
+            EXPECT_EQ(scene->level.enemies.empty(), touches);
+            (touches ? died : lived) += 1;
+        }
+    }
+    EXPECT_GE(died, 4);
+    EXPECT_GE(lived, 8);
+}
+
 struct DeathCase {
     const char* name;
     int lives;
