@@ -46,6 +46,26 @@ const std::string kChunkLongerThanTheFile(
     "\x1d\xa9\x72\xe5\x2a\xf7\xa1\xb2\x8c\x95\x75\xae\x45\x4e\x44",
     231);
 
+// The picture file decodes to the same pixels as SDL's own loader gives.
+void expectDecodesAsSdlLoads(const std::string& file) {
+    Image ours;
+    ASSERT_TRUE(decode(TempDir::read(file), ours)) << file;
+    SDL_Surface* loaded = IMG_Load(file.c_str());
+    ASSERT_TRUE(loaded) << file;
+    SDL_Surface* theirs = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    ASSERT_TRUE(theirs);
+    EXPECT_EQ(ours.width, theirs->w) << file;
+    EXPECT_EQ(ours.height, theirs->h) << file;
+    int differing = 0;
+    for (int y = 0; y < theirs->h && ours.width == theirs->w && ours.height == theirs->h; ++y)
+        differing += std::memcmp(ours.rgba.data() + static_cast<size_t>(y) * ours.width * 4,
+                                 static_cast<const uint8_t*>(theirs->pixels) + y * theirs->pitch,
+                                 static_cast<size_t>(ours.width) * 4) != 0;
+    EXPECT_EQ(differing, 0) << file << ": rows differing";
+    SDL_FreeSurface(theirs);
+}
+
 }  // namespace
 
 TEST(ImageTest, PngRoundTripKeepsEveryPixelAndItsAlpha) {
@@ -252,22 +272,7 @@ TEST(ImageTest, PngRowsOfEveryFilterDecodeAsSdlDecodesThem) {
         SDL_FreeSurface(noise);
     }
     for (const std::string& file : files) {
-        Image ours;
-        ASSERT_TRUE(decode(TempDir::read(file), ours)) << file;
-        SDL_Surface* loaded = IMG_Load(file.c_str());
-        ASSERT_TRUE(loaded) << file;
-        SDL_Surface* theirs = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-        SDL_FreeSurface(loaded);
-        ASSERT_TRUE(theirs);
-        ASSERT_EQ(ours.width, theirs->w) << file;
-        ASSERT_EQ(ours.height, theirs->h) << file;
-        int differing = 0;
-        for (int y = 0; y < theirs->h; ++y)
-            differing += std::memcmp(ours.rgba.data() + static_cast<size_t>(y) * ours.width * 4,
-                                     static_cast<const uint8_t*>(theirs->pixels) + y * theirs->pitch,
-                                     static_cast<size_t>(ours.width) * 4) != 0;
-        EXPECT_EQ(differing, 0) << file << ": rows differing";
-        SDL_FreeSurface(theirs);
+        expectDecodesAsSdlLoads(file);
     }
 }
 
@@ -285,21 +290,6 @@ TEST(ImageTest, JpegDecodesAsSdlDecodesIt) {
         SDL_FreeSurface(s);
     }
     for (const std::string& file : {large, small}) {
-        Image ours;
-        ASSERT_TRUE(decode(TempDir::read(file), ours)) << file;
-        SDL_Surface* loaded = IMG_Load(file.c_str());
-        ASSERT_TRUE(loaded) << file;
-        SDL_Surface* theirs = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-        SDL_FreeSurface(loaded);
-        ASSERT_TRUE(theirs);
-        ASSERT_EQ(ours.width, theirs->w) << file;
-        ASSERT_EQ(ours.height, theirs->h) << file;
-        int differing = 0;
-        for (int y = 0; y < theirs->h; ++y)
-            differing += std::memcmp(ours.rgba.data() + static_cast<size_t>(y) * ours.width * 4,
-                                     static_cast<const uint8_t*>(theirs->pixels) + y * theirs->pitch,
-                                     static_cast<size_t>(ours.width) * 4) != 0;
-        EXPECT_EQ(differing, 0) << file << ": rows differing";
-        SDL_FreeSurface(theirs);
+        expectDecodesAsSdlLoads(file);
     }
 }
