@@ -208,17 +208,6 @@ TEST_F(BombBlastTest, SegmentDrawsAsANodeOfFourPictures) {
         engine::RenderQueue drawn, expected;
         segment->visit(drawn, parent, 0.5f);
         asChildren->visit(expected, parent, 0.5f);
-        ASSERT_EQ(drawn.size(), expected.size());
-        for (size_t q = 0; q < drawn.size(); ++q) {
-            SCOPED_TRACE(q);
-            EXPECT_EQ(drawn[q].texture, expected[q].texture);
-            for (int c = 0; c < 4; ++c) {
-                EXPECT_EQ(drawn[q].pos[c], expected[q].pos[c]);
-                EXPECT_EQ(drawn[q].uv[c], expected[q].uv[c]);
-            }
-            EXPECT_EQ(drawn[q].color.a, expected[q].color.a);
-            EXPECT_EQ(drawn[q].blend, expected[q].blend);
-            EXPECT_EQ(drawn[q].globalZ, expected[q].globalZ);
-        }
+        expectSameQuads(drawn, expected);
     }
 }

@@ -164,15 +164,6 @@ TEST_F(BombPoolTest, PoolDrawsItsShownSegmentsAsChildrenWouldBe) {
     asChildren->visit(expected, parent, 0.75f);
     for (BlastSegment* s : segments) asChildren->removeChild(s, false);
 
-    ASSERT_EQ(drawn.size(), expected.size());
     EXPECT_GT(drawn.size(), 30u);
-    for (size_t q = 0; q < drawn.size(); ++q) {
-        SCOPED_TRACE(q);
-        EXPECT_EQ(drawn[q].texture, expected[q].texture);
-        for (int c = 0; c < 4; ++c) {
-            EXPECT_EQ(drawn[q].pos[c], expected[q].pos[c]);
-            EXPECT_EQ(drawn[q].uv[c], expected[q].uv[c]);
-        }
-        EXPECT_EQ(drawn[q].color.a, expected[q].color.a);
-    }
+    expectSameQuads(drawn, expected);
 }
