@@ -1,7 +1,6 @@
 #include "bombs/Bomb.h"
 
 #include "bombs/BlastHost.h"
-#include "bombs/BlastSegment.h"
 #include "bombs/ExplosionPool.h"
 #include "engine/Engine.h"
 #include "engine/actions/Animation.h"
@@ -13,6 +12,7 @@ namespace {
 constexpr float kBlinkFrameTime = 0.2f;
 constexpr float kFuseTime = 3.2f;
 constexpr float kBlastStepTime = 0.1f;
+constexpr int kBlastFrames = 4;
 constexpr float kPlaySize = 34.0f;
 // The check rectangles' own geometry: 34-point cells, 15 points from the centre to 2 points short of the
 // cell's edge on each side.
@@ -125,10 +125,10 @@ void Bomb::explodePropertySetting(int length, int left, int right, int up, int d
         int n;
         float dx, dy;
         bool& endFlag;
-        BlastSegment*& endNode;
-        BlastSegment* (ExplosionPool::*endGetter)();
-        BlastSegment* (ExplosionPool::*middleGetter)();
-        std::vector<BlastSegment*>& middles;
+        engine::Node*& endNode;
+        engine::Node* (ExplosionPool::*endGetter)();
+        engine::Node* (ExplosionPool::*middleGetter)();
+        std::vector<engine::Node*>& middles;
     };
     Arm arms[] = {
         {left, -1, 0, leftEnd, leftExp, &ExplosionPool::getLeftNode, &ExplosionPool::getHorNode, horExpArr},
@@ -148,7 +148,7 @@ void Bomb::explodePropertySetting(int length, int left, int right, int up, int d
             middles = arm.n;
         }
         for (int k = 1; k <= middles; ++k) {
-            BlastSegment* node = (pool->*arm.middleGetter)();
+            engine::Node* node = (pool->*arm.middleGetter)();
             node->setPosition(centre.x + arm.dx * k * step, centre.y + arm.dy * k * step);
             arm.middles.push_back(node);
         }
@@ -173,16 +173,27 @@ void Bomb::setRect2CheckExploding(int left, int right, int up, int down) {
                                           kCheckCell * down + kCheckHalf);
 }
 
+void Bomb::showFrameOn(engine::Node* segment, int frame) {
+    for (int k = 1; k <= kBlastFrames; ++k) {
+        engine::Node* picture = segment->getChildByTag(k);
+        if (!picture) continue;
+        if (k < frame || frame == 0)
+            picture->setVisible(false);
+        else if (k == frame)
+            picture->setVisible(true);
+    }
+}
+
 void Bomb::showSegmentFrame(int frame) {
-    if (centerExp) centerExp->showFrame(frame);
-    if (leftEnd && leftExp) leftExp->showFrame(frame);
-    if (rightEnd && rightExp) rightExp->showFrame(frame);
-    if (upEnd && upExp) upExp->showFrame(frame);
-    if (downEnd && downExp) downExp->showFrame(frame);
+    if (centerExp) showFrameOn(centerExp, frame);
+    if (leftEnd && leftExp) showFrameOn(leftExp, frame);
+    if (rightEnd && rightExp) showFrameOn(rightExp, frame);
+    if (upEnd && upExp) showFrameOn(upExp, frame);
+    if (downEnd && downExp) showFrameOn(downExp, frame);
     if (horExpTotal > 0)
-        for (BlastSegment* node : horExpArr) node->showFrame(frame);
+        for (engine::Node* node : horExpArr) showFrameOn(node, frame);
     if (verExpTotal > 0)
-        for (BlastSegment* node : verExpArr) node->showFrame(frame);
+        for (engine::Node* node : verExpArr) showFrameOn(node, frame);
 }
 
 void Bomb::bombExplodingStep1() {
@@ -213,10 +224,10 @@ void Bomb::finishBombExplosion() {
 void Bomb::resetExpFlag() {
     leftEnd = rightEnd = upEnd = downEnd = false;
     horExpTotal = verExpTotal = 0;
-    for (BlastSegment* node : {centerExp, leftExp, rightExp, upExp, downExp})
+    for (engine::Node* node : {centerExp, leftExp, rightExp, upExp, downExp})
         if (node) node->setVisible(false);
-    for (BlastSegment* node : horExpArr) node->setVisible(false);
-    for (BlastSegment* node : verExpArr) node->setVisible(false);
+    for (engine::Node* node : horExpArr) node->setVisible(false);
+    for (engine::Node* node : verExpArr) node->setVisible(false);
     centerExp = leftExp = rightExp = upExp = downExp = nullptr;
     horExpArr.clear();
     verExpArr.clear();

@@ -9,7 +9,6 @@
 #include "engine/scene/Sprite.h"
 
 class BlastHost;
-class BlastSegment;
 class ExplosionPool;
 class Titles;
 
@@ -55,8 +54,8 @@ class Bomb : public engine::Node {
     void setRightEnd(bool v) { rightEnd = v; }
     void setUpEnd(bool v) { upEnd = v; }
     void setDownEnd(bool v) { downEnd = v; }
-    void add2HorExpArr(BlastSegment* node) { horExpArr.push_back(node); }
-    void add2VerExpArr(BlastSegment* node) { verExpArr.push_back(node); }
+    void add2HorExpArr(engine::Node* node) { horExpArr.push_back(node); }
+    void add2VerExpArr(engine::Node* node) { verExpArr.push_back(node); }
 
     void bombExplodingStep1();
     void bombExplodingStep2();
@@ -78,16 +77,16 @@ class Bomb : public engine::Node {
     virtual void setAlreadyExploded(bool v) { alreadyExploded = v; }
     virtual bool getPauseExploding() const { return pauseExploding; }
     virtual void setPauseExploding(bool v) { pauseExploding = v; }
-    virtual BlastSegment* getCenterExp() const { return centerExp; }
-    virtual void setCenterExp(BlastSegment* n) { centerExp = n; }
-    virtual BlastSegment* getLeftExp() const { return leftExp; }
-    virtual void setLeftExp(BlastSegment* n) { leftExp = n; }
-    virtual BlastSegment* getRightExp() const { return rightExp; }
-    virtual void setRightExp(BlastSegment* n) { rightExp = n; }
-    virtual BlastSegment* getUpExp() const { return upExp; }
-    virtual void setUpExp(BlastSegment* n) { upExp = n; }
-    virtual BlastSegment* getDownExp() const { return downExp; }
-    virtual void setDownExp(BlastSegment* n) { downExp = n; }
+    virtual engine::Node* getCenterExp() const { return centerExp; }
+    virtual void setCenterExp(engine::Node* n) { centerExp = n; }
+    virtual engine::Node* getLeftExp() const { return leftExp; }
+    virtual void setLeftExp(engine::Node* n) { leftExp = n; }
+    virtual engine::Node* getRightExp() const { return rightExp; }
+    virtual void setRightExp(engine::Node* n) { rightExp = n; }
+    virtual engine::Node* getUpExp() const { return upExp; }
+    virtual void setUpExp(engine::Node* n) { upExp = n; }
+    virtual engine::Node* getDownExp() const { return downExp; }
+    virtual void setDownExp(engine::Node* n) { downExp = n; }
     virtual engine::Rect getLeftExplodingCheckRect() const { return leftExplodingCheckRect; }
     virtual void setLeftExplodingCheckRect(const engine::Rect& r) { leftExplodingCheckRect = r; }
     virtual engine::Rect getRightExplodingCheckRect() const { return rightExplodingCheckRect; }
@@ -102,8 +101,8 @@ class Bomb : public engine::Node {
 
     // The bricks at which the arms of the current blast stopped; filled by the host's arm measurement.
     std::vector<Titles*>& getExplodedTitles() { return explodedTitles; }
-    const std::vector<BlastSegment*>& getHorExpArr() const { return horExpArr; }
-    const std::vector<BlastSegment*>& getVerExpArr() const { return verExpArr; }
+    const std::vector<engine::Node*>& getHorExpArr() const { return horExpArr; }
+    const std::vector<engine::Node*>& getVerExpArr() const { return verExpArr; }
     bool getLeftEnd() const { return leftEnd; }
     bool getRightEnd() const { return rightEnd; }
     bool getUpEnd() const { return upEnd; }
@@ -116,17 +115,18 @@ class Bomb : public engine::Node {
   private:
     // Shows picture `frame` (1 to 4) of every borrowed segment and hides the pictures before it; 0 hides all.
     void showSegmentFrame(int frame);
+    void showFrameOn(engine::Node* segment, int frame);
 
     int32_t horExpTotal = 0;
     int32_t verExpTotal = 0;
     int32_t explodingPriority = 1000;
     bool alreadyExploded = false;
     bool pauseExploding = false;
-    BlastSegment* centerExp = nullptr;
-    BlastSegment* leftExp = nullptr;
-    BlastSegment* rightExp = nullptr;
-    BlastSegment* upExp = nullptr;
-    BlastSegment* downExp = nullptr;
+    engine::Node* centerExp = nullptr;
+    engine::Node* leftExp = nullptr;
+    engine::Node* rightExp = nullptr;
+    engine::Node* upExp = nullptr;
+    engine::Node* downExp = nullptr;
     engine::Rect leftExplodingCheckRect;
     engine::Rect rightExplodingCheckRect;
     engine::Rect upExplodingCheckRect;
@@ -136,8 +136,8 @@ class Bomb : public engine::Node {
     std::vector<Titles*> explodedTitles;
     engine::Sprite* bombSprite = nullptr;
     engine::RefPtr<engine::RepeatForever> bombAnimation;
-    std::vector<BlastSegment*> horExpArr;
-    std::vector<BlastSegment*> verExpArr;
+    std::vector<engine::Node*> horExpArr;
+    std::vector<engine::Node*> verExpArr;
     bool leftEnd = false;
     bool rightEnd = false;
     bool upEnd = false;

@@ -84,32 +84,15 @@ void Sprite::setTexture(Texture* texture) {
 
 void Sprite::draw(RenderQueue& queue, const Affine& worldTransform, float opacity) {
     if (!frame_) return;
-    drawLook(queue, getLook(), worldTransform, opacity);
-}
-
-Sprite::Look Sprite::getLook() const {
-    Look look;
-    look.frame = frame_.get();
-    look.size = getContentSize();
-    look.color = getColor();
-    look.blend = blend_;
-    look.flippedX = flippedX_;
-    look.flippedY = flippedY_;
-    look.globalZ = getGlobalZOrder();
-    return look;
-}
-
-void Sprite::drawLook(RenderQueue& queue, const Look& look, const Affine& worldTransform, float opacity) {
-    if (!look.frame) return;
-    const Texture* texture = look.frame->getTexture();
-    const PageFraction& f = look.frame->getPageFraction();
+    const Texture* texture = frame_->getTexture();
+    const PageFraction& f = frame_->getPageFraction();
     float u0 = f.left, u1 = f.right;
     float v0 = f.top, v1 = f.bottom;  // v0: the picture's top row
-    if (look.flippedX) std::swap(u0, u1);
-    if (look.flippedY) std::swap(v0, v1);
+    if (flippedX_) std::swap(u0, u1);
+    if (flippedY_) std::swap(v0, v1);
 
-    const Size& size = look.size;
-    DrawQuad& q = queue.add(look.globalZ);
+    const Size& size = getContentSize();
+    DrawQuad& q = queue.add(getGlobalZOrder());
     q.texture = texture;
     q.pos[0] = worldTransform.apply(Vec2(0, 0));
     q.pos[1] = worldTransform.apply(Vec2(size.width, 0));
@@ -119,10 +102,10 @@ void Sprite::drawLook(RenderQueue& queue, const Look& look, const Affine& worldT
     q.uv[1] = Vec2(u1, v1);
     q.uv[2] = Vec2(u1, v0);
     q.uv[3] = Vec2(u0, v0);
-    const Color3B& c = look.color;
+    const Color3B& c = getColor();
     const float a = std::clamp(opacity, 0.0f, 1.0f) * 255.0f + 0.5f;
     q.color = Color4B(c.r, c.g, c.b, static_cast<uint8_t>(a));
-    q.blend = look.blend;
+    q.blend = blend_;
 }
 
 }  // namespace engine

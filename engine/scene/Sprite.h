@@ -43,22 +43,6 @@ class Sprite : public Node {
 
     void draw(RenderQueue& queue, const Affine& worldTransform, float opacity) override;
 
-    // What drawing the sprite reads of it, taken at one moment: a holder of fixed pictures keeps it beside
-    // its other data and draws from it without reading the sprite again. The frame is the sprite's (null for
-    // an empty sprite, which draws nothing); it lives while the sprite keeps it.
-    struct Look {
-        const SpriteFrame* frame = nullptr;
-        Size size;
-        Color3B color;
-        BlendFunc blend = BlendFunc::AlphaStraight;
-        bool flippedX = false;
-        bool flippedY = false;
-        float globalZ = 0;
-    };
-    Look getLook() const;
-    // Adds the quad of a sprite of that look, as draw does.
-    static void drawLook(RenderQueue& queue, const Look& look, const Affine& worldTransform, float opacity);
-
   protected:
     Sprite();
 

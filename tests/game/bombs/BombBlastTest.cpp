@@ -1,10 +1,6 @@
-#include <array>
-#include <string>
 #include <vector>
 
 #include "BombSceneFixture.h"
-#include "bombs/BlastSegment.h"
-#include "engine/render/RenderQueue.h"
 
 namespace {
 
@@ -23,9 +19,9 @@ struct LayoutCase {
     engine::Rect rects[4];         // left, right, up, down
 };
 
-bool pictureShows(BlastSegment* segment, int frame) {
+bool pictureShows(engine::Node* segment, int frame) {
     for (int k = 1; k <= 4; ++k)
-        if (segment->picture(k)->isVisible() != (k == frame)) return false;
+        if (segment->getChildByTag(k)->isVisible() != (k == frame)) return false;
     return true;
 }
 
@@ -75,7 +71,7 @@ TEST_F(BombBlastTest, LaysOutTheCrossAndItsCheckRectangles) {
         EXPECT_EQ(bomb->getHorExpTotal(), c.horTotal);
         EXPECT_EQ(bomb->getVerExpTotal(), c.verTotal);
         const bool ends[4] = {bomb->getLeftEnd(), bomb->getRightEnd(), bomb->getUpEnd(), bomb->getDownEnd()};
-        BlastSegment* caps[4] = {bomb->getLeftExp(), bomb->getRightExp(), bomb->getUpExp(),
+        engine::Node* caps[4] = {bomb->getLeftExp(), bomb->getRightExp(), bomb->getUpExp(),
                                  bomb->getDownExp()};
         const engine::Vec2 capAt[4] = {{p.x - 34.0f * c.length, p.y},
                                        {p.x + 34.0f * c.length, p.y},
@@ -88,7 +84,7 @@ TEST_F(BombBlastTest, LaysOutTheCrossAndItsCheckRectangles) {
                 EXPECT_EQ(caps[d]->getPosition(), capAt[d]) << "cap " << d;
             }
         }
-        std::vector<BlastSegment*> middles = bomb->getHorExpArr();
+        std::vector<engine::Node*> middles = bomb->getHorExpArr();
         middles.insert(middles.end(), bomb->getVerExpArr().begin(), bomb->getVerExpArr().end());
         ASSERT_EQ(middles.size(), c.middles.size());
         for (size_t k = 0; k < middles.size(); ++k) {
@@ -104,7 +100,7 @@ TEST_F(BombBlastTest, LaysOutTheCrossAndItsCheckRectangles) {
                                        bomb->getUpExplodingCheckRect(), bomb->getDownExplodingCheckRect()};
         for (int d = 0; d < 4; ++d) EXPECT_EQ(rects[d], c.rects[d]) << "rect " << d;
         EXPECT_TRUE(pictureShows(bomb->getCenterExp(), 1));
-        for (BlastSegment* m : middles) EXPECT_TRUE(pictureShows(m, 1));
+        for (engine::Node* m : middles) EXPECT_TRUE(pictureShows(m, 1));
         run(0.5f);
         ASSERT_FALSE(bomb->isVisible());
     }
@@ -118,9 +114,9 @@ TEST_F(BombBlastTest, PlaysFourPicturesThenReturnsToIdle) {
     Bomb* bomb = layAt(1, 1);
     ASSERT_NE(bomb, nullptr);
     scene->explodingCommand(bomb);
-    std::vector<BlastSegment*> segments = {bomb->getCenterExp(), bomb->getRightExp(), bomb->getUpExp()};
-    for (BlastSegment* m : bomb->getHorExpArr()) segments.push_back(m);
-    for (BlastSegment* m : bomb->getVerExpArr()) segments.push_back(m);
+    std::vector<engine::Node*> segments = {bomb->getCenterExp(), bomb->getRightExp(), bomb->getUpExp()};
+    for (engine::Node* m : bomb->getHorExpArr()) segments.push_back(m);
+    for (engine::Node* m : bomb->getVerExpArr()) segments.push_back(m);
     EXPECT_TRUE(bomb->getBombSprite()->isVisible());
 
     frame();
@@ -130,11 +126,11 @@ TEST_F(BombBlastTest, PlaysFourPicturesThenReturnsToIdle) {
     run(0.05f);
     for (int picture = 1; picture <= 4; ++picture) {
         SCOPED_TRACE(picture);
-        for (BlastSegment* s : segments) EXPECT_TRUE(pictureShows(s, picture));
+        for (engine::Node* s : segments) EXPECT_TRUE(pictureShows(s, picture));
         run(0.1f);
     }
     run(kFrame * 2);
-    for (BlastSegment* s : segments) {
+    for (engine::Node* s : segments) {
         EXPECT_FALSE(s->isVisible());
         EXPECT_TRUE(pictureShows(s, 0));
     }
@@ -149,7 +145,7 @@ TEST_F(BombBlastTest, PlaysFourPicturesThenReturnsToIdle) {
     EXPECT_EQ(scene->blasts.activeBombCount, 0);
 
     // It can be laid again at once, and the freed segments serve the next blast first.
-    BlastSegment* firstCentre = segments[0];
+    engine::Node* firstCentre = segments[0];
     Bomb* again = layAt(1, 1);
     ASSERT_EQ(again, bomb);
     scene->explodingCommand(again);
@@ -166,48 +162,4 @@ TEST_F(BombBlastTest, OwedBlastStartsNothing) {
     bomb->explodeBomb(1, 1, 1, 1);
     EXPECT_EQ(bomb->getBombSprite()->getNumberOfRunningActions(), 1u);  // the blinking only
     EXPECT_EQ(bomb->getLeftExplodingCheckRect(), engine::Rect());
-}
-
-// A segment draws as a plain node holding its four pictures as children would, each picture shown and hidden
-// by the blast's steps: the same quads in the same order under a moved, scaled and faded parent, for every
-// mix of pictures that a segment lent again before its last blast ended can show.
-TEST_F(BombBlastTest, SegmentDrawsAsANodeOfFourPictures) {
-    engine::RefPtr<BlastSegment> segment = BlastSegment::create("bombExAddHor", 34.0f, 2.0f);
-    segment->setPosition(119, 85);
-    segment->setOpacity(200);
-    engine::RefPtr<engine::Node> asChildren = engine::Node::create();
-    asChildren->setPosition(segment->getPosition());
-    asChildren->setOpacity(segment->getOpacity());
-    engine::Sprite* pictures[4];
-    for (int k = 1; k <= 4; ++k) {
-        engine::RefPtr<engine::Sprite> p =
-            engine::Sprite::createWithSpriteFrameName("bombExAddHor" + std::to_string(k) + ".png");
-        ASSERT_TRUE(p);
-        p->setVisible(false);
-        p->setBlendFunc(engine::BlendFunc::AlphaPremultiplied);
-        p->setScale(34.0f / p->getContentSize().width);
-        p->setGlobalZOrder(2.0f);
-        asChildren->addChild(p.get());
-        pictures[k - 1] = p.get();
-    }
-    engine::Affine parent;
-    parent.a = 1.5f;
-    parent.d = 0.75f;
-    parent.tx = 3.25f;
-    parent.ty = -7.5f;
-    // The pictures shown in turn: a whole blast, then blasts cut short and the segment's next blast begun.
-    const std::vector<int> frames = {1, 2, 3, 4, 0, 3, 1, 2, 4, 2, 0, 4, 1, 0};
-    for (size_t step = 0; step < frames.size(); ++step) {
-        SCOPED_TRACE(testing::Message() << "step " << step << ", picture " << frames[step]);
-        segment->showFrame(frames[step]);
-        for (int k = 1; k <= 4; ++k) {
-            if (k < frames[step] || frames[step] == 0) pictures[k - 1]->setVisible(false);
-            if (k == frames[step]) pictures[k - 1]->setVisible(true);
-            EXPECT_EQ(segment->picture(k)->isVisible(), pictures[k - 1]->isVisible()) << "picture " << k;
-        }
-        engine::RenderQueue drawn, expected;
-        segment->visit(drawn, parent, 0.5f);
-        asChildren->visit(expected, parent, 0.5f);
-        expectSameQuads(drawn, expected);
-    }
 }

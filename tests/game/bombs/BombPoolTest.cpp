@@ -1,13 +1,12 @@
 #include <vector>
 
 #include "BombSceneFixture.h"
-#include "engine/render/RenderQueue.h"
 #include "enemies/EnemyKinds.h"
 #include "game/enemies/AllocationCounter.h"
 
 namespace {
 
-int hiddenCount(const std::vector<engine::RefPtr<BlastSegment>>& list) {
+int hiddenCount(const std::vector<engine::RefPtr<engine::Node>>& list) {
     int n = 0;
     for (const auto& node : list)
         if (!node->isVisible()) ++n;
@@ -35,7 +34,7 @@ TEST_F(BombPoolTest, LevelStartsWithFullPools) {
     ASSERT_NE(pool, nullptr);
     EXPECT_EQ(pool->getParent(), scene->level.boardLayer);
     struct Kind {
-        const std::vector<engine::RefPtr<BlastSegment>>& list;
+        const std::vector<engine::RefPtr<engine::Node>>& list;
         int count;
         int expected;
     } kinds[] = {
@@ -49,9 +48,9 @@ TEST_F(BombPoolTest, LevelStartsWithFullPools) {
         EXPECT_EQ(static_cast<int>(k.list.size()), k.expected);
         EXPECT_EQ(hiddenCount(k.list), k.expected);
     }
-    BlastSegment* segment = pool->centerNodes[0].get();
+    engine::Node* segment = pool->centerNodes[0].get();
     for (int tag = 1; tag <= 4; ++tag) {
-        const engine::Sprite* picture = segment->picture(tag);
+        auto* picture = dynamic_cast<engine::Sprite*>(segment->getChildByTag(tag));
         ASSERT_NE(picture, nullptr);
         EXPECT_FALSE(picture->isVisible());
         EXPECT_EQ(picture->getBlendFunc(), engine::BlendFunc::AlphaPremultiplied);
@@ -132,38 +131,4 @@ TEST_F(BombPoolTest, BombCycleAllocatesNothingOnceWarm) {
         EXPECT_EQ(tile(5, 1)->getTitlesType(), titleBrick);  // still bursting
         run(1.0f);
     }
-}
-
-// The pool draws the segments that show, in the order they were made, as the same segments drawn as its
-// children would be: the same quads in the same order, with a grown pool and segments shown and hidden in
-// any order.
-TEST_F(BombPoolTest, PoolDrawsItsShownSegmentsAsChildrenWouldBe) {
-    ExplosionPool* pool = utility().getExplosionPool();
-    ASSERT_NE(pool, nullptr);
-    std::vector<BlastSegment*> lent;
-    for (int n = 0; n < 25; ++n) lent.push_back(pool->getHorNode());
-    for (int n = 0; n < 12; ++n) lent.push_back(pool->getCenterNode());
-    lent.push_back(pool->getUpNode());
-    for (size_t k = 0; k < lent.size(); ++k) {
-        lent[k]->setPosition(17.0f + 34.0f * static_cast<float>(k % 23), 51.0f + 34.0f * static_cast<float>(k % 5));
-        lent[k]->showFrame(1 + static_cast<int>(k % 4));
-    }
-    for (size_t k = 3; k < lent.size(); k += 7) lent[k]->setVisible(false);
-    engine::Affine parent;
-    parent.tx = 11.5f;
-    parent.ty = -3.25f;
-    engine::RenderQueue drawn, expected;
-    pool->visit(drawn, parent, 0.75f);
-
-    engine::RefPtr<engine::Node> asChildren = engine::Node::create();
-    asChildren->setPosition(pool->getPosition());
-    asChildren->setOpacity(pool->getOpacity());
-    const std::vector<BlastSegment*> segments = pool->segmentsInDrawingOrder();
-    EXPECT_EQ(segments.size(), 20u + 25u + 4u * 10u + 12u);
-    for (BlastSegment* s : segments) asChildren->addChild(s);
-    asChildren->visit(expected, parent, 0.75f);
-    for (BlastSegment* s : segments) asChildren->removeChild(s, false);
-
-    EXPECT_GT(drawn.size(), 30u);
-    expectSameQuads(drawn, expected);
 }

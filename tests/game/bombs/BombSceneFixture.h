@@ -8,7 +8,6 @@
 #include "bombs/Bomb.h"
 #include "bombs/ExplosionPool.h"
 #include "bombs/PlayerUtility.h"
-#include "engine/render/RenderQueue.h"
 #include "enemies/BaseEnemy.h"
 #include "engine/audio/RecordingAudio.h"
 #include "game/GameScene.h"
@@ -76,19 +75,3 @@ class BombSceneTest : public ::testing::Test {
     torvek::test::TestApp testApp;
     GameScene* scene = nullptr;
 };
-
-// Two queues hold the same quads in the same order: pictures, corners, texels, fade, blending and depth.
-inline void expectSameQuads(const engine::RenderQueue& drawn, const engine::RenderQueue& expected) {
-    ASSERT_EQ(drawn.size(), expected.size());
-    for (size_t q = 0; q < drawn.size(); ++q) {
-        SCOPED_TRACE(q);
-        EXPECT_EQ(drawn[q].texture, expected[q].texture);
-        for (int c = 0; c < 4; ++c) {
-            EXPECT_EQ(drawn[q].pos[c], expected[q].pos[c]);
-            EXPECT_EQ(drawn[q].uv[c], expected[q].uv[c]);
-        }
-        EXPECT_EQ(drawn[q].color.a, expected[q].color.a);
-        EXPECT_EQ(drawn[q].blend, expected[q].blend);
-        EXPECT_EQ(drawn[q].globalZ, expected[q].globalZ);
-    }
-}

@@ -4,7 +4,6 @@
 #include <sstream>
 
 #include "OutcomeFixture.h"
-#include "bombs/BlastSegment.h"
 #include "bombs/Bomb.h"
 
 // The frame on which each timed event of a level happens at 60 frames per second, measured on the real game
@@ -86,8 +85,8 @@ class Timeline : public OutcomeWorld {
 };
 
 bool pictureShows(Bomb* bomb, int picture) {
-    BlastSegment* centre = bomb->getCenterExp();
-    const engine::Sprite* frame = centre ? centre->picture(picture) : nullptr;
+    engine::Node* centre = bomb->getCenterExp();
+    engine::Node* frame = centre ? centre->getChildByTag(picture) : nullptr;
     return frame && frame->isVisible();
 }
 
