@@ -72,6 +72,15 @@ struct RowSource {
 
 }  // namespace
 
+void PixelCompositor::setTarget(const PixelSheet& target) {
+    target_ = target;
+    // A drawn row is cut to the target, so no gathered row is wider than it.
+    if (static_cast<int>(columns_.size()) < target.width) {
+        columns_.resize(static_cast<size_t>(target.width));
+        row_.resize(static_cast<size_t>(target.width));
+    }
+}
+
 void PixelCompositor::draw(const PixelSheet& picture, const PixelRect& src, const PixelRect& dst, bool flipX,
                            bool flipY, PixelMode mode, const Modulation& m) {
     if (src.w <= 0 || src.h <= 0 || dst.w <= 0 || dst.h <= 0 || !target_.pixels || !picture.pixels) return;
@@ -119,10 +128,6 @@ void PixelCompositor::draw(const PixelSheet& picture, const PixelRect& src, cons
                 drawRow(out, in, n, mode, m);
         }
         return;
-    }
-    if (static_cast<int>(columns_.size()) < n) {
-        columns_.resize(n);
-        row_.resize(n);
     }
     const Steps across(src.w, dst.w);
     int* const columns = columns_.data();

@@ -25,11 +25,11 @@ enum class PixelMode { Copy, CopyModulated, Blend, BlendModulated, Add };
 
 // Draws rectangles of a picture into a sheet: copied one to one or scaled nearest-neighbour the way SDL's
 // scaling blit samples (16.16 steps from the middle of the first), mirrored in either axis, and cut to the
-// sheet without changing which texel lands on which pixel. Keeps its scratch rows, growing them only for a
-// wider rectangle than any before.
+// sheet without changing which texel lands on which pixel.
 class PixelCompositor {
   public:
-    void setTarget(const PixelSheet& target) { target_ = target; }
+    // The scratch rows grow with the target, so that drawing onto it never allocates.
+    void setTarget(const PixelSheet& target);
     const PixelSheet& target() const { return target_; }
 
     // Draws picture texels `src` onto target pixels `dst` (src must lie in the picture).

@@ -363,16 +363,6 @@ SDL_Color SdlRenderer::modulationFor(const DrawQuad& q) const {
 
 namespace {
 
-// A piece as SDL copies it: whole texels of the picture (rounded) onto whole pixels (cut down), as it is
-// drawn with SDL_RenderCopyF.
-struct PieceRects {
-    SDL_Rect src;
-    SDL_FRect dst;
-    SDL_Rect dstPixels;
-    bool flipX, flipY;
-    bool valid;
-};
-
 // std::lround of a texel coordinate, inline: halves away from zero, exact since a double holds any float plus
 // a half.
 int roundToInt(float v) {
@@ -380,94 +370,105 @@ int roundToInt(float v) {
     return static_cast<int>(d >= 0 ? d + 0.5 : d - 0.5);
 }
 
-PieceRects rectsOf(const ScreenPiece& piece, const Texture& tex) {
-    PieceRects r{};
-    const int texW = tex.getPixelsWide(), texH = tex.getPixelsHigh();
-    r.flipX = piece.tx0 > piece.tx1;
-    r.flipY = piece.ty0 > piece.ty1;
+}  // namespace
+
+// How a piece of a quad is drawn, whether SDL draws it or the compositor: whole texels of the picture
+// (rounded) onto whole pixels (cut down), as SDL_RenderCopyF draws them, with the blending and modulation
+// chosen.
+struct SdlRenderer::PieceDrawing {
+    const Texture* texture;
+    SDL_Rect src;
+    SDL_FRect dst;
+    SDL_Rect dstPixels;
+    bool flipX, flipY;
+    bool valid;       // some texels to draw
+    bool opaqueCopy;  // copied, replacing what is under it
+    SDL_Color color;
+    BlendChoice blend;
+    bool scaled, modulated;
+    bool bakeable;  // drawn a slow way that a made-once copy can stand in for
+    BakedLook look() const {
+        return BakedLook{src,       dstPixels.w, dstPixels.h,
+                         flipX,     flipY,       Color4B(color.r, color.g, color.b, color.a),
+                         blend.kind};
+    }
+};
+
+SdlRenderer::PieceDrawing SdlRenderer::pieceDrawing(const ScreenPiece& piece, const DrawQuad& q,
+                                                    bool mirrored) const {
+    PieceDrawing d{};
+    d.texture = q.texture ? q.texture : white_.get();
+    const int texW = d.texture->getPixelsWide(), texH = d.texture->getPixelsHigh();
+    d.flipX = piece.tx0 > piece.tx1;
+    d.flipY = piece.ty0 > piece.ty1;
     const int sx0 = std::clamp(roundToInt(std::min(piece.tx0, piece.tx1)), 0, texW);
     const int sy0 = std::clamp(roundToInt(std::min(piece.ty0, piece.ty1)), 0, texH);
     const int sx1 = std::clamp(roundToInt(std::max(piece.tx0, piece.tx1)), sx0, texW);
     const int sy1 = std::clamp(roundToInt(std::max(piece.ty0, piece.ty1)), sy0, texH);
-    r.valid = sx1 > sx0 && sy1 > sy0;
-    r.src = SDL_Rect{sx0, sy0, sx1 - sx0, sy1 - sy0};
-    r.dst = SDL_FRect{piece.x0, piece.y0, piece.x1 - piece.x0, piece.y1 - piece.y0};
-    r.dstPixels = SDL_Rect{static_cast<int>(r.dst.x), static_cast<int>(r.dst.y), static_cast<int>(r.dst.w),
-                           static_cast<int>(r.dst.h)};
-    return r;
+    d.valid = sx1 > sx0 && sy1 > sy0;
+    d.src = SDL_Rect{sx0, sy0, sx1 - sx0, sy1 - sy0};
+    d.dst = SDL_FRect{piece.x0, piece.y0, piece.x1 - piece.x0, piece.y1 - piece.y0};
+    d.dstPixels = SDL_Rect{static_cast<int>(d.dst.x), static_cast<int>(d.dst.y), static_cast<int>(d.dst.w),
+                           static_cast<int>(d.dst.h)};
+    // An opaque picture at full strength replaces what is under it; copying it gives the same pixels.
+    d.opaqueCopy = d.texture->isOpaque() && q.color.a == 255 && q.blend != BlendFunc::Additive;
+    d.color = modulationFor(q);
+    d.blend = blendFor(q, d.opaqueCopy);
+    // SDL copies when the whole-pixel sizes match and scales otherwise.
+    d.scaled = d.dstPixels.w != d.src.w || d.dstPixels.h != d.src.h;
+    d.modulated = (d.color.r & d.color.g & d.color.b) != 0xFF || d.color.a != 0xFF;
+    // Opaque parts go into the atlas as they are; its blending leaves their pixels as a copy would.
+    d.bakeable =
+        (d.scaled || mirrored || d.modulated) && (d.blend.kind == kBlendAlpha || d.blend.kind == kBlendNone);
+    return d;
 }
 
-}  // namespace
-
 void SdlRenderer::copyPiece(const ScreenPiece& piece, const DrawQuad& q, bool mirrored) {
-    const Texture* tex = q.texture ? q.texture : white_.get();
-    const PieceRects r = rectsOf(piece, *tex);
-    if (!r.valid) return;
-    // An opaque picture at full strength replaces what is under it; copying it gives the same pixels.
-    const bool opaqueCopy = tex->isOpaque() && q.color.a == 255 && q.blend != BlendFunc::Additive;
-    const SDL_Color c = modulationFor(q);
-    const BlendChoice blend = blendFor(q, opaqueCopy);
-    // SDL copies when the whole-pixel sizes match and scales otherwise.
-    const bool scaled = r.dstPixels.w != r.src.w || r.dstPixels.h != r.src.h;
-    const bool modulated = (c.r & c.g & c.b) != 0xFF || c.a != 0xFF;
-    // Opaque parts go into the atlas as they are; its blending leaves their pixels as a copy would.
-    if ((scaled || mirrored || modulated) && (blend.kind == kBlendAlpha || blend.kind == kBlendNone) &&
-        atlas_) {
-        const BakedLook look{
-            r.src, r.dstPixels.w, r.dstPixels.h, r.flipX, r.flipY, Color4B(c.r, c.g, c.b, c.a), blend.kind};
-        SDL_Rect where;
-        if (sdlTexture(tex).bakedCopy(look, frame_, *atlas_, where)) {
-            SDL_RenderCopy(renderer_, atlas_->texture, &where, &r.dstPixels);
-            return;
-        }
+    const PieceDrawing d = pieceDrawing(piece, q, mirrored);
+    if (!d.valid) return;
+    SDL_Rect where;
+    if (d.bakeable && atlas_ && sdlTexture(d.texture).bakedCopy(d.look(), frame_, *atlas_, where)) {
+        SDL_RenderCopy(renderer_, atlas_->texture, &where, &d.dstPixels);
+        return;
     }
     if (mirrored) {
         drawTriangles(q, sx_, sy_, designH_);
         return;
     }
-    SDL_Texture* t = textureFor(q, opaqueCopy, scaled);
+    SDL_Texture* t = textureFor(q, d.opaqueCopy, d.scaled);
     if (!t) return;
-    SDL_SetTextureColorMod(t, c.r, c.g, c.b);
-    SDL_SetTextureAlphaMod(t, c.a);
-    SDL_RenderCopyF(renderer_, t, &r.src, &r.dst);
+    SDL_SetTextureColorMod(t, d.color.r, d.color.g, d.color.b);
+    SDL_SetTextureAlphaMod(t, d.color.a);
+    SDL_RenderCopyF(renderer_, t, &d.src, &d.dst);
 }
 
 // As copyPiece, with the pixels SDL's blits would give, composed here.
 void SdlRenderer::composePiece(const ScreenPiece& piece, const DrawQuad& q, bool mirrored) {
-    const Texture* tex = q.texture ? q.texture : white_.get();
-    const PieceRects r = rectsOf(piece, *tex);
-    if (!r.valid) return;
-    const bool opaqueCopy = tex->isOpaque() && q.color.a == 255 && q.blend != BlendFunc::Additive;
-    const SDL_Color c = modulationFor(q);
-    const Color4B color(c.r, c.g, c.b, c.a);
-    const BlendChoice blend = blendFor(q, opaqueCopy);
-    const bool scaled = r.dstPixels.w != r.src.w || r.dstPixels.h != r.src.h;
-    const bool modulated = (c.r & c.g & c.b) != 0xFF || c.a != 0xFF;
-    const PixelRect dst{r.dstPixels.x, r.dstPixels.y, r.dstPixels.w, r.dstPixels.h};
-    if ((scaled || mirrored || modulated) && (blend.kind == kBlendAlpha || blend.kind == kBlendNone)) {
-        const BakedLook look{r.src, dst.w, dst.h, r.flipX, r.flipY, color, blend.kind};
-        SDL_Rect where;
-        if (sdlTexture(tex).bakedCopy(look, frame_, *atlas_, where)) {
-            compositor_.draw(atlas_->sheet(), PixelRect{where.x, where.y, where.w, where.h}, dst, false,
-                             false, PixelMode::Blend, Modulation{});
-            return;
-        }
+    const PieceDrawing d = pieceDrawing(piece, q, mirrored);
+    if (!d.valid) return;
+    SdlTexture& tex = sdlTexture(d.texture);
+    const PixelRect dst{d.dstPixels.x, d.dstPixels.y, d.dstPixels.w, d.dstPixels.h};
+    SDL_Rect where;
+    if (d.bakeable && tex.bakedCopy(d.look(), frame_, *atlas_, where)) {
+        compositor_.draw(atlas_->sheet(), PixelRect{where.x, where.y, where.w, where.h}, dst, false, false,
+                         PixelMode::Blend, Modulation{});
+        return;
     }
     PixelMode mode;
-    if (opaqueCopy)
-        mode = modulated ? PixelMode::CopyModulated : PixelMode::Copy;
-    else if (blend.kind == kBlendAdd)
+    if (d.opaqueCopy)
+        mode = d.modulated ? PixelMode::CopyModulated : PixelMode::Copy;
+    else if (d.blend.kind == kBlendAdd)
         mode = PixelMode::Add;
     else
-        mode = scaled || mirrored || modulated ? PixelMode::BlendModulated : PixelMode::Blend;
-    if (!opaqueCopy) {
+        mode = d.scaled || mirrored || d.modulated ? PixelMode::BlendModulated : PixelMode::Blend;
+    if (!d.opaqueCopy) {
         // A part wholly clear leaves everything as it is; one wholly opaque, blended plainly, is a copy.
-        const PixelRuns::Kind kind = sdlTexture(tex).kindOf(r.src);
+        const PixelRuns::Kind kind = tex.kindOf(d.src);
         if (kind == PixelRuns::kClear) return;
         if (kind == PixelRuns::kOpaque && mode == PixelMode::Blend) mode = PixelMode::Copy;
     }
-    compositor_.draw(sdlTexture(tex).sheet(), PixelRect{r.src.x, r.src.y, r.src.w, r.src.h}, dst, r.flipX,
-                     r.flipY, mode, modulationIn(order_, color));
+    compositor_.draw(tex.sheet(), PixelRect{d.src.x, d.src.y, d.src.w, d.src.h}, dst, d.flipX, d.flipY, mode,
+                     modulationIn(order_, Color4B(d.color.r, d.color.g, d.color.b, d.color.a)));
 }
 
 void SdlRenderer::drawTriangles(const DrawQuad& q, float sx, float sy, float designH) {

@@ -87,14 +87,17 @@ class SdlRenderer : public Renderer {
     // The piece's part of the later covers left showing: up to kMaxPieces pieces into `out`, their number
     // returned (0: all hidden). `after` is the drawing order of the item it belongs to.
     int visibleParts(const ScreenPiece& piece, uint32_t after, ScreenPiece* out) const;
-    void drawPiece(const ScreenPiece& piece, const DrawQuad& q, bool mirrored);
-    void copyPiece(const ScreenPiece& piece, const DrawQuad& q, bool mirrored);
-    void composePiece(const ScreenPiece& piece, const DrawQuad& q, bool mirrored);
-    void drawTriangles(const DrawQuad& q, float sx, float sy, float designH);
     struct BlendChoice {
         int kind;  // how the texture's copies for the states tell blends apart
         int mode;  // the SDL_BlendMode
     };
+    // How a piece of a quad is drawn, whether SDL draws it or the compositor (see the .cpp).
+    struct PieceDrawing;
+    PieceDrawing pieceDrawing(const ScreenPiece& piece, const DrawQuad& q, bool mirrored) const;
+    void drawPiece(const ScreenPiece& piece, const DrawQuad& q, bool mirrored);
+    void copyPiece(const ScreenPiece& piece, const DrawQuad& q, bool mirrored);
+    void composePiece(const ScreenPiece& piece, const DrawQuad& q, bool mirrored);
+    void drawTriangles(const DrawQuad& q, float sx, float sy, float designH);
     BlendChoice blendFor(const DrawQuad& q, bool opaqueCopy) const;
     SDL_Texture* textureFor(const DrawQuad& q, bool opaqueCopy, bool scaled);
     SDL_Color modulationFor(const DrawQuad& q) const;
