@@ -44,8 +44,10 @@ constexpr double kFastestPlayback = 64.0;
 constexpr int kTitleEvery = 10;
 // The largest picture the game decodes (a 2048 x 2048 page), in bytes.
 constexpr int kLargestPictureBytes = 2048 * 2048 * 4;
-// The C library's own threshold, above which a buffer is a mapping of its own.
+// The C library's own thresholds: above the first a buffer is a mapping of its own, above the second the
+// free top of the heap goes back to the system.
 constexpr int kDefaultMmapThreshold = 128 * 1024;
+constexpr int kDefaultTrimThreshold = 128 * 1024;
 constexpr const char* kNoticeCannotSave = "Nothing can be saved: the data folder cannot be written";
 
 // Pictures pass through large buffers while the game starts (decoded pages, then their textures): kept in
@@ -59,6 +61,7 @@ void keepFreedPictureBuffers(bool keep) {
         mallopt(M_TRIM_THRESHOLD, 2 * kLargestPictureBytes);
     } else {
         mallopt(M_MMAP_THRESHOLD, kDefaultMmapThreshold);
+        mallopt(M_TRIM_THRESHOLD, kDefaultTrimThreshold);
         malloc_trim(0);
     }
 #else
