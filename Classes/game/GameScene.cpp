@@ -18,11 +18,11 @@
 #include "engine/input/EventDispatcher.h"
 #include "engine/scene/Stage.h"
 #include "engine/storage/Settings.h"
-#include "game/GameRandom.h"
-#include "game/GameSession.h"
-#include "game/GameUtility.h"
-#include "game/SavedGame.h"
-#include "game/StoredKeys.h"
+#include "model/GameRandom.h"
+#include "model/GameSession.h"
+#include "model/GameUtility.h"
+#include "model/SavedGame.h"
+#include "model/StoredKeys.h"
 #include "player/TorvekManPlayer.h"
 #include "services/BridgeMessages.h"
 #include "services/CallBackNativeAd.h"
@@ -133,7 +133,9 @@ void GameScene::initScene() {
 
     // Every level gets its own utility, even while an earlier level's scene is still fading out.
     GameUtility::clearInstance();
-    level.gameUtility = GameUtility::create(level.boardLayer, this);
+    level.gameUtility = GameUtility::create();
+    bombPools = BombPools::create(*level.gameUtility, level.boardLayer, this);
+    level.bombPools = bombPools.get();
 
     initMainGameBg();
     initMainGameButton();

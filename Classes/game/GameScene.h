@@ -7,6 +7,7 @@
 #include "bombs/BlastHost.h"
 #include "bombs/BlastOutcomes.h"
 #include "bombs/BlastResolver.h"
+#include "bombs/BombPools.h"
 #include "bombs/PowerUps.h"
 #include "controls/PlayerCommands.h"
 #include "enemies/LevelEnemies.h"
@@ -18,10 +19,10 @@
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
-#include "game/GameProgress.h"
-#include "game/GameTypes.h"
-#include "game/LevelFile.h"
-#include "game/LevelState.h"
+#include "model/GameProgress.h"
+#include "model/GameTypes.h"
+#include "model/LevelFile.h"
+#include "model/LevelState.h"
 #include "player/PlayerMovement.h"
 
 class BaseEnemy;
@@ -215,6 +216,7 @@ class GameScene : public engine::Layer, public PlayerCommands, public BlastHost,
     BlastResolver blasts{level, progress, *this};
     PowerUps powerUps{level, progress, *this};
     LevelEnemies levelEnemies{level};
+    engine::RefPtr<BombPools> bombPools;
 
     // ---- the scene's own fields ----
     bool isWaitingAdClose = false;

@@ -1,10 +1,10 @@
 #include <cstdlib>
 #include <vector>
 
-#include "game/GameRandom.h"
 #include "game/GameScene.h"
-#include "game/GameUtility.h"
-#include "game/Titles.h"
+#include "model/GameRandom.h"
+#include "model/GameUtility.h"
+#include "model/Titles.h"
 
 namespace {
 

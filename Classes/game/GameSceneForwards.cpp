@@ -2,7 +2,7 @@
 #include "bombs/Bomb.h"
 #include "controls/MButton.h"
 #include "game/GameScene.h"
-#include "game/SavedGame.h"
+#include "model/SavedGame.h"
 #include "player/TorvekManPlayer.h"
 
 namespace {

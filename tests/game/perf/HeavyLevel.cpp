@@ -11,8 +11,8 @@
 #include "engine/resources/Files.h"
 #include "engine/storage/Settings.h"
 #include "game/GameScene.h"
-#include "game/GameUtility.h"
-#include "game/Titles.h"
+#include "model/GameUtility.h"
+#include "model/Titles.h"
 #include "player/TorvekManPlayer.h"
 #include "support/GameProbe.h"
 

@@ -22,7 +22,7 @@
 #include "engine/formats/Plist.h"
 #include "engine/storage/Settings.h"
 #include "game/GameScene.h"
-#include "game/SavedGame.h"
+#include "model/SavedGame.h"
 #include "support/TempDir.h"
 #include "support/TestApp.h"
 
