@@ -32,8 +32,8 @@ void GameScene::loadGame() {
 void GameScene::initGameLevel() {
     initTilteLayout(levelFile.maxBrickQuantity);
     initDoor();
-    initUility(levelFile.levelUtilityType);
-    initTotalEnemy();
+    powerUps.initUility(levelFile.levelUtilityType);
+    levelEnemies.initTotalEnemy(levelFile.enemyQuantity);
 }
 
 void GameScene::initTilteLayout(int count) {

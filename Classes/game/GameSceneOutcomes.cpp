@@ -49,7 +49,7 @@ void GameScene::handleCompleteLevel() {
         progress.utilityLevelFinished = progress.gameLevel;
         progress.gameLevel += 1;
         progress.countLife = saturatingSum(progress.countLife, 1);
-        saveGame();
+        SavedGame::save(progress);
         saveHighScore();
         audio.stopAllEffects();
         audio.playBackgroundMusic("level-complete.mp3", false);
@@ -63,7 +63,7 @@ void GameScene::handleCompleteLevel() {
         saturatingSum(progress.gameScore, static_cast<int64_t>(progress.countLife) * kBonusPerSpareLife);
     saveHighScore();
     progress.countLife = 0;
-    saveGame();
+    SavedGame::save(progress);
     runAction(engine::Sequence::create(
         {engine::Delay::create(kWinCardDelay), engine::CallFunc::create([this] { winGame(); })}));
     audio.stopAllEffects();

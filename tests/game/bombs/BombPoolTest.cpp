@@ -112,7 +112,7 @@ TEST_F(BombPoolTest, BombCycleAllocatesNothingOnceWarm) {
         ASSERT_NE(enemy, nullptr);
         enemy->setPosition(centre(11, 11));
         scene->addElement(enemy.get());
-        scene->addMoreEnemy(enemy.get());
+        scene->levelEnemies.addMoreEnemy(enemy.get());
         enemy->starting();
         brick(5, 1);
         ASSERT_NE(layAt(1, 1), nullptr);

@@ -50,7 +50,7 @@ class LevelTest : public ::testing::Test {
     }
     // Runs the movement alone for `seconds` in frames of `dt`.
     void move(float seconds, float dt) {
-        for (float t = 0; t < seconds - 1e-4f; t += dt) scene->moveTorvekManPlayer(dt);
+        for (float t = 0; t < seconds - 1e-4f; t += dt) scene->movement.moveTorvekManPlayer(dt);
     }
 
     torvek::test::TestApp app;

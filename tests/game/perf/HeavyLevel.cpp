@@ -157,7 +157,7 @@ void HeavyLevel::layAndTrigger(int bombs) {
 
 void HeavyLevel::addChasers(int count) {
     if (count <= 0) return;
-    scene_->initSpecifiedEnemy(enemyQuorb, count);
+    scene_->levelEnemies.initSpecifiedEnemy(enemyQuorb, count);
     expectedEnemies_ += count;
     placeEnemies();
 }

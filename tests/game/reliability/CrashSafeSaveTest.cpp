@@ -67,7 +67,7 @@ SaveContent contentOf(int64_t n) {
         game->progress.isControlBomb = c.control;
         game->progress.isNonExploding = c.blastProof;
         progress->started.store(n);
-        game->saveGame();
+        SavedGame::save(game->progress);
         progress->done.store(n);
     }
 }
