@@ -12,7 +12,7 @@
 #include "game/GameScene.h"
 #include "game/GameSession.h"
 #include "game/GameUtility.h"
-#include "platform/desktop/TouchTracker.h"
+#include "platform/host/TouchTracker.h"
 #include "services/DownloadLinkImageGame.h"
 #include "support/TempDir.h"
 

@@ -14,9 +14,9 @@ class Stage;
 // Turns SDL's input events into the stage's touches and keys: the left mouse button and touch-screen fingers
 // are touches in design coordinates, keys and gamepad buttons are key codes (pressed and released; key
 // repeats are dropped).
-class DesktopInput {
+class HostInput {
   public:
-    explicit DesktopInput(engine::Stage& stage);
+    explicit HostInput(engine::Stage& stage);
 
     // Handles an input event; true when it was one. Window events are the caller's.
     bool handle(const SDL_Event& event);

@@ -1,13 +1,12 @@
-#include "DesktopDialogs.h"
+#include "HostDialogs.h"
 
-#include "ExternalLinks.h"
 #include "services/BridgeMessages.h"
 
 namespace {
 
-class InWindowDialogs : public DesktopDialogs {
+class InWindowDialogs : public HostDialogs {
   public:
-    explicit InWindowDialogs(bool openLinks) : openLinks_(openLinks) {}
+    explicit InWindowDialogs(LinkOpener openLink) : openLink_(std::move(openLink)) {}
     void askRateGame(std::function<void(RateChoice)> answer) override {
         HostAnswers::askRating(std::move(answer));
     }
@@ -18,20 +17,20 @@ class InWindowDialogs : public DesktopDialogs {
         HostAnswers::playIntermission(std::move(watched));
     }
     void openUrl(const std::string& url) override {
-        if (openLinks_) ExternalLinks::openInBrowser(url);
+        if (openLink_) openLink_(url);
     }
 
   private:
-    bool openLinks_;
+    LinkOpener openLink_;
 };
 
 }  // namespace
 
-std::unique_ptr<DesktopDialogs> DesktopDialogs::inGameWindow(bool openLinks) {
-    return std::make_unique<InWindowDialogs>(openLinks);
+std::unique_ptr<HostDialogs> HostDialogs::inGameWindow(LinkOpener openLink) {
+    return std::make_unique<InWindowDialogs>(std::move(openLink));
 }
 
-const char* DesktopDialogs::answerText(RateChoice choice) {
+const char* HostDialogs::answerText(RateChoice choice) {
     switch (choice) {
         case RateChoice::Rate:
             return bridgeParam::kRateNow;

@@ -9,13 +9,13 @@
 #include "engine/render/Image.h"
 #include "engine/storage/Settings.h"
 #include "game/GameScene.h"
-#include "platform/desktop/DesktopBridgePeer.h"
-#include "platform/desktop/LocalLeaderboard.h"
+#include "platform/host/HostBridgePeer.h"
 #include "platform/host/HostPanel.h"
+#include "platform/host/LocalLeaderboard.h"
 #include "player/TorvekManPlayer.h"
-#include "ui/PlayFeedback.h"
 #include "support/GameProbe.h"
 #include "support/TestApp.h"
+#include "ui/PlayFeedback.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ class HostPanelPictureTest : public ::testing::Test {
   protected:
     HostPanelPictureTest() : app(drawingOptions()) {
         GameScene::isGameOver = false;
-        peer = std::make_unique<DesktopBridgePeer>(app.engine().bridge());
+        peer = std::make_unique<HostBridgePeer>(app.engine().bridge());
         app.engine().bridge().setPeer(peer.get());
     }
     ~HostPanelPictureTest() override { app.engine().bridge().setPeer(&app.bridgePeer()); }
@@ -60,7 +60,7 @@ class HostPanelPictureTest : public ::testing::Test {
     }
 
     torvek::test::TestApp app;
-    std::unique_ptr<DesktopBridgePeer> peer;
+    std::unique_ptr<HostBridgePeer> peer;
 };
 
 TEST_F(HostPanelPictureTest, FocusLeaderboardIntermissionAndPowerUpName) {

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "DesktopDialogs.h"
+#include "HostDialogs.h"
 #include "engine/bridge/Bridge.h"
 
-// The desktop's stand-in for the phone's host on the message bridge. It answers every request in the game's
-// own vocabulary:
+// The desktop's and the browser's stand-in for the phone's host on the message bridge. It answers every
+// request in the game's own vocabulary:
 // - there is no ad network: banners and full-screen loads do nothing, a full-screen show is answered
 //   "isCanShowAdFullScreen" {"isCanShow": "false"} so the game goes on at once, and a rewarded video is a
 //   short intermission in the game window: seen to its end it answers "getRewardFromAd", closed early
@@ -22,11 +22,11 @@
 // - "exitGameNow" ends the app.
 // The rating question and the leaderboard wait until a frame has been drawn after the request, so they open
 // over the screen that asked.
-class DesktopBridgePeer : public engine::BridgePeer {
+class HostBridgePeer : public engine::BridgePeer {
   public:
     struct Services {
-        // The dialogs; null: the game window's own panels.
-        std::unique_ptr<DesktopDialogs> dialogs;
+        // The dialogs; null: the game window's own panels, opening no link.
+        std::unique_ptr<HostDialogs> dialogs;
         // The leaderboard file; "" keeps it in the engine's writable directory.
         std::string leaderboardPath;
         // The game's page; only a plain web address is ever opened.
@@ -35,11 +35,11 @@ class DesktopBridgePeer : public engine::BridgePeer {
         std::function<void()> quit;
     };
 
-    // The build's settings: the game window's panels, the data directory's leaderboard, the configured page
-    // of the game, and the stage's end.
-    explicit DesktopBridgePeer(engine::Bridge& bridge);
-    DesktopBridgePeer(engine::Bridge& bridge, Services services);
-    ~DesktopBridgePeer() override;
+    // The game window's panels opening no link, the data directory's leaderboard, no page to rate, and the
+    // stage's end.
+    explicit HostBridgePeer(engine::Bridge& bridge);
+    HostBridgePeer(engine::Bridge& bridge, Services services);
+    ~HostBridgePeer() override;
 
     void onMethod(const std::string& method, const std::string& paramsJson) override;
 
@@ -48,7 +48,7 @@ class DesktopBridgePeer : public engine::BridgePeer {
     // start of every frame.
     void runPendingDialogs();
 
-    DesktopDialogs& dialogs() { return *services_.dialogs; }
+    HostDialogs& dialogs() { return *services_.dialogs; }
 
   private:
     void submitHighScore(const std::string& paramsJson);
@@ -64,7 +64,7 @@ class DesktopBridgePeer : public engine::BridgePeer {
     bool rateAsked_ = false;
     // The leaderboard waiting to be shown, and the frame count when it was asked for.
     bool leaderboardAsked_ = false;
-    std::vector<DesktopDialogs::LeaderboardRow> leaderboardRows_;
+    std::vector<HostDialogs::LeaderboardRow> leaderboardRows_;
     uint64_t leaderboardAskedAt_ = 0;
     // The frame hook outlives this peer inside the stage; it only acts while this flag is alive.
     std::shared_ptr<bool> alive_;

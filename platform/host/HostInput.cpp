@@ -1,4 +1,4 @@
-#include "DesktopInput.h"
+#include "HostInput.h"
 
 #include <algorithm>
 
@@ -14,16 +14,16 @@ constexpr int kMouseTouchId = 0;
 constexpr int kScriptedTouchId = 1000;
 }  // namespace
 
-DesktopInput::DesktopInput(engine::Stage& stage)
+HostInput::HostInput(engine::Stage& stage)
     : stage_(stage), touches_(stage.getEventDispatcher()), gamepads_([this](KeyCode code, bool pressed) {
           stage_.getEventDispatcher().dispatchKey(code, pressed);
       }) {}
 
-Vec2 DesktopInput::designPoint(float pixelX, float pixelY) const {
+Vec2 HostInput::designPoint(float pixelX, float pixelY) const {
     return stage_.convertToDesign(Vec2(pixelX, pixelY));
 }
 
-int DesktopInput::touchIdFor(SDL_FingerID finger, bool create) {
+int HostInput::touchIdFor(SDL_FingerID finger, bool create) {
     auto it = fingerIds_.find(finger);
     if (it != fingerIds_.end()) return it->second;
     if (!create) return -1;
@@ -34,7 +34,7 @@ int DesktopInput::touchIdFor(SDL_FingerID finger, bool create) {
     return id;
 }
 
-bool DesktopInput::handle(const SDL_Event& event) {
+bool HostInput::handle(const SDL_Event& event) {
     const engine::Size frame = stage_.getFrameSize();
     switch (event.type) {
         case SDL_MOUSEBUTTONDOWN:
@@ -82,12 +82,12 @@ bool DesktopInput::handle(const SDL_Event& event) {
     }
 }
 
-void DesktopInput::tap(const Vec2& design) {
+void HostInput::tap(const Vec2& design) {
     touches_.down(kScriptedTouchId, design);
     touches_.up(kScriptedTouchId, design);
 }
 
-void DesktopInput::releaseAll() {
+void HostInput::releaseAll() {
     touches_.cancelAll();
     fingerIds_.clear();
     gamepads_.releaseAll();

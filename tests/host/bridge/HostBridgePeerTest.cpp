@@ -9,32 +9,32 @@
 #include "engine/resources/Files.h"
 #include "engine/scene/Stage.h"
 #include "engine/storage/Settings.h"
-#include "platform/desktop/DesktopBridgePeer.h"
-#include "platform/desktop/LocalLeaderboard.h"
-#include "platform/desktop/ScriptedDesktopDialogs.h"
 #include "platform/host/HostAnswers.h"
+#include "platform/host/HostBridgePeer.h"
+#include "platform/host/LocalLeaderboard.h"
+#include "platform/host/ScriptedHostDialogs.h"
 #include "support/TestApp.h"
 #include "ui/MenuScene.h"
 #include "ui/PopupGame.h"
 
 namespace {
 
-using RateChoice = DesktopDialogs::RateChoice;
+using RateChoice = HostDialogs::RateChoice;
 constexpr const char* kRatePage = "https://torvek.example/rate";
 
 // The headless app with the desktop's answers on the bridge in place of the test's scripted host.
-class DesktopBridgePeerTest : public ::testing::Test {
+class HostBridgePeerTest : public ::testing::Test {
   protected:
-    DesktopBridgePeerTest() {
-        DesktopBridgePeer::Services services;
-        auto dialogs = std::make_unique<ScriptedDesktopDialogs>();
+    HostBridgePeerTest() {
+        HostBridgePeer::Services services;
+        auto dialogs = std::make_unique<ScriptedHostDialogs>();
         scripted = dialogs.get();
         services.dialogs = std::move(dialogs);
         services.rateUrl = kRatePage;
-        peer = std::make_unique<DesktopBridgePeer>(bridge(), std::move(services));
+        peer = std::make_unique<HostBridgePeer>(bridge(), std::move(services));
         bridge().setPeer(peer.get());
     }
-    ~DesktopBridgePeerTest() override { bridge().setPeer(&app.bridgePeer()); }
+    ~HostBridgePeerTest() override { bridge().setPeer(&app.bridgePeer()); }
 
     engine::Bridge& bridge() { return app.engine().bridge(); }
     engine::Settings& store() { return app.engine().settings(); }
@@ -43,9 +43,7 @@ class DesktopBridgePeerTest : public ::testing::Test {
         store().flush();
     }
     // Opens the app on its menu.
-    void launchMenu() {
-        app.launch();
-    }
+    void launchMenu() { app.launch(); }
     PopupGame* menuPopup() {
         engine::Scene* scene = app.stage().getRunningScene();
         if (!scene || scene->getChildren().empty()) return nullptr;
@@ -59,8 +57,8 @@ class DesktopBridgePeerTest : public ::testing::Test {
     }
 
     torvek::test::TestApp app;
-    ScriptedDesktopDialogs* scripted = nullptr;
-    std::unique_ptr<DesktopBridgePeer> peer;
+    ScriptedHostDialogs* scripted = nullptr;
+    std::unique_ptr<HostBridgePeer> peer;
 };
 
 struct AdCase {
@@ -74,7 +72,7 @@ void PrintTo(const AdCase& c, std::ostream* os) {
     *os << c.method;
 }
 
-class DesktopAdTest : public DesktopBridgePeerTest, public ::testing::WithParamInterface<AdCase> {};
+class DesktopAdTest : public HostBridgePeerTest, public ::testing::WithParamInterface<AdCase> {};
 
 // No ad network: only the two requests the game waits on are answered, so play goes on at once.
 TEST_P(DesktopAdTest, AnswersOnlyWhatTheGameWaitsFor) {
@@ -133,7 +131,7 @@ void PrintTo(const RateCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class DesktopRateTest : public DesktopBridgePeerTest, public ::testing::WithParamInterface<RateCase> {};
+class DesktopRateTest : public HostBridgePeerTest, public ::testing::WithParamInterface<RateCase> {};
 
 TEST_P(DesktopRateTest, TheRatingQuestionAnswersTheMenu) {
     const RateCase& c = GetParam();
@@ -158,24 +156,24 @@ INSTANTIATE_TEST_SUITE_P(Choices, DesktopRateTest,
                                            RateCase{"Cancel", RateChoice::Cancel, 6, 8, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(DesktopBridgePeerTest, RateButtonOpensTheGamesPage) {
+TEST_F(HostBridgePeerTest, RateButtonOpensTheGamesPage) {
     launchMenu();
     app.tap(engine::Vec2(110, 440));
     EXPECT_EQ(scripted->openedUrls(), std::vector<std::string>{kRatePage});
 }
 
-TEST_F(DesktopBridgePeerTest, RatePageThatIsNoWebAddressIsNeverOpened) {
-    DesktopBridgePeer::Services services;
-    auto dialogs = std::make_unique<ScriptedDesktopDialogs>();
-    ScriptedDesktopDialogs* seen = dialogs.get();
+TEST_F(HostBridgePeerTest, RatePageThatIsNoWebAddressIsNeverOpened) {
+    HostBridgePeer::Services services;
+    auto dialogs = std::make_unique<ScriptedHostDialogs>();
+    ScriptedHostDialogs* seen = dialogs.get();
     services.dialogs = std::move(dialogs);
     services.rateUrl = "file:///etc/passwd";
-    DesktopBridgePeer other(bridge(), std::move(services));
+    HostBridgePeer other(bridge(), std::move(services));
     other.onMethod("rateGame", "{}");
     EXPECT_TRUE(seen->openedUrls().empty());
 }
 
-TEST_F(DesktopBridgePeerTest, HighScoresGoToTheLocalLeaderboardAndAreShown) {
+TEST_F(HostBridgePeerTest, HighScoresGoToTheLocalLeaderboardAndAreShown) {
     launchMenu();
     app.tap(engine::Vec2(45, 440));
     app.step();
@@ -190,7 +188,7 @@ TEST_F(DesktopBridgePeerTest, HighScoresGoToTheLocalLeaderboardAndAreShown) {
     app.tap(engine::Vec2(45, 440));
     app.step(2);
     ASSERT_EQ(scripted->leaderboards().size(), 2u);
-    const std::vector<DesktopDialogs::LeaderboardRow>& rows = scripted->leaderboards()[1];
+    const std::vector<HostDialogs::LeaderboardRow>& rows = scripted->leaderboards()[1];
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].score, 15300);
     EXPECT_EQ(rows[0].level, 9);
@@ -208,7 +206,7 @@ void PrintTo(const LinkCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class DesktopLinkTest : public DesktopBridgePeerTest, public ::testing::WithParamInterface<LinkCase> {};
+class DesktopLinkTest : public HostBridgePeerTest, public ::testing::WithParamInterface<LinkCase> {};
 
 TEST_P(DesktopLinkTest, MoreGameOpensOnlyPlainWebAddresses) {
     const LinkCase& c = GetParam();
@@ -255,12 +253,12 @@ INSTANTIATE_TEST_SUITE_P(
                       LinkCase{"NulInside", std::string("https://games.example/\0x", 24), false}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(DesktopBridgePeerTest, MoreGameDropsTheLineEndOfTheDownloadedLink) {
+TEST_F(HostBridgePeerTest, MoreGameDropsTheLineEndOfTheDownloadedLink) {
     bridge().send("moreGame", {{"IdMoreGame", "https://games.example/torvek\r\n"}});
     EXPECT_EQ(scripted->openedUrls(), std::vector<std::string>{"https://games.example/torvek"});
 }
 
-TEST_F(DesktopBridgePeerTest, MoreGameWithoutItsEntryOrWithBadJsonOpensNothing) {
+TEST_F(HostBridgePeerTest, MoreGameWithoutItsEntryOrWithBadJsonOpensNothing) {
     peer->onMethod("moreGame", "{}");
     peer->onMethod("moreGame", "not json");
     peer->onMethod("moreGame", R"(["https://games.example/"])");
@@ -268,7 +266,7 @@ TEST_F(DesktopBridgePeerTest, MoreGameWithoutItsEntryOrWithBadJsonOpensNothing) 
     EXPECT_TRUE(scripted->openedUrls().empty());
 }
 
-TEST_F(DesktopBridgePeerTest, ExitDialogYesEndsTheApp) {
+TEST_F(HostBridgePeerTest, ExitDialogYesEndsTheApp) {
     launchMenu();
     app.key(engine::KeyCode::Back);
     app.stepSeconds(0.65f);
@@ -278,9 +276,9 @@ TEST_F(DesktopBridgePeerTest, ExitDialogYesEndsTheApp) {
 }
 
 // Without scripted dialogs the answers are panels in the game window over the running screen.
-TEST_F(DesktopBridgePeerTest, TheIntermissionRewardsOnlyWhenSeenToItsEnd) {
+TEST_F(HostBridgePeerTest, TheIntermissionRewardsOnlyWhenSeenToItsEnd) {
     launchMenu();
-    DesktopBridgePeer inWindow(bridge());
+    HostBridgePeer inWindow(bridge());
     bridge().setPeer(&inWindow);
     std::vector<std::string> rewards;
     bridge().registerCallback(

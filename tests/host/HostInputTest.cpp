@@ -2,17 +2,17 @@
 
 #include "engine/input/EventDispatcher.h"
 #include "engine/scene/Stage.h"
-#include "platform/desktop/DesktopInput.h"
-#include "platform/desktop/GamepadInput.h"
+#include "platform/host/GamepadInput.h"
+#include "platform/host/HostInput.h"
 
 using engine::KeyCode;
 using engine::Vec2;
 
 namespace {
 
-class DesktopInputTest : public ::testing::Test {
+class HostInputTest : public ::testing::Test {
   protected:
-    DesktopInputTest() : input(stage) {
+    HostInputTest() : input(stage) {
         stage.setFrameSize(engine::Size(1200, 720));
         touches = engine::TouchOneByOneListener::create();
         touches->onTouchBegan = [this](engine::Touch* t) {
@@ -77,14 +77,14 @@ class DesktopInputTest : public ::testing::Test {
 
     std::vector<std::string> log;  // outlives the stage
     engine::Stage stage;
-    DesktopInput input;
+    HostInput input;
     engine::RefPtr<engine::TouchOneByOneListener> touches;
     engine::RefPtr<engine::KeyListener> keys;
 };
 
 using Log = std::vector<std::string>;
 
-TEST_F(DesktopInputTest, MouseAndFingersBecomeTouchesInDesignPoints) {
+TEST_F(HostInputTest, MouseAndFingersBecomeTouchesInDesignPoints) {
     // A 1200 x 720 window: pixels scale by 2/3, and y turns upwards.
     input.handle(mouseButton(SDL_MOUSEBUTTONDOWN, 600, 360));
     input.handle(mouseMotion(1200, 0));
@@ -113,7 +113,7 @@ TEST_F(DesktopInputTest, MouseAndFingersBecomeTouchesInDesignPoints) {
     EXPECT_EQ(take(), (Log{"began 1000@400,275", "ended 1000@400,275"}));
 }
 
-TEST_F(DesktopInputTest, KeysArePressedAndReleasedOnceAndRepeatsAreDropped) {
+TEST_F(HostInputTest, KeysArePressedAndReleasedOnceAndRepeatsAreDropped) {
     const std::string back = std::to_string(static_cast<int>(KeyCode::Back));
     const std::string space = std::to_string(static_cast<int>(KeyCode::Space));
     input.handle(key(SDL_KEYDOWN, SDLK_ESCAPE));

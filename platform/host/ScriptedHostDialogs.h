@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "DesktopDialogs.h"
+#include "HostDialogs.h"
 
 // Dialogs answered by script (tests): the rating question takes the next queued answer (Remind when none
 // is queued), the intermission is watched to its end unless told otherwise, the leaderboards shown and the
 // links opened are recorded.
-class ScriptedDesktopDialogs : public DesktopDialogs {
+class ScriptedHostDialogs : public HostDialogs {
   public:
     void queueRateAnswer(RateChoice choice) { answers_.push_back(choice); }
     void setIntermissionWatched(bool watched) { watchIntermission_ = watched; }

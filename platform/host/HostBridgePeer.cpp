@@ -1,4 +1,4 @@
-#include "DesktopBridgePeer.h"
+#include "HostBridgePeer.h"
 
 #include "ExternalLinks.h"
 #include "LocalLeaderboard.h"
@@ -6,10 +6,6 @@
 #include "engine/resources/Files.h"
 #include "engine/scene/Stage.h"
 #include "services/BridgeMessages.h"
-
-#ifndef TORVEK_RATE_URL
-#define TORVEK_RATE_URL ""
-#endif
 
 namespace {
 
@@ -23,19 +19,13 @@ bool isDue(uint64_t askedAt) {
     return frameCount() >= askedAt + 2;
 }
 
-DesktopBridgePeer::Services buildServices() {
-    DesktopBridgePeer::Services services;
-    services.rateUrl = TORVEK_RATE_URL;
-    return services;
-}
-
 }  // namespace
 
-DesktopBridgePeer::DesktopBridgePeer(engine::Bridge& bridge) : DesktopBridgePeer(bridge, buildServices()) {}
+HostBridgePeer::HostBridgePeer(engine::Bridge& bridge) : HostBridgePeer(bridge, Services()) {}
 
-DesktopBridgePeer::DesktopBridgePeer(engine::Bridge& bridge, Services services)
+HostBridgePeer::HostBridgePeer(engine::Bridge& bridge, Services services)
     : bridge_(bridge), services_(std::move(services)), alive_(std::make_shared<bool>(true)) {
-    if (!services_.dialogs) services_.dialogs = DesktopDialogs::inGameWindow();
+    if (!services_.dialogs) services_.dialogs = HostDialogs::inGameWindow();
     if (!services_.quit) {
         services_.quit = [] {
             if (engine::Engine::isInstalled()) engine::Engine::get().stage().end();
@@ -49,11 +39,12 @@ DesktopBridgePeer::DesktopBridgePeer(engine::Bridge& bridge, Services services)
     }
 }
 
-DesktopBridgePeer::~DesktopBridgePeer() = default;
+HostBridgePeer::~HostBridgePeer() = default;
 
-void DesktopBridgePeer::onMethod(const std::string& method, const std::string& paramsJson) {
+void HostBridgePeer::onMethod(const std::string& method, const std::string& paramsJson) {
     if (method == bridgeMethod::kShowAdFullScreen) {
-        bridge_.call(bridgeCallback::kIsCanShowAdFullScreen, engine::Bridge::toJson({{bridgeParam::kIsCanShow, bridgeParam::kFalse}}));
+        bridge_.call(bridgeCallback::kIsCanShowAdFullScreen,
+                     engine::Bridge::toJson({{bridgeParam::kIsCanShow, bridgeParam::kFalse}}));
     } else if (method == bridgeMethod::kShowRewardedVideoAd) {
         std::weak_ptr<bool> alive = alive_;
         services_.dialogs->playIntermission([this, alive] {
@@ -73,7 +64,7 @@ void DesktopBridgePeer::onMethod(const std::string& method, const std::string& p
     }
 }
 
-void DesktopBridgePeer::runPendingDialogs() {
+void HostBridgePeer::runPendingDialogs() {
     if (rateAsked_ && isDue(rateAskedAt_)) {
         rateAsked_ = false;
         askRateGame();
@@ -84,21 +75,21 @@ void DesktopBridgePeer::runPendingDialogs() {
     }
 }
 
-void DesktopBridgePeer::askRateGame() {
+void HostBridgePeer::askRateGame() {
     std::weak_ptr<bool> alive = alive_;
-    services_.dialogs->askRateGame([this, alive](DesktopDialogs::RateChoice choice) {
+    services_.dialogs->askRateGame([this, alive](HostDialogs::RateChoice choice) {
         if (!alive.lock()) return;
-        if (choice == DesktopDialogs::RateChoice::Rate) openRatePage();
+        if (choice == HostDialogs::RateChoice::Rate) openRatePage();
         bridge_.call(bridgeCallback::kCallBackRequestGame,
-                     engine::Bridge::toJson({{bridgeParam::kCallbackRate, DesktopDialogs::answerText(choice)}}));
+                     engine::Bridge::toJson({{bridgeParam::kCallbackRate, HostDialogs::answerText(choice)}}));
     });
 }
 
-void DesktopBridgePeer::openRatePage() {
+void HostBridgePeer::openRatePage() {
     if (ExternalLinks::isOpenableUrl(services_.rateUrl)) services_.dialogs->openUrl(services_.rateUrl);
 }
 
-void DesktopBridgePeer::submitHighScore(const std::string& paramsJson) {
+void HostBridgePeer::submitHighScore(const std::string& paramsJson) {
     const engine::Bridge::Params params = engine::Bridge::paramsFromJson(paramsJson);
     auto entry = [&params](const char* key) {
         const auto it = params.find(key);
@@ -113,7 +104,7 @@ void DesktopBridgePeer::submitHighScore(const std::string& paramsJson) {
     leaderboardAskedAt_ = frameCount();
 }
 
-void DesktopBridgePeer::openLink(const std::string& paramsJson) {
+void HostBridgePeer::openLink(const std::string& paramsJson) {
     const engine::Bridge::Params params = engine::Bridge::paramsFromJson(paramsJson);
     const auto it = params.find(bridgeParam::kIdMoreGame);
     if (it == params.end()) return;
@@ -123,7 +114,7 @@ void DesktopBridgePeer::openLink(const std::string& paramsJson) {
     if (ExternalLinks::isOpenableUrl(link)) services_.dialogs->openUrl(link);
 }
 
-std::string DesktopBridgePeer::leaderboardPath() const {
+std::string HostBridgePeer::leaderboardPath() const {
     if (!services_.leaderboardPath.empty()) return services_.leaderboardPath;
     std::string dir;
     if (engine::Engine::isInstalled()) dir = engine::Engine::get().files().getWritablePath();

@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/desktop/LocalLeaderboard.h"
+#include "platform/host/LocalLeaderboard.h"
 #include "support/TempDir.h"
 
 namespace {

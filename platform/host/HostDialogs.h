@@ -7,14 +7,14 @@
 
 #include "platform/host/HostAnswers.h"
 
-// What the desktop shows the player for the native side's requests: the rating question, the leaderboard
+// What the host shows the player for the native side's requests: the rating question, the leaderboard
 // and the rewarded intermission (inside the game window), and the browser. Tests use scripted answers.
-class DesktopDialogs {
+class HostDialogs {
   public:
     using RateChoice = HostAnswers::RateChoice;
     using LeaderboardRow = HostAnswers::LeaderboardRow;
 
-    virtual ~DesktopDialogs() = default;
+    virtual ~HostDialogs() = default;
 
     // Asks whether the player wants to rate the game now, later or never; `answer` gets the choice once,
     // when the player has chosen.
@@ -26,9 +26,11 @@ class DesktopDialogs {
     // Opens an address in the browser. Callers pass only addresses ExternalLinks::isOpenableUrl accepts.
     virtual void openUrl(const std::string& url) = 0;
 
-    // The game window's own panels, and the browser for links unless `openLinks` is false (a replay shows
-    // the panels as they were, and opens nothing).
-    static std::unique_ptr<DesktopDialogs> inGameWindow(bool openLinks = true);
+    // Hands an openable address to the host's browser.
+    using LinkOpener = std::function<void(const std::string& url)>;
+    // The game window's own panels; links go to `openLink`, or nowhere when it is null (a replay shows the
+    // panels as they were, and opens nothing).
+    static std::unique_ptr<HostDialogs> inGameWindow(LinkOpener openLink = nullptr);
     // The answer's word on the bridge: "rate", "remind" or "cancel".
     static const char* answerText(RateChoice choice);
 };

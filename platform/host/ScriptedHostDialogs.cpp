@@ -1,6 +1,6 @@
-#include "ScriptedDesktopDialogs.h"
+#include "ScriptedHostDialogs.h"
 
-void ScriptedDesktopDialogs::askRateGame(std::function<void(RateChoice)> answer) {
+void ScriptedHostDialogs::askRateGame(std::function<void(RateChoice)> answer) {
     ++questions_;
     RateChoice choice = RateChoice::Remind;
     if (!answers_.empty()) {
@@ -10,7 +10,7 @@ void ScriptedDesktopDialogs::askRateGame(std::function<void(RateChoice)> answer)
     if (answer) answer(choice);
 }
 
-void ScriptedDesktopDialogs::playIntermission(std::function<void()> watched) {
+void ScriptedHostDialogs::playIntermission(std::function<void()> watched) {
     ++intermissions_;
     if (watchIntermission_ && watched) watched();
 }

@@ -10,15 +10,15 @@
 #include <thread>
 #include <vector>
 
-#include "platform/desktop/ExternalLinks.h"
+#include "platform/desktop/DesktopBrowser.h"
 #include "support/TempDir.h"
 
 namespace {
 
 // A stand-in opener first in PATH that writes down how many arguments it got and the first one.
-class ExternalLinksTest : public ::testing::Test {
+class DesktopBrowserTest : public ::testing::Test {
   protected:
-    ExternalLinksTest() {
+    DesktopBrowserTest() {
         out = dir + "/opened.txt";
         const std::string opener = dir + "/xdg-open";
         std::ofstream(opener) << "#!/bin/sh\nprintf '%s\\n%s' \"$#\" \"$1\" > \"$TORVEK_TEST_OPENED.tmp\"\n"
@@ -29,7 +29,7 @@ class ExternalLinksTest : public ::testing::Test {
         setenv("PATH", (dir + ":" + oldPath).c_str(), 1);
         setenv("TORVEK_TEST_OPENED", out.c_str(), 1);
     }
-    ~ExternalLinksTest() override {
+    ~DesktopBrowserTest() override {
         setenv("PATH", oldPath.c_str(), 1);
         unsetenv("TORVEK_TEST_OPENED");
     }
@@ -50,48 +50,39 @@ class ExternalLinksTest : public ::testing::Test {
     std::string oldPath;
 };
 
-TEST_F(ExternalLinksTest, TheAddressReachesTheOpenerAsOneArgumentUntouchedByAnyShell) {
+TEST_F(DesktopBrowserTest, TheAddressReachesTheOpenerAsOneArgumentUntouchedByAnyShell) {
     ASSERT_FALSE(dir.empty());
     const std::string url = "https://games.example/a;touch," + dir + "/pwned&x=(y)*!";
-    EXPECT_TRUE(ExternalLinks::openInBrowser(url));
+    EXPECT_TRUE(DesktopBrowser::openUrl(url));
     EXPECT_EQ(opened(), "1\n" + url);
     EXPECT_FALSE(std::filesystem::exists(dir + "/pwned"));
 }
 
-TEST_F(ExternalLinksTest, ARefusedAddressStartsNothing) {
+TEST_F(DesktopBrowserTest, ARefusedAddressStartsNothing) {
     for (const std::string& url : std::vector<std::string>{
              "", "ftp://games.example/", "https://games.example/\n", "-v", "http:games.example",
              "https://games.example/a b;touch${IFS}" + dir + "/pwned'$(id)'`id`|y"}) {
-        EXPECT_FALSE(ExternalLinks::openInBrowser(url)) << url;
+        EXPECT_FALSE(DesktopBrowser::openUrl(url)) << url;
     }
     EXPECT_EQ(opened(std::chrono::milliseconds(200)), "");
     EXPECT_FALSE(std::filesystem::exists(dir + "/pwned"));
 }
 
-TEST(ExternalLinksAddressTest, BytesThatAreNoUtf8AreRefused) {
-    // The bridge turns such bytes into replacement characters; a caller that does not is still covered.
-    for (const char* url :
-         {"https://games.example/\xff", "https://games.example/\xc0\xaf", "https://games.example/\xe2\x80",
-          "https://games.example/\xed\xa0\x80", "https://games.example/\xf4\x90\x80\x80"})
-        EXPECT_FALSE(ExternalLinks::isOpenableUrl(url)) << url;
-    EXPECT_TRUE(ExternalLinks::isOpenableUrl("https://games.example/\xf0\x9f\x92\xa3"));
-}
-
-TEST_F(ExternalLinksTest, AnOpenerInTheCurrentDirectoryIsNeverRun) {
+TEST_F(DesktopBrowserTest, AnOpenerInTheCurrentDirectoryIsNeverRun) {
     // Empty and relative entries of PATH both name the current directory; only the opener there exists.
     const std::string previousDirectory = std::filesystem::current_path().string();
     std::filesystem::current_path(dir);
     for (const char* path : {":/nonexistent-torvek-dir", ".", "./", "/nonexistent-torvek-dir::"}) {
         setenv("PATH", path, 1);
-        EXPECT_FALSE(ExternalLinks::openInBrowser("https://games.example/")) << "PATH=" << path;
+        EXPECT_FALSE(DesktopBrowser::openUrl("https://games.example/")) << "PATH=" << path;
     }
     std::filesystem::current_path(previousDirectory);
     EXPECT_EQ(opened(std::chrono::milliseconds(200)), "");
 }
 
-TEST_F(ExternalLinksTest, WithoutAnOpenerInPathNothingStarts) {
+TEST_F(DesktopBrowserTest, WithoutAnOpenerInPathNothingStarts) {
     setenv("PATH", "/nonexistent-torvek-dir", 1);
-    EXPECT_FALSE(ExternalLinks::openInBrowser("https://games.example/"));
+    EXPECT_FALSE(DesktopBrowser::openUrl("https://games.example/"));
 }
 
 }  // namespace
