@@ -16,7 +16,7 @@
 #include "DesktopWindow.h"
 #include "ResourceDirectory.h"
 #include "engine/Engine.h"
-#include "engine/audio/SoundModule.h"
+#include "engine/audio/module/SoundModule.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/replay/ReplayPlayer.h"

@@ -7,7 +7,7 @@
 #include <cstdio>
 
 #include "engine/Engine.h"
-#include "engine/audio/SdlAudio.h"
+#include "engine/audio/mixer/SdlAudio.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/scene/Stage.h"
 #include "platform/host/ExternalLinks.h"

@@ -1,4 +1,4 @@
-#include "engine/resources/Module.h"
+#include "engine/resources/module/Module.h"
 
 #include <dlfcn.h>
 #include <sys/stat.h>

@@ -1,8 +1,10 @@
+// The desktop's HTTP client: one worker thread moves every transfer on through the network module's
+// transport (libcurl), loaded with the first request; answers are handed to the game thread by the
+// deliveries.
 #include "engine/net/HttpClient.h"
 
 #include <algorithm>
 #include <atomic>
-#include <cctype>
 #include <condition_variable>
 #include <cstdio>
 #include <mutex>
@@ -11,8 +13,9 @@
 #include <unordered_set>
 #include <vector>
 
-#include "engine/net/HttpTransport.h"
-#include "engine/resources/Module.h"
+#include "engine/net/HttpDeliveries.h"
+#include "engine/net/worker/HttpTransport.h"
+#include "engine/resources/module/Module.h"
 
 namespace engine {
 
@@ -20,48 +23,36 @@ namespace {
 
 constexpr int kPollMs = 100;
 
-bool hasWebScheme(const std::string& url) {
-    auto startsWith = [&](const char* prefix) {
-        size_t n = std::char_traits<char>::length(prefix);
-        if (url.size() <= n) return false;
-        for (size_t i = 0; i < n; ++i)
-            if (std::tolower(static_cast<unsigned char>(url[i])) != prefix[i]) return false;
-        return true;
-    };
-    return startsWith("http://") || startsWith("https://");
-}
-
 }  // namespace
 
 struct HttpClient::Impl {
     // One request as the worker sees it.
     struct Transfer {
         uint64_t id = 0;
-        HttpRequest request;  // without its callback, which stays on the game thread
+        HttpRequest request;  // without its callback, which stays with the deliveries
     };
 
-    mutable std::mutex mutex;
+    HttpDeliveries deliveries;
+
+    // Taken before the deliveries' own lock whenever both are held.
+    std::mutex mutex;
     std::condition_variable wake;
     std::thread worker;
     std::atomic<bool> stopping{false};
-    uint64_t nextId = 1;
-    bool offline = false;
-    Observer* observer = nullptr;  // game thread only
 
     // Guarded by mutex.
     std::vector<std::unique_ptr<Transfer>> incoming;
+    // Dropped requests the worker may still be fetching.
     std::unordered_set<uint64_t> cancelled;
-    std::vector<std::pair<uint64_t, HttpResponse>> finished;
-    std::unordered_map<uint64_t, std::function<void(const HttpResponse&)>> callbacks;
     // Made and destroyed by the worker; woken by other threads under the mutex.
     HttpTransport* transport = nullptr;
+    // Game thread only, under the mutex: the ids cancelAll() finds still running.
+    std::vector<uint64_t> running;
 
     // Worker thread only.
     std::unordered_map<uint64_t, std::unique_ptr<Transfer>> active;
     std::string noNetwork;  // why the network module could not be loaded
     std::vector<HttpTransport::Finished> ended;
-    // Game thread only: the batch being delivered, kept to reuse its storage.
-    std::vector<std::pair<uint64_t, HttpResponse>> delivering;
 
     void startWorkerLocked() {
         if (worker.joinable()) return;
@@ -74,6 +65,17 @@ struct HttpClient::Impl {
         if (transport) transport->wakeUp();
     }
 
+    // With the mutex held: the request is out of the client's hands; stop fetching it.
+    void abandonLocked(uint64_t id) {
+        auto queued =
+            std::find_if(incoming.begin(), incoming.end(), [&](const auto& t) { return t->id == id; });
+        if (queued != incoming.end()) {
+            incoming.erase(queued);
+            return;
+        }
+        cancelled.insert(id);
+    }
+
     // The network module, loaded with the first request; without it every request fails, said once.
     std::unique_ptr<HttpTransport> openTransport() {
         auto open = reinterpret_cast<NetworkModuleOpen>(
@@ -84,19 +86,9 @@ struct HttpClient::Impl {
         return made;
     }
 
-    // What the game thread receives: a picture asked for is decoded here rather than in a frame.
-    static HttpResponse answerOf(const HttpRequest& request, HttpResponse resp) {
-        if (!resp.succeeded || request.decodeImageMaxPixels == 0) return resp;
-        resp.succeeded =
-            Image::decode(resp.body.data(), resp.body.size(), resp.image, request.decodeImageMaxPixels);
-        if (!resp.succeeded) resp.error = "not a picture that can be decoded";
-        std::string().swap(resp.body);
-        return resp;
-    }
-
     void finish(uint64_t id, HttpResponse resp) {
         std::lock_guard<std::mutex> lock(mutex);
-        if (!cancelled.erase(id)) finished.emplace_back(id, std::move(resp));
+        if (!cancelled.erase(id)) deliveries.post(id, std::move(resp));
     }
 
     void run() {
@@ -137,7 +129,8 @@ struct HttpClient::Impl {
             for (HttpTransport::Finished& f : ended) {
                 auto it = active.find(f.id);
                 if (it == active.end()) continue;
-                HttpResponse resp = answerOf(it->second->request, std::move(f.response));
+                HttpResponse resp = HttpDeliveries::decodeAnswer(it->second->request.decodeImageMaxPixels,
+                                                                 std::move(f.response));
                 active.erase(it);
                 finish(f.id, std::move(resp));
             }
@@ -157,10 +150,6 @@ HttpClient::~HttpClient() {
     {
         std::lock_guard<std::mutex> lock(impl_->mutex);
         impl_->stopping = true;
-        impl_->callbacks.clear();
-    }
-    {
-        std::lock_guard<std::mutex> lock(impl_->mutex);
         impl_->wakeWorker();
     }
     if (impl_->worker.joinable()) impl_->worker.join();
@@ -168,16 +157,8 @@ HttpClient::~HttpClient() {
 
 uint64_t HttpClient::get(HttpRequest request) {
     std::lock_guard<std::mutex> lock(impl_->mutex);
-    uint64_t id = impl_->nextId++;
-    impl_->callbacks.emplace(id, std::move(request.onResponse));
-    request.onResponse = nullptr;
-    if (impl_->offline) return id;
-    if (!hasWebScheme(request.url)) {
-        HttpResponse resp;
-        resp.error = "only http and https addresses are fetched";
-        impl_->finished.emplace_back(id, std::move(resp));
-        return id;
-    }
+    uint64_t id = 0;
+    if (!impl_->deliveries.enlist(request, id)) return id;
     auto t = std::make_unique<Impl::Transfer>();
     t->id = id;
     t->request = std::move(request);
@@ -189,79 +170,37 @@ uint64_t HttpClient::get(HttpRequest request) {
 
 void HttpClient::cancel(uint64_t id) {
     std::lock_guard<std::mutex> lock(impl_->mutex);
-    if (impl_->callbacks.erase(id) == 0) return;
-    auto& in = impl_->incoming;
-    auto queued = std::find_if(in.begin(), in.end(), [&](const auto& t) { return t->id == id; });
-    if (queued != in.end()) {
-        in.erase(queued);
-        return;
-    }
-    auto& fin = impl_->finished;
-    auto done = std::find_if(fin.begin(), fin.end(), [&](const auto& f) { return f.first == id; });
-    if (done != fin.end()) {
-        fin.erase(done);
-        return;
-    }
-    impl_->cancelled.insert(id);
+    if (impl_->deliveries.drop(id) != HttpDeliveries::Dropped::Running) return;
+    impl_->abandonLocked(id);
     impl_->wakeWorker();
 }
 
 void HttpClient::cancelAll() {
     std::lock_guard<std::mutex> lock(impl_->mutex);
-    for (auto& entry : impl_->callbacks) {
-        const uint64_t id = entry.first;
-        bool waiting = std::any_of(impl_->incoming.begin(), impl_->incoming.end(),
-                                   [&](const auto& t) { return t->id == id; }) ||
-                       std::any_of(impl_->finished.begin(), impl_->finished.end(),
-                                   [&](const auto& f) { return f.first == id; });
-        if (!waiting) impl_->cancelled.insert(id);
-    }
-    impl_->callbacks.clear();
-    impl_->incoming.clear();
-    impl_->finished.clear();
+    impl_->running.clear();
+    impl_->deliveries.dropAll(impl_->running);
+    for (uint64_t id : impl_->running) impl_->abandonLocked(id);
     impl_->wakeWorker();
 }
 
 void HttpClient::deliverResponses() {
-    auto& batch = impl_->delivering;
-    {
-        std::lock_guard<std::mutex> lock(impl_->mutex);
-        if (impl_->finished.empty()) return;
-        batch.swap(impl_->finished);
-    }
-    for (auto& [id, resp] : batch) {
-        std::function<void(const HttpResponse&)> cb;
-        {
-            // Looked up one at a time: an earlier callback of this batch may have cancelled this request.
-            std::lock_guard<std::mutex> lock(impl_->mutex);
-            auto it = impl_->callbacks.find(id);
-            if (it == impl_->callbacks.end()) continue;
-            cb = std::move(it->second);
-            impl_->callbacks.erase(it);
-        }
-        if (impl_->observer) impl_->observer->onResponseDelivered(id, resp);
-        if (cb) cb(resp);
-    }
-    batch.clear();
+    impl_->deliveries.deliver();
 }
 
 void HttpClient::setObserver(Observer* observer) {
-    impl_->observer = observer;
+    impl_->deliveries.setObserver(observer);
 }
 
 void HttpClient::setOffline(bool offline) {
-    std::lock_guard<std::mutex> lock(impl_->mutex);
-    impl_->offline = offline;
+    impl_->deliveries.setOffline(offline);
 }
 
 void HttpClient::inject(uint64_t id, HttpResponse response) {
-    std::lock_guard<std::mutex> lock(impl_->mutex);
-    impl_->finished.emplace_back(id, std::move(response));
+    impl_->deliveries.post(id, std::move(response));
 }
 
 size_t HttpClient::pendingCount() const {
-    std::lock_guard<std::mutex> lock(impl_->mutex);
-    return impl_->callbacks.size();
+    return impl_->deliveries.pendingCount();
 }
 
 }  // namespace engine

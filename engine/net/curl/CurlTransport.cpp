@@ -8,7 +8,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "engine/net/HttpTransport.h"
+#include "engine/net/worker/HttpTransport.h"
 
 namespace engine {
 

@@ -1,11 +1,11 @@
-#include "engine/audio/SoundModule.h"
+#include "engine/audio/module/SoundModule.h"
 
 #include <SDL.h>
 
 #include <cstdio>
 
 #include "engine/audio/RecordingAudio.h"
-#include "engine/resources/Module.h"
+#include "engine/resources/module/Module.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "engine/audio/SdlAudio.h"
+#include "engine/audio/mixer/SdlAudio.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
