@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Builds and runs the whole test suite twice: a normal build (build/) and one under AddressSanitizer and
-# UndefinedBehaviorSanitizer with leak checking (build-asan/), builds the Debian package from the normal
-# build and checks it, builds the web version (build-web/) and plays it by touch in headless Chromium, then
-# runs the fuzz targets briefly over their seed corpus. Exits non-zero if anything fails.
+# Checks that every C++ file is formatted as .clang-format says, builds and runs the whole test suite twice:
+# a normal build (build/) and one under AddressSanitizer and UndefinedBehaviorSanitizer with leak checking
+# (build-asan/), builds the Debian
+# package from the normal build and checks it, builds the web version (build-web/) and plays it by touch in
+# headless Chromium, then runs the fuzz targets briefly over their seed corpus. Exits non-zero if anything
+# fails.
 set -uo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/setup.sh" || exit 1
@@ -12,6 +14,17 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 
 status=0
+step_started=0
+# Prints how long the step that just ended took.
+step_took() {
+    echo "=== $1: took $(($(date +%s) - step_started)) s ==="
+}
+
+step_started=$(date +%s)
+echo "=== format: clang-format --dry-run -Werror over the tree ==="
+"$root/scripts/format.sh" --check || { echo "=== format: FAILED ==="; status=1; }
+step_took format
+
 run_suite() {
     local name=$1 dir=$2
     shift 2
@@ -61,7 +74,7 @@ echo "=== fuzz smoke ==="
 "$root/scripts/fuzz.sh" smoke || { echo "=== fuzz smoke: FAILED ==="; status=1; }
 
 if [ $status -eq 0 ]; then
-    echo "=== all tests passed (normal and sanitizer builds, package, web in a browser, fuzz smoke) ==="
+    echo "=== all tests passed (format, normal and sanitizer builds, package, web in a browser, fuzz smoke) ==="
 else
     echo "=== FAILED ==="
 fi
