@@ -6,6 +6,7 @@
 
 #include "engine/net/HttpClient.h"
 #include "support/LocalHttpServer.h"
+#include "support/TempDir.h"
 
 using engine::HttpClient;
 using engine::HttpRequest;
@@ -163,6 +164,42 @@ TEST_F(HttpClientTest, CancelledRequestsNeverCallBack) {
     EXPECT_FALSE(late);
     EXPECT_FALSE(refused);
     EXPECT_EQ(client.pendingCount(), 0u);
+}
+
+TEST_F(HttpClientTest, APictureAskedForArrivesDecoded) {
+    engine::Image picture;
+    picture.width = 3;
+    picture.height = 2;
+    for (uint8_t i = 0; i < 3 * 2 * 4; ++i) picture.rgba.push_back(static_cast<uint8_t>(i * 10));
+    torvek::test::TempDir dir;
+    ASSERT_TRUE(picture.savePng(dir.path("p.png")));
+    server.route("/p.png", {200, torvek::test::TempDir::read(dir.path("p.png")), {}, false, false});
+    struct Case {
+        const char* path;
+        size_t maxPixels;
+        bool decoded;
+    };
+    const Case cases[] = {
+        {"/p.png", 6, true},
+        {"/p.png", 5, false},  // more pixels than allowed
+        {"/ok", 6, false},     // not a picture
+    };
+    HttpClient client;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path + std::string(" at most ") + std::to_string(c.maxPixels));
+        std::optional<HttpResponse> out;
+        HttpRequest r = request(server.url(c.path), out);
+        r.decodeImageMaxPixels = c.maxPixels;
+        client.get(std::move(r));
+        waitFor(client, out);
+        EXPECT_EQ(out->succeeded, c.decoded) << out->error;
+        EXPECT_TRUE(out->body.empty()) << "the game thread gets pixels or nothing";
+        if (c.decoded) {
+            EXPECT_EQ(out->image.width, 3);
+            EXPECT_EQ(out->image.height, 2);
+            EXPECT_EQ(out->image.rgba, picture.rgba);
+        }
+    }
 }
 
 TEST_F(HttpClientTest, CallbackMayCancelAnotherAnswerOfTheSameBatch) {
