@@ -58,7 +58,8 @@ class PopupGame : public engine::Node {
     void initGameLevelIndiator();
 
     // The opening zoom and its settle time are over.
-    void finishedShowPopup() { finishedShow = true; }
+    // The opening zoom has ended: the popup takes touches on its menu buttons and keys from now on.
+    void finishedShowPopup();
     bool isFinishedShow() const { return finishedShow; }
     // Shrinks the panel, then removes the popup.
     void hidePopupGame();
