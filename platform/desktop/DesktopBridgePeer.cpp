@@ -53,7 +53,8 @@ DesktopBridgePeer::~DesktopBridgePeer() = default;
 
 void DesktopBridgePeer::onMethod(const std::string& method, const std::string& paramsJson) {
     if (method == bridgeMethod::kShowAdFullScreen) {
-        bridge_.call(bridgeCallback::kIsCanShowAdFullScreen, engine::Bridge::toJson({{bridgeParam::kIsCanShow, bridgeParam::kFalse}}));
+        bridge_.call(bridgeCallback::kIsCanShowAdFullScreen,
+                     engine::Bridge::toJson({{bridgeParam::kIsCanShow, bridgeParam::kFalse}}));
     } else if (method == bridgeMethod::kShowRewardedVideoAd) {
         std::weak_ptr<bool> alive = alive_;
         services_.dialogs->playIntermission([this, alive] {
@@ -63,7 +64,11 @@ void DesktopBridgePeer::onMethod(const std::string& method, const std::string& p
         rateAsked_ = true;
         rateAskedAt_ = frameCount();
     } else if (method == bridgeMethod::kRateGame) {
-        openRatePage();
+        // Without a page to rate the game on, the rate button still answers: the question, without "now".
+        if (hasRatePage())
+            openRatePage();
+        else
+            services_.dialogs->askRateGame(nullptr, false);
     } else if (method == bridgeMethod::kSubmitHighScoreLeaderboard) {
         submitHighScore(paramsJson);
     } else if (method == bridgeMethod::kMoreGame) {
@@ -86,16 +91,23 @@ void DesktopBridgePeer::runPendingDialogs() {
 
 void DesktopBridgePeer::askRateGame() {
     std::weak_ptr<bool> alive = alive_;
-    services_.dialogs->askRateGame([this, alive](DesktopDialogs::RateChoice choice) {
-        if (!alive.lock()) return;
-        if (choice == DesktopDialogs::RateChoice::Rate) openRatePage();
-        bridge_.call(bridgeCallback::kCallBackRequestGame,
-                     engine::Bridge::toJson({{bridgeParam::kCallbackRate, DesktopDialogs::answerText(choice)}}));
-    });
+    services_.dialogs->askRateGame(
+        [this, alive](DesktopDialogs::RateChoice choice) {
+            if (!alive.lock()) return;
+            if (choice == DesktopDialogs::RateChoice::Rate) openRatePage();
+            bridge_.call(
+                bridgeCallback::kCallBackRequestGame,
+                engine::Bridge::toJson({{bridgeParam::kCallbackRate, DesktopDialogs::answerText(choice)}}));
+        },
+        hasRatePage());
+}
+
+bool DesktopBridgePeer::hasRatePage() const {
+    return ExternalLinks::isOpenableUrl(services_.rateUrl);
 }
 
 void DesktopBridgePeer::openRatePage() {
-    if (ExternalLinks::isOpenableUrl(services_.rateUrl)) services_.dialogs->openUrl(services_.rateUrl);
+    if (hasRatePage()) services_.dialogs->openUrl(services_.rateUrl);
 }
 
 void DesktopBridgePeer::submitHighScore(const std::string& paramsJson) {

@@ -8,8 +8,8 @@ namespace {
 class InWindowDialogs : public DesktopDialogs {
   public:
     explicit InWindowDialogs(bool openLinks) : openLinks_(openLinks) {}
-    void askRateGame(std::function<void(RateChoice)> answer) override {
-        HostAnswers::askRating(std::move(answer));
+    void askRateGame(std::function<void(RateChoice)> answer, bool withRateNow) override {
+        HostAnswers::askRating(std::move(answer), withRateNow);
     }
     void showLeaderboard(const std::vector<LeaderboardRow>& rows) override {
         HostAnswers::showLeaderboard(rows);

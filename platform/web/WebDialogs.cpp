@@ -8,8 +8,8 @@ extern "C" {
 void torvek_open_tab(const char* url);
 }
 
-void WebDialogs::askRateGame(std::function<void(RateChoice)> answer) {
-    HostAnswers::askRating(std::move(answer));
+void WebDialogs::askRateGame(std::function<void(RateChoice)> answer, bool withRateNow) {
+    HostAnswers::askRating(std::move(answer), withRateNow);
 }
 
 void WebDialogs::showLeaderboard(const std::vector<LeaderboardRow>& rows) {

@@ -7,7 +7,7 @@
 // that gets no handle on the game's page.
 class WebDialogs : public DesktopDialogs {
   public:
-    void askRateGame(std::function<void(RateChoice)> answer) override;
+    void askRateGame(std::function<void(RateChoice)> answer, bool withRateNow) override;
     void showLeaderboard(const std::vector<LeaderboardRow>& rows) override;
     void playIntermission(std::function<void()> watched) override;
     // Opens the address in a new tab with "noopener" and "noreferrer".

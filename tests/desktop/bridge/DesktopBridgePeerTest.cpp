@@ -43,9 +43,7 @@ class DesktopBridgePeerTest : public ::testing::Test {
         store().flush();
     }
     // Opens the app on its menu.
-    void launchMenu() {
-        app.launch();
-    }
+    void launchMenu() { app.launch(); }
     PopupGame* menuPopup() {
         engine::Scene* scene = app.stage().getRunningScene();
         if (!scene || scene->getChildren().empty()) return nullptr;
@@ -144,6 +142,7 @@ TEST_P(DesktopRateTest, TheRatingQuestionAnswersTheMenu) {
     EXPECT_EQ(scripted->rateQuestions(), 0) << "asked once the menu has been drawn";
     app.step(2);
     EXPECT_EQ(scripted->rateQuestions(), 1);
+    EXPECT_TRUE(scripted->lastQuestionOfferedRateNow()) << "a page to rate on is built in";
     EXPECT_EQ(store().getIntegerForKey("IS_ENABLE_SHOW_RATE_GAME"), c.rateSwitch);
     EXPECT_EQ(store().getIntegerForKey("COUNT_PLAY_GAME"), c.lostLives);
     EXPECT_EQ(scripted->openedUrls(),
@@ -164,15 +163,22 @@ TEST_F(DesktopBridgePeerTest, RateButtonOpensTheGamesPage) {
     EXPECT_EQ(scripted->openedUrls(), std::vector<std::string>{kRatePage});
 }
 
-TEST_F(DesktopBridgePeerTest, RatePageThatIsNoWebAddressIsNeverOpened) {
-    DesktopBridgePeer::Services services;
-    auto dialogs = std::make_unique<ScriptedDesktopDialogs>();
-    ScriptedDesktopDialogs* seen = dialogs.get();
-    services.dialogs = std::move(dialogs);
-    services.rateUrl = "file:///etc/passwd";
-    DesktopBridgePeer other(bridge(), std::move(services));
-    other.onMethod("rateGame", "{}");
-    EXPECT_TRUE(seen->openedUrls().empty());
+// Without a page to rate on (none built in, or one that is no web address), the rate button still shows
+// the rating question, without "rate now", and nothing is opened; the prompt leaves out "rate now" too.
+TEST_F(DesktopBridgePeerTest, WithoutARatePageTheRateButtonAsksWithoutRateNow) {
+    for (const char* page : {"", "file:///etc/passwd"}) {
+        SCOPED_TRACE(page);
+        DesktopBridgePeer::Services services;
+        auto dialogs = std::make_unique<ScriptedDesktopDialogs>();
+        ScriptedDesktopDialogs* seen = dialogs.get();
+        services.dialogs = std::move(dialogs);
+        services.rateUrl = page;
+        DesktopBridgePeer other(bridge(), std::move(services));
+        other.onMethod("rateGame", "{}");
+        EXPECT_EQ(seen->rateQuestions(), 1);
+        EXPECT_FALSE(seen->lastQuestionOfferedRateNow());
+        EXPECT_TRUE(seen->openedUrls().empty());
+    }
 }
 
 TEST_F(DesktopBridgePeerTest, HighScoresGoToTheLocalLeaderboardAndAreShown) {
