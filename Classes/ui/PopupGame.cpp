@@ -200,3 +200,9 @@ void PopupGame::placeControlMarkers(int method) {
 void PopupGame::callbackUpdateGame() {
     CallBackNativeAd::getInstance()->moreGame();
 }
+
+void PopupGame::callbackLaterUpdate() {
+    if (!finishedShow) return;
+    finishedShow = false;
+    engine::Engine::get().stage().replaceSceneWithFade(MenuScene::scene(), kFade);
+}

@@ -74,6 +74,8 @@ class PopupGame : public engine::Node {
     // Stores and applies the control method (0 pad, 1 joystick) and moves the markers under its button.
     void callbackSettingControlMethod(int method);
     void callbackUpdateGame();
+    // The update notice's "Later": back to the menu.
+    void callbackLaterUpdate();
     // Replaces the running scene with the level screen through a fade.
     void enterGameScene();
 
