@@ -7,15 +7,16 @@
 
 #include "bombs/BlastOutcomes.h"
 #include "bombs/Bomb.h"
+#include "bombs/BombPools.h"
 #include "bombs/PlayerUtility.h"
 #include "enemies/BaseEnemy.h"
 #include "engine/Engine.h"
 #include "engine/audio/Audio.h"
-#include "game/BoardGrid.h"
-#include "game/GameProgress.h"
-#include "game/GameUtility.h"
-#include "game/LevelState.h"
-#include "game/Titles.h"
+#include "model/BoardGrid.h"
+#include "model/GameProgress.h"
+#include "model/GameUtility.h"
+#include "model/LevelState.h"
+#include "model/Titles.h"
 #include "player/TorvekManPlayer.h"
 
 namespace {
@@ -64,7 +65,7 @@ class ArmBox {
 void BlastResolver::putBombCommand() {
     // A level whose player could not be made (its sprite sheet is missing) lays nothing.
     if (activeBombCount == progress.usableBombNumber || level.isPauseGame || !level.player) return;
-    activateBomb(level.gameUtility->getBomb());
+    activateBomb(level.bombPools->getBomb());
 }
 
 void BlastResolver::activateBomb(Bomb* bomb) {
@@ -76,7 +77,7 @@ void BlastResolver::activateBomb(Bomb* bomb) {
     if (level.board[i][j] && level.board[i][j]->getTitlesType() != titleEmpty) return;
     if (level.gameUtility->isPosBombAlreadyUsedByIndex(i, j)) return;
 
-    level.gameUtility->activateBombPosByIndex(bomb, i, j);
+    level.bombPools->activateBombPosByIndex(bomb, i, j);
     activeBombCount += 1;
     bomb->setExplodingPriority(activeBombCount);
     activeBombs.push_back(bomb);
@@ -125,7 +126,7 @@ std::array<int, 4> BlastResolver::checkDirLenExplosion(Bomb* bomb) {
 
 void BlastResolver::explodeCommand() {
     if (!progress.isControlBomb || level.isPauseGame) return;
-    std::vector<Bomb*>& pool = level.gameUtility->bombArr;
+    std::vector<Bomb*>& pool = level.bombPools->bombArr;
     for (size_t n = 0; n < pool.size(); ++n) {
         Bomb* bomb = pool[n];
         if (bomb->getExplodingPriority() == 1 && !bomb->getAlreadyExploded()) explodingCommand(bomb);
@@ -232,7 +233,7 @@ void BlastResolver::handleBombExploded(Bomb* bomb) {
 void BlastResolver::resetExplodePriorityByRemoveBomb(Bomb* bomb) {
     const int p = bomb->getExplodingPriority();
     if (p < activeBombCount) {
-        for (Bomb* other : level.gameUtility->bombArr) {
+        for (Bomb* other : level.bombPools->bombArr) {
             const int q = other->getExplodingPriority();
             if (p < q && q <= activeBombCount) other->setExplodingPriority(q - 1);
         }

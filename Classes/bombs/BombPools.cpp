@@ -1,6 +1,8 @@
+#include "bombs/BombPools.h"
+
 #include "bombs/Bomb.h"
 #include "bombs/ExplosionPool.h"
-#include "game/GameUtility.h"
+#include "model/GameUtility.h"
 
 namespace {
 
@@ -8,16 +10,28 @@ constexpr int kBombZ = 2;
 
 }  // namespace
 
-void GameUtility::initActiveBombIndicator() {
-    for (int i = 0; i < boardColumns; ++i)
-        for (int j = 0; j < boardRows; ++j) activeBombIndicator[i][j] = false;
+engine::RefPtr<BombPools> BombPools::create(GameUtility& grid, engine::Node* board, BlastHost* host) {
+    engine::RefPtr<BombPools> pools(new BombPools(grid));
+    if (!board) {
+        pools->ownBoard = engine::Node::create();
+        board = pools->ownBoard.get();
+    }
+    pools->board = board;
+    pools->blastHost = host;
+    pools->initEntity();
+    return pools;
 }
 
-void GameUtility::initBomb(int count) {
+void BombPools::initEntity() {
+    initBomb(10);
+    initExplossionPool();
+}
+
+void BombPools::initBomb(int count) {
     for (int n = 0; n < count; ++n) {
         engine::RefPtr<Bomb> bomb = Bomb::create();
         const float width = bomb->getBombOrigSize().width;
-        bomb->setBombSize(width > 0 ? static_cast<float>(titleSize) / width : 1.0f);
+        bomb->setBombSize(width > 0 ? static_cast<float>(grid.titleSize) / width : 1.0f);
         bomb->setBombGlobalZOder(kBombZ);
         bomb->setBlastHost(blastHost);
         bomb->setExplosionPool(explosionPool);
@@ -27,31 +41,23 @@ void GameUtility::initBomb(int count) {
     }
 }
 
-Bomb* GameUtility::getBomb() {
+Bomb* BombPools::getBomb() {
     for (int32_t i = 0; i < bombTotal; ++i)
         if (!bombArr[i]->isVisible()) return bombArr[i];
     initBomb(1);
     return bombArr.back();
 }
 
-void GameUtility::activateBombPosByIndex(Bomb* bomb, int column, int row) {
-    bomb->setPosition(playerPosArr[column][row]);
+void BombPools::activateBombPosByIndex(Bomb* bomb, int column, int row) {
+    bomb->setPosition(grid.getCellCentre(column, row));
     bomb->setIndexPos(engine::Vec2(static_cast<float>(column), static_cast<float>(row)));
     bomb->setVisible(true);
     bomb->animate();
     bomb->setAlreadyExploded(false);
-    activeBombIndicator[column][row] = true;
+    grid.setPosBombAlreadyUsedByIndex(column, row, true);
 }
 
-void GameUtility::setPosBombAlreadyUsedByIndex(int column, int row, bool used) {
-    activeBombIndicator[column][row] = used;
-}
-
-bool GameUtility::isPosBombAlreadyUsedByIndex(int column, int row) const {
-    return activeBombIndicator[column][row];
-}
-
-void GameUtility::initExplossionPool() {
+void BombPools::initExplossionPool() {
     engine::RefPtr<ExplosionPool> pool = ExplosionPool::create();
     explosionPool = pool.get();
     board->addChild(explosionPool);

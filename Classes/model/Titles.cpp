@@ -1,4 +1,4 @@
-#include "game/Titles.h"
+#include "model/Titles.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "game/GameUtility.h"
+#include "model/GameUtility.h"
 
-#include "game/BoardGrid.h"
+#include "model/BoardGrid.h"
 
 GameUtility* GameUtility::instance = nullptr;
 
@@ -17,14 +17,8 @@ GameUtility* GameUtility::getInstance() {
     return instance;
 }
 
-engine::RefPtr<GameUtility> GameUtility::create(engine::Node* board, BlastHost* host) {
+engine::RefPtr<GameUtility> GameUtility::create() {
     engine::RefPtr<GameUtility> utility(new GameUtility());
-    if (!board) {
-        utility->ownBoard = engine::Node::create();
-        board = utility->ownBoard.get();
-    }
-    utility->board = board;
-    utility->blastHost = host;
     if (!instance) instance = utility.get();
     utility->initEntity();
     return utility;
@@ -43,8 +37,11 @@ GameUtility::~GameUtility() {
 void GameUtility::initEntity() {
     initTorvekPlayerPosArr();
     initActiveBombIndicator();
-    initBomb(10);
-    initExplossionPool();
+}
+
+void GameUtility::initActiveBombIndicator() {
+    for (int i = 0; i < boardColumns; ++i)
+        for (int j = 0; j < boardRows; ++j) activeBombIndicator[i][j] = false;
 }
 
 void GameUtility::initTorvekPlayerPosArr() {

@@ -1,4 +1,4 @@
-#include "game/GameRandom.h"
+#include "model/GameRandom.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "game/GameProgress.h"
+#include "model/GameProgress.h"
 
 namespace engine {
 class Settings;

@@ -1,4 +1,4 @@
-#include "game/SavedGame.h"
+#include "model/SavedGame.h"
 
 #include <algorithm>
 #include <cctype>
@@ -15,7 +15,7 @@
 #include "engine/scene/Stage.h"
 #include "engine/storage/DataFile.h"
 #include "engine/storage/Settings.h"
-#include "game/StoredKeys.h"
+#include "model/StoredKeys.h"
 
 namespace {
 

@@ -6,10 +6,11 @@
 #include "engine/math/Rect.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Sprite.h"
-#include "game/GameTypes.h"
-#include "game/GameUtility.h"
+#include "model/GameTypes.h"
+#include "model/GameUtility.h"
 
 class BaseEnemy;
+class BombPools;
 class PlayerUtility;
 class Titles;
 class TorvekManPlayer;
@@ -21,6 +22,8 @@ struct LevelState {
     Titles* board[kBoardColumns][kBoardRows] = {};
     // The level's cell grid, bomb occupancy grid and pools.
     engine::RefPtr<GameUtility> gameUtility;
+    // The level's bombs and blast pictures (owned by the game scene).
+    BombPools* bombPools = nullptr;
     // The node that scrolls with the player and holds everything on the board.
     engine::Node* boardLayer = nullptr;
     TorvekManPlayer* player = nullptr;

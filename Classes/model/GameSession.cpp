@@ -1,4 +1,4 @@
-#include "game/GameSession.h"
+#include "model/GameSession.h"
 
 bool GameSession::isPlayGame = false;
 bool GameSession::isGameOver = false;

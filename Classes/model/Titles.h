@@ -6,7 +6,7 @@
 #include "engine/actions/Animation.h"
 #include "engine/math/Rect.h"
 #include "engine/scene/Sprite.h"
-#include "game/GameTypes.h"
+#include "model/GameTypes.h"
 
 // One board cell: empty (an invisible brick picture), a brick or a rock. Re-typing a tile only changes its
 // kind, frame and visibility; tiles are made once per level and never removed during play.

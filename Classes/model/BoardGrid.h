@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/math/Vec2.h"
-#include "game/GameTypes.h"
+#include "model/GameTypes.h"
 
 // The arithmetic of the board's cells, in board coordinates: cells are kCellSize points square, cell (0, 0)
 // has its lower left corner at the origin.

@@ -1,4 +1,4 @@
-#include "game/LevelFile.h"
+#include "model/LevelFile.h"
 
 #include <climits>
 #include <cstdio>
