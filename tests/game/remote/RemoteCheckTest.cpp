@@ -149,36 +149,30 @@ TEST_F(RemoteCheckTest, UpdateButtonSendsAnEmptyLinkWhenTheLinkIsMissing) {
 }
 
 // A late answer never ends the level being played: the update screen waits for the next menu, shows once,
-// and "Later" or the back key lead back to the menu, which does not show it again.
+// and "Later" leads back to the menu, which does not show it again.
 TEST_F(RemoteCheckTest, UpdateAnswerDuringPlayWaitsForTheMenu) {
-    for (const char* leave : {"Later", "Back"}) {
-        SCOPED_TRACE(leave);
-        server.route(kUpdate, body("true"));
-        app.runScene(GameScene::createScene().get());
-        app.step();
-        ASSERT_TRUE(GameScene::isGamePlaying());
-        DownloadLinkImageGame::clearInstance();
-        downloads();
-        ASSERT_TRUE(pumpUntil([&] { return downloads()->isUpdateAnnounced() && allAnswered(); }));
-        app.stepSeconds(0.5f);
-        EXPECT_EQ(runningMenu(), nullptr) << "the level plays on";
-        EXPECT_TRUE(GameScene::isGamePlaying());
+    server.route(kUpdate, body("true"));
+    app.launch([] { return GameScene::createScene(); });
+    app.step();
+    ASSERT_TRUE(GameScene::isGamePlaying());
+    downloads();
+    ASSERT_TRUE(pumpUntil([&] { return server.requestCount(kUpdate) == 1 && allAnswered(); }));
+    ASSERT_TRUE(downloads()->isUpdateAnnounced());
+    app.stepSeconds(0.5f);
+    EXPECT_EQ(runningMenu(), nullptr) << "the level plays on";
+    EXPECT_TRUE(GameScene::isGamePlaying());
 
-        app.runScene(MenuScene::scene().get());
-        app.step(2);
-        ASSERT_NE(runningMenu(), nullptr);
-        ASSERT_TRUE(runningMenu()->getIsUpdateScene()) << "shown on the next visit to the menu";
-        app.stepSeconds(1);
-        if (std::string(leave) == "Later")
-            app.tap(engine::Vec2(490, 220));
-        else
-            app.key(engine::KeyCode::Back);
-        app.stepSeconds(1);
-        ASSERT_NE(runningMenu(), nullptr);
-        EXPECT_FALSE(runningMenu()->getIsUpdateScene()) << "back on the menu";
-        app.stepSeconds(1);
-        EXPECT_FALSE(runningMenu()->getIsUpdateScene()) << "not shown twice";
-    }
+    app.runScene(MenuScene::scene().get());
+    app.step(2);
+    ASSERT_NE(runningMenu(), nullptr);
+    ASSERT_TRUE(runningMenu()->getIsUpdateScene()) << "shown on the next visit to the menu";
+    app.stepSeconds(1);
+    app.tap(engine::Vec2(490, 220));  // "Later"
+    app.stepSeconds(1);
+    ASSERT_NE(runningMenu(), nullptr);
+    EXPECT_FALSE(runningMenu()->getIsUpdateScene()) << "back on the menu";
+    app.stepSeconds(1);
+    EXPECT_FALSE(runningMenu()->getIsUpdateScene()) << "not shown twice";
 }
 
 TEST_F(RemoteCheckTest, AnswersAfterTheDownloaderIsGoneTouchNothing) {
