@@ -87,4 +87,9 @@ options() { grep -oE '^ +--[a-z-]+' | tr -d ' ' | sort -u; }
 options <"$tmp/man.txt" >"$tmp/man-options"
 diff "$tmp/help-options" "$tmp/man-options" >"$tmp/options.diff" ||
     { cat "$tmp/options.diff"; fail "the manual page's options (>) differ from --help's (<): platform/desktop/install/torvek.6.in"; }
+# Every file the game keeps in its data folder is named under FILES.
+sed -n '/^FILES/,/^[A-Z]/p' "$tmp/man.txt" >"$tmp/man-files"
+for file in settings.plist game_data.plist leaderboard.json last.replay torvek.lock; do
+    grep -q "torvek/$file" "$tmp/man-files" || fail "the manual page's FILES does not name $file"
+done
 echo "install check passed: moved prefix runs, validators clean, $(wc -l <"$tmp/help-options") options documented"
