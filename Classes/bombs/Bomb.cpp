@@ -5,7 +5,7 @@
 #include "engine/Engine.h"
 #include "engine/actions/Animation.h"
 #include "engine/audio/Audio.h"
-#include "game/BoardGrid.h"
+#include "model/BoardGrid.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "engine/resources/TextureCache.h"
 #include "engine/scene/Stage.h"
 #include "game/GameScene.h"
-#include "game/SavedGame.h"
+#include "model/SavedGame.h"
 #include "services/DownloadLinkImageGame.h"
 #include "ui/LevelScreen.h"
 #include "ui/MenuScene.h"

@@ -11,13 +11,12 @@
 
 #include "DataDirectory.h"
 #include "DataDirectoryLock.h"
-#include "DesktopBridgePeer.h"
-#include "DesktopInput.h"
+#include "DesktopBrowser.h"
 #include "DesktopReplay.h"
 #include "DesktopWindow.h"
 #include "ResourceDirectory.h"
 #include "engine/Engine.h"
-#include "engine/audio/SoundModule.h"
+#include "engine/audio/module/SoundModule.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/replay/ReplayPlayer.h"
@@ -27,10 +26,15 @@
 #include "engine/storage/DataFile.h"
 #include "engine/storage/Settings.h"
 #include "game/GameStateDigest.h"
+#include "platform/host/HostBridgePeer.h"
+#include "platform/host/HostInput.h"
 #include "services/DownloadLinkImageGame.h"
 
 #ifndef TORVEK_VERSION
 #define TORVEK_VERSION "unknown"
+#endif
+#ifndef TORVEK_RATE_URL
+#define TORVEK_RATE_URL ""
 #endif
 
 namespace {
@@ -249,15 +253,19 @@ bool DesktopHost::start() {
     if (playing) {
         // The peer still sees the game's requests (its panels in the game window show and take input as in
         // the run), but opens nothing and ends nothing; its answers are the recorded ones.
-        DesktopBridgePeer::Services services;
-        services.dialogs = DesktopDialogs::inGameWindow(false);
+        HostBridgePeer::Services services;
+        services.dialogs = HostDialogs::inGameWindow();
         services.quit = [] {};
-        peer_ = std::make_unique<DesktopBridgePeer>(e.bridge(), std::move(services));
+        peer_ = std::make_unique<HostBridgePeer>(e.bridge(), std::move(services));
     } else {
-        peer_ = std::make_unique<DesktopBridgePeer>(e.bridge());
+        HostBridgePeer::Services services;
+        services.dialogs =
+            HostDialogs::inGameWindow([](const std::string& url) { DesktopBrowser::openUrl(url); });
+        services.rateUrl = TORVEK_RATE_URL;
+        peer_ = std::make_unique<HostBridgePeer>(e.bridge(), std::move(services));
     }
     e.bridge().setPeer(peer_.get());
-    input_ = std::make_unique<DesktopInput>(e.stage());
+    input_ = std::make_unique<HostInput>(e.stage());
     if (!options_.headless && !playing) input_->openGamepads();
     app_.launch();
     keepFreedPictureBuffers(false);

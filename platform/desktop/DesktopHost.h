@@ -17,7 +17,7 @@ class ReplayPlayer;
 class ReplayRecorder;
 }  // namespace engine
 
-class DesktopInput;
+class HostInput;
 class DesktopWindow;
 
 // Runs the game on the desktop: SDL, the window (or a drawing surface when headless), sound, the engine,
@@ -87,7 +87,7 @@ class DesktopHost {
     DesktopOptions options_;
     TorvekApp app_;
     std::unique_ptr<DesktopWindow> window_;
-    std::unique_ptr<DesktopInput> input_;
+    std::unique_ptr<HostInput> input_;
     std::unique_ptr<engine::BridgePeer> peer_;
     std::unique_ptr<engine::ReplayRecorder> recorder_;
     std::unique_ptr<engine::ReplayPlayer> player_;
