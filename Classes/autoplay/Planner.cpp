@@ -8,7 +8,7 @@ namespace autoplay {
 namespace {
 
 // Frames of leeway around a blast's window when the player walks through a cell.
-constexpr int kBlastMargin = 6;
+constexpr int kBlastMargin = 12;
 // An enemy must be at least this many frames away from a cell the player rests on, and this many behind the
 // moment the player walks through one.
 constexpr int kRestGuard = 24;
