@@ -1,11 +1,14 @@
 #include "autoplay/AutoPlayer.h"
 
+#include "bombs/BlastResolver.h"
 #include "bombs/Bomb.h"
 #include "bombs/PlayerUtility.h"
+#include "controls/PlayerCommands.h"
 #include "enemies/BaseEnemy.h"
 #include "enemies/EnemyKindData.h"
-#include "game/GameScene.h"
-#include "game/Titles.h"
+#include "model/GameProgress.h"
+#include "model/LevelState.h"
+#include "model/Titles.h"
 #include "player/TorvekManPlayer.h"
 
 namespace {
@@ -18,8 +21,9 @@ float angleOf(moveDirection dir) {
 
 }  // namespace
 
-engine::RefPtr<AutoPlayer> AutoPlayer::create(GameScene* level) {
-    return engine::RefPtr<AutoPlayer>(new AutoPlayer(level));
+engine::RefPtr<AutoPlayer> AutoPlayer::create(const LevelState& level, const GameProgress& progress,
+                                              const BlastResolver& blasts, PlayerCommands& commands) {
+    return engine::RefPtr<AutoPlayer>(new AutoPlayer(level, progress, blasts, commands));
 }
 
 void AutoPlayer::onEnter() {
@@ -28,7 +32,7 @@ void AutoPlayer::onEnter() {
 }
 
 void AutoPlayer::update(float) {
-    if (!level_ || !level_->level.player || level_->isStopped()) return;
+    if (!level_.player || commands_.isStopped()) return;
     ++frame_;
     look();
     act(planner_.decide(view_));
@@ -41,15 +45,15 @@ const AutoPlayer::Laid& AutoPlayer::remember(const Bomb* bomb) {
         if (!l.bomb && !free) free = &l;
     }
     // A bomb laid with the detonator waits for it; one laid before keeps its fuse.
-    scratch_ = Laid{bomb, frame_, level_->progress.isControlBomb};
+    scratch_ = Laid{bomb, frame_, progress_.isControlBomb};
     if (!free) return scratch_;
     *free = scratch_;
     return *free;
 }
 
 void AutoPlayer::look() {
-    const LevelState& level = level_->level;
-    const GameProgress& progress = level_->progress;
+    const LevelState& level = level_;
+    const GameProgress& progress = progress_;
     autoplay::BoardView& v = view_;
     for (int i = 0; i < kBoardColumns; ++i)
         for (int j = 0; j < kBoardRows; ++j) {
@@ -64,7 +68,7 @@ void AutoPlayer::look() {
     v.playerY = p.y;
     v.playerSpeed = level.player->getTorvekPlayerSpeed();
     v.blastLength = progress.bombExplodingLength;
-    v.bombsFree = progress.usableBombNumber - level_->blasts.activeBombCount;
+    v.bombsFree = progress.usableBombNumber - blasts_.activeBombCount;
     v.wallPass = progress.isThroughWall;
     v.bombPass = progress.isThroughBomb;
     v.remote = progress.isControlBomb;
@@ -97,7 +101,7 @@ void AutoPlayer::look() {
     // Forget the bombs no longer laid, then note the laid ones and the bursting ones.
     for (Laid& l : laid_) {
         bool stillLaid = false;
-        for (const Bomb* b : level_->blasts.activeBombs) stillLaid = stillLaid || b == l.bomb;
+        for (const Bomb* b : blasts_.activeBombs) stillLaid = stillLaid || b == l.bomb;
         if (!stillLaid) l = Laid{};
     }
     v.bombCount = 0;
@@ -115,18 +119,18 @@ void AutoPlayer::look() {
         seen.framesLeft = laid.waiting ? autoplay::SeenBomb::kWaiting
                                        : static_cast<int>(autoplay::kFuseFrames - (frame_ - laid.frame));
     };
-    for (const Bomb* b : level_->blasts.activeBombs) note(b, false);
-    for (const Bomb* b : level_->blasts.explodingBombs) note(b, true);
+    for (const Bomb* b : blasts_.activeBombs) note(b, false);
+    for (const Bomb* b : blasts_.explodingBombs) note(b, true);
 }
 
 void AutoPlayer::act(const autoplay::Command& command) {
     if (command.walk != held_) {
         held_ = command.walk;
         if (held_ == moveNone)
-            level_->pausePlayerMove();
+            commands_.pausePlayerMove();
         else
-            level_->receiveJoystickCommand(angleOf(held_), true);
+            commands_.receiveJoystickCommand(angleOf(held_), true);
     }
-    if (command.layBomb) level_->putBombCommand();
-    if (command.detonate && level_->canDetonate()) level_->explodeCommand();
+    if (command.layBomb) commands_.putBombCommand();
+    if (command.detonate && commands_.canDetonate()) commands_.explodeCommand();
 }

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "game/GameTypes.h"
+#include "model/GameTypes.h"
 
 namespace autoplay {
 

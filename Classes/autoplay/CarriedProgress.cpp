@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "bombs/PowerUps.h"
-#include "game/GameTypes.h"
-#include "game/LevelFile.h"
+#include "model/GameTypes.h"
+#include "model/LevelFile.h"
 
 namespace autoplay {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/GameProgress.h"
+#include "model/GameProgress.h"
 
 namespace autoplay {
 

@@ -6,11 +6,11 @@
 #include "bombs/PlayerUtility.h"
 #include "engine/Engine.h"
 #include "engine/audio/Audio.h"
-#include "game/GameProgress.h"
-#include "game/GameRandom.h"
-#include "game/GameUtility.h"
-#include "game/LevelState.h"
-#include "game/Titles.h"
+#include "model/GameProgress.h"
+#include "model/GameRandom.h"
+#include "model/GameUtility.h"
+#include "model/LevelState.h"
+#include "model/Titles.h"
 #include "player/TorvekManPlayer.h"
 
 namespace {

@@ -18,11 +18,11 @@
 #include "engine/input/EventDispatcher.h"
 #include "engine/scene/Stage.h"
 #include "engine/storage/Settings.h"
-#include "game/GameRandom.h"
-#include "game/GameSession.h"
-#include "game/GameUtility.h"
-#include "game/SavedGame.h"
-#include "game/StoredKeys.h"
+#include "model/GameRandom.h"
+#include "model/GameSession.h"
+#include "model/GameUtility.h"
+#include "model/SavedGame.h"
+#include "model/StoredKeys.h"
 #include "player/TorvekManPlayer.h"
 #include "services/BridgeMessages.h"
 #include "services/CallBackNativeAd.h"
@@ -37,6 +37,7 @@ bool& GameScene::isGameOver = GameSession::isGameOver;
 namespace {
 
 constexpr int kKeyListenerPriority = -20;
+constexpr float kDoorWaveDelay = 0.5f;
 constexpr int kButtonPriority = -1000;
 constexpr int kPadPriority = -999;
 constexpr float kControlsZ = 10;
@@ -130,9 +131,9 @@ bool GameScene::isGamePlaying() {
 void GameScene::initScene() {
     isGameOver = false;
     if (SavedGame::exists()) {
-        loadSavedGameProperty();
+        SavedGame::load(progress);
     } else {
-        resetNewGame();
+        SavedGame::reset(progress);
     }
     GameRandom::seed(engine::Engine::get().randomSeed());
     initLevel();
@@ -155,7 +156,9 @@ void GameScene::initLevel() {
 
     // Every level gets its own utility, even while an earlier level's scene is still fading out.
     GameUtility::clearInstance();
-    level.gameUtility = GameUtility::create(level.boardLayer, this);
+    level.gameUtility = GameUtility::create();
+    bombPools = BombPools::create(*level.gameUtility, level.boardLayer, this);
+    level.bombPools = bombPools.get();
 
     initMainGameBg();
     initMainGameButton();
@@ -166,7 +169,7 @@ void GameScene::initLevel() {
     initLabelGame();
     const bool newGameStart = progress.gameLevel == 1 && progress.gameScore == 0 && progress.countLife == 2;
     engine::RefPtr<PlayFeedback> feedback = PlayFeedback::create(
-        level.playerUtility ? levelFile.levelUtilityType : -1, newGameStart, KeyHints::gamepadInUse());
+        level.playerUtility ? levelFile.levelUtilityType : -1, newGameStart, KeyHints::inUse());
     addChild(feedback.get());
     playFeedback = feedback.get();
     engine::RefPtr<KeyHintsPanel> hints = KeyHintsPanel::create();
@@ -331,7 +334,7 @@ void GameScene::scheduleTimerGame(float) {
         endUnrecorded(UnrecordedEnd::timeout);
         unschedule(&GameScene::scheduleTimerGame);
     } else if (timeGame < 1) {
-        handleTimeOver();
+        levelEnemies.handleTimeOver();
         unschedule(&GameScene::scheduleTimerGame);
     } else {
         timeGame -= 1;
@@ -377,13 +380,65 @@ void GameScene::onExit() {
 
 void GameScene::update(float dt) {
     if (level.isPauseGame) return;
-    moveTorvekManPlayer(dt);
+    movement.moveTorvekManPlayer(dt);
     playMoveSound();
-    enemyMove(dt, level.board, level.player);
-    eatUtility();
-    checkExplodeObject(dt);
+    levelEnemies.enemyMove(dt, level.board, level.player);
+    powerUps.eatUtility();
+    blasts.checkExplodeObject(dt);
     checkPlayerCollideEnemy(dt);
     checkLevelComplete();
+}
+
+void GameScene::checkPlayerCollideEnemy(float) {
+    if (level.player && levelEnemies.touchesPlayer(level.player->getSmallTorvekPlayerRect()))
+        handlePlayerDie();
+}
+
+void GameScene::receiveJoystickCommand(float angle, bool force) {
+    movement.receiveJoystickCommand(angle, force);
+}
+
+void GameScene::pausePlayerMove() {
+    movement.pausePlayerMove();
+}
+
+void GameScene::putBombCommand() {
+    blasts.putBombCommand();
+}
+
+void GameScene::explodeCommand() {
+    blasts.explodeCommand();
+}
+
+// A bomb of a level that is no longer the running one reports to nobody.
+void GameScene::explodingCommand(Bomb* bomb) {
+    if (instance == this) blasts.explodingCommand(bomb);
+}
+
+void GameScene::handleBombExploding(Bomb* bomb) {
+    if (instance == this) blasts.handleBombExploding(bomb);
+}
+
+void GameScene::handleBombExploded(Bomb* bomb) {
+    if (instance == this) blasts.handleBombExploded(bomb);
+}
+
+void GameScene::scheduleDoorWave() {
+    // A wave already pending stays the one wave, neither doubled nor postponed: blasts of one chain bring
+    // three enemies.
+    if (!isScheduled(&GameScene::releaseDoorWave)) scheduleOnce(&GameScene::releaseDoorWave, kDoorWaveDelay);
+}
+
+void GameScene::releaseDoorWave(float dt) {
+    levelEnemies.explodeDoorResult(dt);
+}
+
+void GameScene::showDetonateButton() {
+    if (bombControlButton) bombControlButton->setVisible(true);
+}
+
+void GameScene::updatePlayerSpeed() {
+    movement.updatePlayerSpeed();
 }
 
 bool GameScene::canDetonate() const {

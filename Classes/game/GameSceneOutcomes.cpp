@@ -6,8 +6,8 @@
 #include "engine/scene/Stage.h"
 #include "engine/storage/Settings.h"
 #include "game/GameScene.h"
-#include "game/SavedGame.h"
-#include "game/StoredKeys.h"
+#include "model/SavedGame.h"
+#include "model/StoredKeys.h"
 #include "player/TorvekManPlayer.h"
 #include "services/CallBackNativeAd.h"
 #include "ui/PlayFeedback.h"
@@ -50,7 +50,7 @@ void GameScene::handleCompleteLevel() {
         progress.utilityLevelFinished = progress.gameLevel;
         progress.gameLevel += 1;
         progress.countLife = saturatingSum(progress.countLife, 1);
-        saveGame();
+        SavedGame::save(progress);
         saveHighScore();
         audio.stopAllEffects();
         audio.playBackgroundMusic("level-complete.mp3", false);
@@ -64,7 +64,7 @@ void GameScene::handleCompleteLevel() {
         saturatingSum(progress.gameScore, static_cast<int64_t>(progress.countLife) * kBonusPerSpareLife);
     saveHighScore();
     progress.countLife = 0;
-    saveGame();
+    SavedGame::save(progress);
     runAction(engine::Sequence::create(
         {engine::Delay::create(kWinCardDelay), engine::CallFunc::create([this] { winGame(); })}));
     audio.stopAllEffects();

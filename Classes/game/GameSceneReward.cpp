@@ -4,6 +4,7 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 #include "game/GameScene.h"
+#include "model/SavedGame.h"
 #include "services/BridgeMessages.h"
 #include "services/CallBackNativeAd.h"
 #include "ui/FocusGroup.h"
@@ -20,7 +21,7 @@ constexpr int kOfferButtonPriority = -2000;
 
 void GameScene::showAdAndReplay() {
     if (powerUps.isUtilityEaten) progress.utilityLevelFinished = progress.gameLevel;
-    saveGame();
+    SavedGame::save(progress);
     isGoNextLevel = true;
     showAdFullScreen();
     CallBackNativeAd::getInstance()->loadAdFullScreen();
@@ -133,7 +134,7 @@ void GameScene::getRewardFromAd(engine::Node*, const engine::Value&) {
     if (progress.countLife >= 0 || isGameOver || isGoNextLevel) return;
     if (powerUps.isUtilityEaten) progress.utilityLevelFinished = progress.gameLevel;
     progress.countLife = 0;
-    saveGame();
+    SavedGame::save(progress);
     isGoNextLevel = true;
     leaveForNextLevel(kRewardDelay);
 }

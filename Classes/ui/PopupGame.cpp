@@ -8,7 +8,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/scene/Stage.h"
-#include "game/SavedGame.h"
+#include "model/SavedGame.h"
 #include "services/CallBackNativeAd.h"
 #include "ui/AudioSwitches.h"
 #include "ui/FocusGroup.h"

@@ -48,7 +48,7 @@ AutoplayReport::Attempt AutoplayReport::play(int level, uint32_t seed) {
     engine::RefPtr<engine::Scene> scene =
         GameScene::createUnrecordedScene(autoplay::carriedProgress(level), seed);
     GameScene* game = GameScene::instance;
-    game->addChild(AutoPlayer::create(game).get());
+    game->addChild(AutoPlayer::create(game->level, game->progress, game->blasts, *game).get());
     stage.replaceScene(scene.get());
     const float dt = static_cast<float>(stage.getAnimationInterval());
     long frames = 0;

@@ -12,13 +12,12 @@
 #include "AutoplayReport.h"
 #include "DataDirectory.h"
 #include "DataDirectoryLock.h"
-#include "DesktopBridgePeer.h"
-#include "DesktopInput.h"
+#include "DesktopBrowser.h"
 #include "DesktopReplay.h"
 #include "DesktopWindow.h"
 #include "ResourceDirectory.h"
 #include "engine/Engine.h"
-#include "engine/audio/SoundModule.h"
+#include "engine/audio/module/SoundModule.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/replay/ReplayPlayer.h"
@@ -28,10 +27,16 @@
 #include "engine/storage/DataFile.h"
 #include "engine/storage/Settings.h"
 #include "game/GameStateDigest.h"
+#include "platform/host/FrameClock.h"
+#include "platform/host/HostBridgePeer.h"
+#include "platform/host/HostInput.h"
 #include "services/DownloadLinkImageGame.h"
 
 #ifndef TORVEK_VERSION
 #define TORVEK_VERSION "unknown"
+#endif
+#ifndef TORVEK_RATE_URL
+#define TORVEK_RATE_URL ""
 #endif
 
 namespace {
@@ -231,15 +236,19 @@ bool DesktopHost::start() {
     if (playing) {
         // The peer still sees the game's requests (its panels in the game window show and take input as in
         // the run), but opens nothing and ends nothing; its answers are the recorded ones.
-        DesktopBridgePeer::Services services;
-        services.dialogs = DesktopDialogs::inGameWindow(false);
+        HostBridgePeer::Services services;
+        services.dialogs = HostDialogs::inGameWindow();
         services.quit = [] {};
-        peer_ = std::make_unique<DesktopBridgePeer>(e.bridge(), std::move(services));
+        peer_ = std::make_unique<HostBridgePeer>(e.bridge(), std::move(services));
     } else {
-        peer_ = std::make_unique<DesktopBridgePeer>(e.bridge());
+        HostBridgePeer::Services services;
+        services.dialogs =
+            HostDialogs::inGameWindow([](const std::string& url) { DesktopBrowser::openUrl(url); });
+        services.rateUrl = TORVEK_RATE_URL;
+        peer_ = std::make_unique<HostBridgePeer>(e.bridge(), std::move(services));
     }
     e.bridge().setPeer(peer_.get());
-    input_ = std::make_unique<DesktopInput>(e.stage());
+    input_ = std::make_unique<HostInput>(e.stage());
     if (!options_.headless && !playing) input_->openGamepads();
     app_.launch();
     keepFreedPictureBuffers(false);
@@ -330,12 +339,8 @@ void DesktopHost::runWindowed() {
     engine::Stage& stage = engine::Engine::get().stage();
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     auto now = [freq] { return static_cast<double>(SDL_GetPerformanceCounter()) / freq; };
-    // Every frame advances the game by the same time, so that the run can be replayed exactly; a slow frame
-    // is made up by the next ones coming sooner, up to kMaxFrameSeconds behind.
-    const double interval = std::max(stage.getAnimationInterval(), 0.001);
-    const float dt = static_cast<float>(interval);
-    double nextFrame = now();
-    bool clockStale = true;
+    FrameClock clock(stage.getAnimationInterval());
+    const float dt = static_cast<float>(clock.interval());
     while (!frameLimitReached() && !stage.isEndRequested()) {
         SDL_Event event;
         bool quit = false;
@@ -343,19 +348,16 @@ void DesktopHost::runWindowed() {
         if (quit || stage.isEndRequested()) break;
         if (!stage.isAnimating()) {
             // Time spent in the background is not played.
-            clockStale = true;
+            clock.restart();
             if (!waitInBackground()) break;
             continue;
         }
-        double t = now();
-        if (clockStale || t - nextFrame > kMaxFrameSeconds) nextFrame = t;
-        clockStale = false;
-        if (t < nextFrame) {
-            SDL_Delay(static_cast<Uint32>((nextFrame - t) * 1000.0));
+        const double t = now();
+        if (!clock.takeFrame(t)) {
+            SDL_Delay(static_cast<Uint32>(clock.secondsToNext(t) * 1000.0));
             continue;
         }
         stepFrame(dt);
-        nextFrame += interval;
     }
 }
 
@@ -429,7 +431,7 @@ void DesktopHost::runPlaybackWindowed() {
         }
         nextFrame += interval;
         const double t = now();
-        if (nextFrame < t - kMaxFrameSeconds) nextFrame = t;
+        if (nextFrame < t - FrameClock::kMaxBehindSeconds) nextFrame = t;
         if (nextFrame > t) SDL_Delay(static_cast<Uint32>((nextFrame - t) * 1000.0));
     }
 }

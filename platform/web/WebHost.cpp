@@ -6,13 +6,13 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "WebDialogs.h"
 #include "engine/Engine.h"
-#include "engine/audio/SdlAudio.h"
+#include "engine/audio/mixer/SdlAudio.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/scene/Stage.h"
-#include "platform/desktop/DesktopBridgePeer.h"
-#include "platform/desktop/DesktopInput.h"
+#include "platform/host/ExternalLinks.h"
+#include "platform/host/HostBridgePeer.h"
+#include "platform/host/HostInput.h"
 #include "services/DownloadLinkImageGame.h"
 
 // In page/host.js.
@@ -22,6 +22,7 @@ int torvek_page_width();
 int torvek_page_height();
 void torvek_note_frame(double stepMs);
 void torvek_page_ended();
+void torvek_open_tab(const char* url);
 }
 
 namespace {
@@ -106,11 +107,15 @@ bool WebHost::start() {
     }
     engine::Engine& e = engine::Engine::install(std::move(config));
     e.stage().setFrameSize(engine::Size(static_cast<float>(width), static_cast<float>(height)));
-    DesktopBridgePeer::Services services;
-    services.dialogs = std::make_unique<WebDialogs>();
-    peer_ = std::make_unique<DesktopBridgePeer>(e.bridge(), std::move(services));
+    HostBridgePeer::Services services;
+    // The rating question, the leaderboard and the intermission are the host's panels inside the canvas;
+    // links open in a new tab that gets no handle on the game's page ("noopener", "noreferrer").
+    services.dialogs = HostDialogs::inGameWindow([](const std::string& url) {
+        if (ExternalLinks::isOpenableUrl(url)) torvek_open_tab(url.c_str());
+    });
+    peer_ = std::make_unique<HostBridgePeer>(e.bridge(), std::move(services));
     e.bridge().setPeer(peer_.get());
-    input_ = std::make_unique<DesktopInput>(e.stage());
+    input_ = std::make_unique<HostInput>(e.stage());
     input_->openGamepads();
     emscripten_set_visibilitychange_callback(this, EM_FALSE, onVisibilityChange);
     app_.launch();

@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "engine/audio/RecordingAudio.h"
-#include "engine/audio/SdlAudio.h"
+#include "engine/audio/mixer/SdlAudio.h"
 #include "engine/resources/Files.h"
 
 using engine::RecordingAudio;

@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/desktop/DesktopBrowser.h"
+#include "support/TempDir.h"
+
+namespace {
+
+// A stand-in opener first in PATH that writes down how many arguments it got and the first one.
+class DesktopBrowserTest : public ::testing::Test {
+  protected:
+    DesktopBrowserTest() {
+        out = dir + "/opened.txt";
+        const std::string opener = dir + "/xdg-open";
+        std::ofstream(opener) << "#!/bin/sh\nprintf '%s\\n%s' \"$#\" \"$1\" > \"$TORVEK_TEST_OPENED.tmp\"\n"
+                                 "mv \"$TORVEK_TEST_OPENED.tmp\" \"$TORVEK_TEST_OPENED\"\n";
+        std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+        const char* path = std::getenv("PATH");
+        oldPath = path ? path : "";
+        setenv("PATH", (dir + ":" + oldPath).c_str(), 1);
+        setenv("TORVEK_TEST_OPENED", out.c_str(), 1);
+    }
+    ~DesktopBrowserTest() override {
+        setenv("PATH", oldPath.c_str(), 1);
+        unsetenv("TORVEK_TEST_OPENED");
+    }
+    // What the opener wrote, waiting up to five seconds for it; "" when it never ran.
+    std::string opened(std::chrono::milliseconds wait = std::chrono::seconds(5)) {
+        const auto until = std::chrono::steady_clock::now() + wait;
+        while (!std::filesystem::exists(out) && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::ifstream in(out);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    torvek::test::TempDir temp;
+    std::string dir = temp.path();
+    std::string out;
+    std::string oldPath;
+};
+
+TEST_F(DesktopBrowserTest, TheAddressReachesTheOpenerAsOneArgumentUntouchedByAnyShell) {
+    ASSERT_FALSE(dir.empty());
+    const std::string url = "https://games.example/a;touch," + dir + "/pwned&x=(y)*!";
+    EXPECT_TRUE(DesktopBrowser::openUrl(url));
+    EXPECT_EQ(opened(), "1\n" + url);
+    EXPECT_FALSE(std::filesystem::exists(dir + "/pwned"));
+}
+
+TEST_F(DesktopBrowserTest, ARefusedAddressStartsNothing) {
+    for (const std::string& url : std::vector<std::string>{
+             "", "ftp://games.example/", "https://games.example/\n", "-v", "http:games.example",
+             "https://games.example/a b;touch${IFS}" + dir + "/pwned'$(id)'`id`|y"}) {
+        EXPECT_FALSE(DesktopBrowser::openUrl(url)) << url;
+    }
+    EXPECT_EQ(opened(std::chrono::milliseconds(200)), "");
+    EXPECT_FALSE(std::filesystem::exists(dir + "/pwned"));
+}
+
+TEST_F(DesktopBrowserTest, AnOpenerInTheCurrentDirectoryIsNeverRun) {
+    // Empty and relative entries of PATH both name the current directory; only the opener there exists.
+    const std::string previousDirectory = std::filesystem::current_path().string();
+    std::filesystem::current_path(dir);
+    for (const char* path : {":/nonexistent-torvek-dir", ".", "./", "/nonexistent-torvek-dir::"}) {
+        setenv("PATH", path, 1);
+        EXPECT_FALSE(DesktopBrowser::openUrl("https://games.example/")) << "PATH=" << path;
+    }
+    std::filesystem::current_path(previousDirectory);
+    EXPECT_EQ(opened(std::chrono::milliseconds(200)), "");
+}
+
+TEST_F(DesktopBrowserTest, WithoutAnOpenerInPathNothingStarts) {
+    setenv("PATH", "/nonexistent-torvek-dir", 1);
+    EXPECT_FALSE(DesktopBrowser::openUrl("https://games.example/"));
+}
+
+}  // namespace
