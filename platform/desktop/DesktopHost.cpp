@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "AutoplayReport.h"
 #include "DataDirectory.h"
 #include "DataDirectoryLock.h"
 #include "DesktopBrowser.h"
@@ -103,6 +104,13 @@ int DesktopHost::run() {
         return startFailure_;
     }
     const bool playing = player_ != nullptr;
+    if (options_.autoplay) {
+        const int code = AutoplayReport::run({options_.levels.first, options_.levels.last},
+                                             {options_.seeds.first, options_.seeds.last},
+                                             options_.untilCleared, options_.report);
+        shutDown();
+        return code;
+    }
     if (playing && options_.headless)
         runPlaybackHeadless();
     else if (playing)
@@ -265,7 +273,7 @@ bool DesktopHost::start() {
                                                              else
                                                                  app_.enterBackground();
                                                          });
-    } else {
+    } else if (!options_.autoplay) {
         startRecording();
     }
     if (!dataDirWritable_) e.stage().notices().post(kNoticeCannotSave);
