@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -57,6 +58,8 @@ class EventDispatcher {
     // counts when it begins, a key when it is pressed; this is tracked also while dispatch is disabled.
     enum class InputKind { None, Touch, Keyboard, Gamepad };
     InputKind getLastInput() const;
+    // Touch batches and keys that reached the dispatcher from outside so far, dropped ones included.
+    uint64_t getInputCount() const;
 
     // While disabled (the stage's fade), touches and keys are dropped; touches ending meanwhile are
     // forgotten.

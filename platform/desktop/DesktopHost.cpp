@@ -18,6 +18,7 @@
 #include "ResourceDirectory.h"
 #include "engine/Engine.h"
 #include "engine/audio/SoundModule.h"
+#include "engine/core/FramePacer.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/replay/ReplayPlayer.h"
@@ -326,8 +327,7 @@ void DesktopHost::runWindowed() {
     // is made up by the next ones coming sooner, up to kMaxFrameSeconds behind.
     const double interval = std::max(stage.getAnimationInterval(), 0.001);
     const float dt = static_cast<float>(interval);
-    double nextFrame = now();
-    bool clockStale = true;
+    engine::FramePacer pacer(interval, kMaxFrameSeconds);
     while (!frameLimitReached() && !stage.isEndRequested()) {
         SDL_Event event;
         bool quit = false;
@@ -335,19 +335,17 @@ void DesktopHost::runWindowed() {
         if (quit || stage.isEndRequested()) break;
         if (!stage.isAnimating()) {
             // Time spent in the background is not played.
-            clockStale = true;
+            pacer.restart();
             if (!waitInBackground()) break;
             continue;
         }
-        double t = now();
-        if (clockStale || t - nextFrame > kMaxFrameSeconds) nextFrame = t;
-        clockStale = false;
-        if (t < nextFrame) {
-            SDL_Delay(static_cast<Uint32>((nextFrame - t) * 1000.0));
+        // Until the frame is due the loop sleeps, woken early only by input, which it handles at once.
+        if (const int wait = pacer.millisecondsToWait(now())) {
+            if (SDL_WaitEventTimeout(&event, wait) && !handleEvent(event)) break;
             continue;
         }
         stepFrame(dt);
-        nextFrame += interval;
+        pacer.frameStepped();
     }
 }
 
@@ -414,7 +412,7 @@ void DesktopHost::runPlaybackWindowed() {
                 shown = 0;
             }
         }
-        if (stepOnce || paused) stage.draw();
+        if (stepOnce || paused) stage.drawIfChanged();
         if (shown-- <= 0) {
             showPlaybackTitle(paused, speed);
             shown = kTitleEvery;
@@ -436,6 +434,7 @@ bool DesktopHost::handlePlaybackEvent(const SDL_Event& event, bool& paused, doub
             if (event.window.event == SDL_WINDOWEVENT_CLOSE) return false;
             if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && window_)
                 stage.setFrameSize(window_->size());
+            if (event.window.event == SDL_WINDOWEVENT_EXPOSED) stage.requestRedraw();
             return true;
         case SDL_KEYDOWN:
             if (event.key.repeat) return true;
@@ -518,6 +517,10 @@ bool DesktopHost::handleEvent(const SDL_Event& event) {
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                     if (window_) stage.setFrameSize(window_->size());
                     break;
+                case SDL_WINDOWEVENT_EXPOSED:
+                    // What covered the window took its pixels with it.
+                    stage.requestRedraw();
+                    break;
                 case SDL_WINDOWEVENT_CLOSE:
                     return false;
                 default:
@@ -553,6 +556,8 @@ void DesktopHost::enterForeground() {
 }
 
 bool DesktopHost::saveScreenshot() {
+    // A window's drawing buffer need not hold the picture after it was presented: draw it once more.
+    if (window_) engine::Engine::get().stage().draw();
     engine::Image image;
     if (!engine::Engine::get().renderer().readPixels(image) || image.empty() ||
         !image.savePng(options_.screenshot)) {
