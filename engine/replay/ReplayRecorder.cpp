@@ -1,5 +1,6 @@
 #include "engine/replay/ReplayRecorder.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -20,13 +21,27 @@ uint64_t before(uint64_t frameCount) {
     return frameCount > 0 ? frameCount - 1 : 0;
 }
 
+// Opens the file `path` leads to for writing, emptied; -1 with `why` on failure. The open never waits (a
+// FIFO without a reader fails), the writes that follow do.
+int openAsNamed(const std::string& path, std::string& why) {
+    const int fd =
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+    if (fd < 0 || ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+        why = "cannot open " + path + ": " + std::strerror(errno);
+        if (fd >= 0) ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 }  // namespace
 
 std::unique_ptr<ReplayRecorder> ReplayRecorder::start(Engine& engine, const std::string& path,
                                                       const ReplayFile::Header& header, DigestFn digest,
-                                                      std::string& error) {
+                                                      std::string& error, Placement placement) {
     std::string why;
-    const int fd = DataFile::createFresh(path, &why);
+    const int fd =
+        placement == Placement::Replace ? DataFile::createFresh(path, &why) : openAsNamed(path, why);
     if (fd < 0) {
         error = "cannot write the replay: " + why;
         return nullptr;

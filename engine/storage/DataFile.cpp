@@ -232,7 +232,7 @@ std::string DataFile::keepDamaged(const std::string& path, const std::string& wh
     // and the next free numbered name is used, so that the damaged file never stays where a save would
     // write over it.
     std::string kept = path + kDamagedSuffix;
-    int error = 0;
+    int error = EEXIST;
     for (int n = 1; n <= kDamagedNameTries; ++n) {
         if (n > 1) kept = path + kDamagedSuffix + "-" + std::to_string(n);
         struct stat st {};

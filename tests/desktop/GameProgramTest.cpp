@@ -234,6 +234,26 @@ TEST(GameProgramTest, TheReplayTakesThePlaceOfWhatIsAtItsName) {
     }
 }
 
+// A file named with --record is the player's own choice: written where its name leads (a link to it is
+// followed), and a FIFO nobody reads is refused rather than waited on.
+TEST(GameProgramTest, ARecordingNamedByThePlayerIsWrittenWhereItsNameLeads) {
+    TempDir dir;
+    const std::string target = dir.write("kept/bug.replay", "");
+    fs::create_symlink(target, dir.path("bug-link.replay"));
+    GameRun run = runGame({"--headless", "--frames", "5", "--data-dir", dir.path("data"), "--record",
+                           dir.path("bug-link.replay")});
+    EXPECT_EQ(run.status, 0) << run.told;
+    EXPECT_TRUE(fs::is_symlink(dir.path("bug-link.replay")));
+    EXPECT_GT(readReplay(target).endFrame, 0u);
+
+    ASSERT_EQ(mkfifo(dir.path("unread").c_str(), 0644), 0);
+    run = runGame(
+        {"--headless", "--frames", "5", "--data-dir", dir.path("data"), "--record", dir.path("unread")});
+    EXPECT_EQ(run.status, 0) << run.told;
+    EXPECT_TRUE(contains(run.told, "this run is not recorded")) << run.told;
+    EXPECT_TRUE(fs::is_fifo(dir.path("unread")));
+}
+
 TEST(GameProgramTest, AReplayThatCannotBeWrittenIsTold) {
     TempDir dir;
     RunOptions full;
