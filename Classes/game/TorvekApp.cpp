@@ -37,6 +37,10 @@ TorvekApp::TorvekApp(SceneFactory firstScene) : firstScene_(std::move(firstScene
     // The menus and the cards open and leave levels through these.
     LevelScreen::open = [] { return GameScene::createScene(); };
     LevelScreen::close = [] { GameScene::clearInstance(); };
+    // Pausing is refused while the player dies or the level ends, as for the pause button.
+    LevelScreen::pause = [] {
+        if (GameScene::isGamePlaying() && GameScene::instance) GameScene::instance->handlePauseGame();
+    };
     // A remote new-version switch shows the update screen.
     DownloadLinkImageGame::setUpdateScreen(&MenuScene::sceneUpdateGame);
 }
@@ -68,6 +72,8 @@ bool TorvekApp::launch() {
 
 void TorvekApp::enterBackground() {
     engine::Engine& e = engine::Engine::get();
+    // The player comes back to the pause menu and resumes by choice.
+    LevelScreen::pauseLevel();
     e.stage().stopAnimation();
     e.audio().pauseBackgroundMusic();
 }

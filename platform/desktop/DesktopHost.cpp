@@ -26,6 +26,7 @@
 #include "engine/storage/DataFile.h"
 #include "engine/storage/Settings.h"
 #include "game/GameStateDigest.h"
+#include "platform/host/FrameClock.h"
 #include "platform/host/HostBridgePeer.h"
 #include "platform/host/HostInput.h"
 #include "services/DownloadLinkImageGame.h"
@@ -360,12 +361,8 @@ void DesktopHost::runWindowed() {
     engine::Stage& stage = engine::Engine::get().stage();
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     auto now = [freq] { return static_cast<double>(SDL_GetPerformanceCounter()) / freq; };
-    // Every frame advances the game by the same time, so that the run can be replayed exactly; a slow frame
-    // is made up by the next ones coming sooner, up to kMaxFrameSeconds behind.
-    const double interval = std::max(stage.getAnimationInterval(), 0.001);
-    const float dt = static_cast<float>(interval);
-    double nextFrame = now();
-    bool clockStale = true;
+    FrameClock clock(stage.getAnimationInterval());
+    const float dt = static_cast<float>(clock.interval());
     while (!frameLimitReached() && !stage.isEndRequested()) {
         SDL_Event event;
         bool quit = false;
@@ -373,19 +370,16 @@ void DesktopHost::runWindowed() {
         if (quit || stage.isEndRequested()) break;
         if (!stage.isAnimating()) {
             // Time spent in the background is not played.
-            clockStale = true;
+            clock.restart();
             if (!waitInBackground()) break;
             continue;
         }
-        double t = now();
-        if (clockStale || t - nextFrame > kMaxFrameSeconds) nextFrame = t;
-        clockStale = false;
-        if (t < nextFrame) {
-            SDL_Delay(static_cast<Uint32>((nextFrame - t) * 1000.0));
+        const double t = now();
+        if (!clock.takeFrame(t)) {
+            SDL_Delay(static_cast<Uint32>(clock.secondsToNext(t) * 1000.0));
             continue;
         }
         stepFrame(dt);
-        nextFrame += interval;
     }
 }
 
@@ -459,7 +453,7 @@ void DesktopHost::runPlaybackWindowed() {
         }
         nextFrame += interval;
         const double t = now();
-        if (nextFrame < t - kMaxFrameSeconds) nextFrame = t;
+        if (nextFrame < t - FrameClock::kMaxBehindSeconds) nextFrame = t;
         if (nextFrame > t) SDL_Delay(static_cast<Uint32>((nextFrame - t) * 1000.0));
     }
 }

@@ -24,8 +24,6 @@ class DesktopWindow;
 // the application object and the frame loop, then an orderly teardown.
 class DesktopHost {
   public:
-    // The window steps the game by fixed frames; after a stall longer than this it stops catching up.
-    static constexpr double kMaxFrameSeconds = 0.25;
     // Exit codes beyond 0 and 1 (the game could not start, or the screenshot could not be written).
     static constexpr int kExitBadReplay = 2;
     static constexpr int kExitDiverged = 3;
