@@ -39,9 +39,13 @@ int openAsNamed(const std::string& path, std::string& why) {
 std::unique_ptr<ReplayRecorder> ReplayRecorder::start(Engine& engine, const std::string& path,
                                                       const ReplayFile::Header& header, DigestFn digest,
                                                       std::string& error, Placement placement) {
+    std::string head;
+    ReplayFile::appendHeader(head, header);
+    // In place of an older replay, the new one takes its name only once its header is in, so a run that
+    // cannot record (a full disk) leaves the last one as it was.
+    const bool replacing = placement == Placement::Replace;
     std::string why;
-    const int fd =
-        placement == Placement::Replace ? DataFile::createFresh(path, &why) : openAsNamed(path, why);
+    const int fd = replacing ? DataFile::createFresh(path, head, &why) : openAsNamed(path, why);
     if (fd < 0) {
         error = "cannot write the replay: " + why;
         return nullptr;
@@ -49,7 +53,7 @@ std::unique_ptr<ReplayRecorder> ReplayRecorder::start(Engine& engine, const std:
     const double perSecond = header.frameTime > 0 ? 1.0 / header.frameTime : 60.0;
     const auto checkEvery = static_cast<uint64_t>(std::max(1.0, std::round(perSecond)));
     std::unique_ptr<ReplayRecorder> r(new ReplayRecorder(engine, fd, path, std::move(digest), checkEvery));
-    ReplayFile::appendHeader(r->buffer_, header);
+    if (!replacing) r->buffer_ = head;
     int writeError = 0;
     if (!r->writeBuffer(writeError)) {
         error = "cannot write the replay " + path + ": " + std::strerror(writeError);

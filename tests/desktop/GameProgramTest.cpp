@@ -254,14 +254,18 @@ TEST(GameProgramTest, ARecordingNamedByThePlayerIsWrittenWhereItsNameLeads) {
     EXPECT_TRUE(fs::is_fifo(dir.path("unread")));
 }
 
-TEST(GameProgramTest, AReplayThatCannotBeWrittenIsTold) {
+TEST(GameProgramTest, AReplayThatCannotBeWrittenIsToldAndTheLastOneKept) {
     TempDir dir;
+    const std::string last = dir.write("last.replay", "the run before");
     RunOptions full;
     full.fileLimit = 1;  // every write fails as on a full disk
     const GameRun run = runMenu(dir.path(), full);
     EXPECT_EQ(run.status, 0) << "the game plays on: " << run.told;
-    EXPECT_TRUE(contains(run.told, "replay " + dir.path("last.replay"))) << run.told;
+    EXPECT_TRUE(contains(run.told, "cannot write the replay")) << run.told;
     EXPECT_TRUE(contains(run.told, "File too large")) << run.told;
+    EXPECT_EQ(TempDir::read(last), "the run before");
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+        EXPECT_NE(entry.path().extension(), ".tmp") << "left behind: " << entry.path();
 }
 
 // The replay is what a player attaches to a bug report: a data file that is a link to something of theirs
