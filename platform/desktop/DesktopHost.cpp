@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "AutoplayReport.h"
 #include "DataDirectory.h"
 #include "DataDirectoryLock.h"
 #include "DesktopBrowser.h"
@@ -28,6 +29,7 @@
 #include "game/GameStateDigest.h"
 #include "platform/host/FrameClock.h"
 #include "platform/host/HostBridgePeer.h"
+#include "platform/host/HostEngine.h"
 #include "platform/host/HostInput.h"
 #include "services/DownloadLinkImageGame.h"
 
@@ -87,15 +89,6 @@ void fail(const char* what) {
     std::fprintf(stderr, "torvek: %s: %s\n", what, SDL_GetError());
 }
 
-void requestContext(const TorvekApp::ContextAttributes& a) {
-    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, a.red);
-    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, a.green);
-    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, a.blue);
-    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, a.alpha);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, a.depth);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, a.stencil);
-}
-
 }  // namespace
 
 DesktopHost::DesktopHost(DesktopOptions options, TorvekApp::SceneFactory firstScene)
@@ -111,6 +104,13 @@ int DesktopHost::run() {
         return startFailure_;
     }
     const bool playing = player_ != nullptr;
+    if (options_.autoplay) {
+        const int code = AutoplayReport::run({options_.levels.first, options_.levels.last},
+                                             {options_.seeds.first, options_.seeds.last},
+                                             options_.untilCleared, options_.report);
+        shutDown();
+        return code;
+    }
     if (playing && options_.headless)
         runPlaybackHeadless();
     else if (playing)
@@ -217,7 +217,7 @@ bool DesktopHost::start() {
     } else if (options_.headless) {
         renderer = engine::SdlRenderer::createForSurface(kHeadlessWidth, kHeadlessHeight);
     } else {
-        requestContext(app_.contextAttributes());
+        HostEngine::requestContext(app_.contextAttributes());
         window_ = DesktopWindow::open(kWindowTitle, kWindowWidth, kWindowHeight);
         if (!window_) {
             fail("cannot open the window");
@@ -249,25 +249,20 @@ bool DesktopHost::start() {
     config.seedSource = [seed = replay_.header.seed, step = replay_.header.seedStep, n = 0u]() mutable {
         return seed + step * n++;
     };
-    engine::Engine& e = engine::Engine::install(std::move(config));
-    e.stage().setFrameSize(frame);
+    HostBridgePeer::Services services;
     if (playing) {
         // The peer still sees the game's requests (its panels in the game window show and take input as in
         // the run), but opens nothing and ends nothing; its answers are the recorded ones.
-        HostBridgePeer::Services services;
         services.dialogs = HostDialogs::inGameWindow();
         services.quit = [] {};
-        peer_ = std::make_unique<HostBridgePeer>(e.bridge(), std::move(services));
     } else {
-        HostBridgePeer::Services services;
         services.dialogs =
             HostDialogs::inGameWindow([](const std::string& url) { DesktopBrowser::openUrl(url); });
         services.rateUrl = TORVEK_RATE_URL;
-        peer_ = std::make_unique<HostBridgePeer>(e.bridge(), std::move(services));
     }
-    e.bridge().setPeer(peer_.get());
-    input_ = std::make_unique<HostInput>(e.stage());
-    if (!options_.headless && !playing) input_->openGamepads();
+    hosted_ = std::make_unique<HostEngine>(std::move(config), frame, std::move(services));
+    engine::Engine& e = hosted_->engine();
+    if (!options_.headless && !playing) hosted_->input().openGamepads();
     app_.launch();
     keepFreedPictureBuffers(false);
     if (playing) {
@@ -278,7 +273,7 @@ bool DesktopHost::start() {
                                                              else
                                                                  app_.enterBackground();
                                                          });
-    } else {
+    } else if (!options_.autoplay) {
         startRecording();
     }
     if (!dataDirWritable_) e.stage().notices().post(kNoticeCannotSave);
@@ -315,7 +310,7 @@ bool DesktopHost::frameLimitReached() const {
 
 void DesktopHost::playTaps() {
     for (const DesktopOptions::Tap& tap : options_.taps) {
-        if (tap.frame == framesRun_) input_->tap(engine::Vec2(tap.x, tap.y));
+        if (tap.frame == framesRun_) hosted_->input().tap(engine::Vec2(tap.x, tap.y));
     }
     engine::EventDispatcher& events = engine::Engine::get().stage().getEventDispatcher();
     for (const DesktopOptions::Key& key : options_.keys) {
@@ -565,14 +560,14 @@ bool DesktopHost::handleEvent(const SDL_Event& event) {
         default:
             break;
     }
-    input_->handle(event);
+    hosted_->input().handle(event);
     return true;
 }
 
 void DesktopHost::enterBackground() {
     if (inBackground_) return;
     inBackground_ = true;
-    input_->releaseAll();
+    hosted_->input().releaseAll();
     if (recorder_) recorder_->recordFocus(false);
     app_.enterBackground();
 }
@@ -602,12 +597,7 @@ void DesktopHost::shutDown() {
     recorder_.reset();
     player_.reset();
     DownloadLinkImageGame::clearInstance();
-    if (engine::Engine::isInstalled()) {
-        engine::Engine::get().bridge().setPeer(nullptr);
-        input_.reset();
-        engine::Engine::uninstall();
-    }
-    peer_.reset();
+    hosted_.reset();
     window_.reset();
     if (sdlStarted_) {
         SDL_Quit();
