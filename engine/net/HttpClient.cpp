@@ -90,6 +90,7 @@ struct HttpClient::Impl {
         resp.succeeded =
             Image::decode(resp.body.data(), resp.body.size(), resp.image, request.decodeImageMaxPixels);
         if (!resp.succeeded) resp.error = "not a picture that can be decoded";
+        resp.image.shrinkToFit(request.fitImageWithin);
         std::string().swap(resp.body);
         return resp;
     }

@@ -43,8 +43,12 @@ bool hasWebScheme(const std::string& url) {
 struct FetchInbox {
     std::vector<uint64_t> inFlight;
     std::vector<std::pair<uint64_t, HttpResponse>> finished;
-    // The requests whose body is a picture to decode, with their pixel caps.
-    std::unordered_map<uint64_t, size_t> pictures;
+    // The requests whose body is a picture to decode, with their pixel caps and the side to fit within.
+    struct Picture {
+        size_t maxPixels;
+        int fitWithin;
+    };
+    std::unordered_map<uint64_t, Picture> pictures;
 
     bool isInFlight(uint64_t id) const {
         return std::find(inFlight.begin(), inFlight.end(), id) != inFlight.end();
@@ -75,7 +79,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE void torvek_http_finished(double id, int status,
     const uint64_t key = static_cast<uint64_t>(id);
     if (!inbox || !inbox->isInFlight(key)) return;
     auto picture = inbox->pictures.find(key);
-    const size_t maxPixels = picture == inbox->pictures.end() ? 0 : picture->second;
+    const size_t maxPixels = picture == inbox->pictures.end() ? 0 : picture->second.maxPixels;
+    const int fitWithin = picture == inbox->pictures.end() ? 0 : picture->second.fitWithin;
     inbox->forget(key);
     engine::HttpResponse resp;
     resp.status = status;
@@ -84,6 +89,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void torvek_http_finished(double id, int status,
         resp.succeeded =
             data && engine::Image::decode(data, static_cast<size_t>(size), resp.image, maxPixels);
         if (!resp.succeeded) resp.error = "not a picture that can be decoded";
+        resp.image.shrinkToFit(fitWithin);
     } else if (ok) {
         resp.succeeded = true;
         if (data) resp.body.assign(data, static_cast<size_t>(size));
@@ -115,7 +121,9 @@ uint64_t HttpClient::get(HttpRequest request) {
         return id;
     }
     impl_->inFlight.push_back(id);
-    if (request.decodeImageMaxPixels > 0) impl_->pictures.emplace(id, request.decodeImageMaxPixels);
+    if (request.decodeImageMaxPixels > 0)
+        impl_->pictures.emplace(id,
+                                FetchInbox::Picture{request.decodeImageMaxPixels, request.fitImageWithin});
     const int maxBytes = static_cast<int>(std::min<size_t>(request.maxBodyBytes, 0x7fffffff));
     const long totalMs = std::max(1L, request.totalTimeoutMs);
     torvek_http_start(static_cast<double>(id), request.url.c_str(), maxBytes, static_cast<int>(totalMs),
