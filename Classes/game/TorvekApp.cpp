@@ -11,6 +11,7 @@
 #include "engine/resources/TextureCache.h"
 #include "engine/scene/Stage.h"
 #include "engine/storage/Settings.h"
+#include "game/DemoLevel.h"
 #include "game/GameScene.h"
 #include "model/SavedGame.h"
 #include "model/StoredKeys.h"
@@ -39,6 +40,11 @@ TorvekApp::TorvekApp(SceneFactory firstScene) : firstScene_(std::move(firstScene
     // The menus and the cards open and leave levels through these.
     LevelScreen::open = [] { return GameScene::createScene(); };
     LevelScreen::close = [] { GameScene::clearInstance(); };
+    LevelScreen::openDemo = [] { return DemoLevel::scene(); };
+    // Pausing is refused while the player dies or the level ends, as for the pause button.
+    LevelScreen::pause = [] {
+        if (GameScene::isGamePlaying() && GameScene::instance) GameScene::instance->handlePauseGame();
+    };
     // A remote new-version switch shows the update screen.
     DownloadLinkImageGame::setUpdateScreen(&MenuScene::sceneUpdateGame);
 }
@@ -71,6 +77,8 @@ bool TorvekApp::launch() {
 
 void TorvekApp::enterBackground() {
     engine::Engine& e = engine::Engine::get();
+    // The player comes back to the pause menu and resumes by choice.
+    LevelScreen::pauseLevel();
     e.stage().stopAnimation();
     e.audio().pauseBackgroundMusic();
 }

@@ -18,6 +18,7 @@
 #include "services/DownloadLinkImageGame.h"
 #include "ui/AudioSwitches.h"
 #include "ui/FocusGroup.h"
+#include "ui/MenuDemo.h"
 #include "ui/PopupGame.h"
 #include "ui/ScreenPieces.h"
 
@@ -35,6 +36,7 @@ engine::RefPtr<engine::Scene> MenuScene::scene() {
     engine::RefPtr<engine::Scene> scene = engine::Scene::create();
     engine::RefPtr<MenuScene> menu = create();
     if (menu) scene->addChild(menu.get());
+    scene->addChild(MenuDemo::createIdleWatch().get());
     return scene;
 }
 

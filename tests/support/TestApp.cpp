@@ -12,7 +12,7 @@
 #include "game/GameScene.h"
 #include "model/GameSession.h"
 #include "model/GameUtility.h"
-#include "platform/desktop/TouchTracker.h"
+#include "platform/host/TouchTracker.h"
 #include "services/DownloadLinkImageGame.h"
 #include "support/TempDir.h"
 
