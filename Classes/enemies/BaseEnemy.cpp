@@ -168,10 +168,9 @@ Titles* BaseEnemy::tileAt(Board board, int column, int row) {
     return board[column][row];
 }
 
-bool BaseEnemy::hasBombAt(int column, int row) {
-    const GameUtility* utility = GameUtility::instance;
-    if (!utility || !isInsideBoard(column, row)) return false;
-    return utility->isPosBombAlreadyUsedByIndex(column, row);
+bool BaseEnemy::hasBombAt(int column, int row) const {
+    if (!bombGrid || !isInsideBoard(column, row)) return false;
+    return bombGrid->isPosBombAlreadyUsedByIndex(column, row);
 }
 
 void BaseEnemy::correctEnemyPos() {

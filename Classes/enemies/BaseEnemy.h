@@ -11,6 +11,7 @@
 #include "engine/scene/Sprite.h"
 #include "model/GameTypes.h"
 
+class GameUtility;
 class Titles;
 
 // The enemy sprite every kind derives from: the kind's constants and behaviour from the kinds' table,
@@ -136,6 +137,9 @@ class BaseEnemy : public engine::Sprite {
     EnemyWalk behaviour = EnemyWalk::wander;
     EnemyStart startRule = EnemyStart::anyDirection;
 
+    // The bomb occupancy of the level the enemy walks in (not owned; null outside a level: no bombs).
+    void setBombGrid(const GameUtility* grid) { bombGrid = grid; }
+
   protected:
     BaseEnemy();
 
@@ -159,8 +163,8 @@ class BaseEnemy : public engine::Sprite {
     static engine::Vec2 cellCentre(int column, int row);
     // The tile of a cell, or null off the board.
     static Titles* tileAt(Board board, int column, int row);
-    // A bomb lies in the cell (none off the board or without a level).
-    static bool hasBombAt(int column, int row);
+    // A bomb lies in the cell of the enemy's level (none off the board or without a level).
+    bool hasBombAt(int column, int row) const;
     bool holdsThroughCode(int code) const;
 
   private:
@@ -192,4 +196,5 @@ class BaseEnemy : public engine::Sprite {
 
     CellPath foundPath;
     SearchRecord searchRecord;
+    const GameUtility* bombGrid = nullptr;
 };

@@ -112,16 +112,16 @@ struct CellTables {
 };
 constexpr CellTables kCells;
 
-// A grid without bombs, for a board without a level utility.
+// A grid without bombs, for an enemy outside a level.
 constexpr bool kNoBombs[kBoardColumns][kBoardRows] = {};
 
 // Whether the enemy may enter a cell, read straight from the board's arrays by the cell's index there:
 // ground, or a tile whose pass-through code the enemy holds, and no bomb (as canMoveAtCoord answers on the
 // board).
 struct Passability {
-    Passability(BaseEnemy::Board board, const std::vector<int>& codes)
+    Passability(BaseEnemy::Board board, const GameUtility* bombGrid, const std::vector<int>& codes)
         : tiles(&board[0][0]),
-          bombs(&(GameUtility::instance ? GameUtility::instance->activeBombIndicator : kNoBombs)[0][0]),
+          bombs(&(bombGrid ? bombGrid->activeBombIndicator : kNoBombs)[0][0]),
           codes(codes) {}
 
     bool enterable(int boardIndex) const {
@@ -150,7 +150,8 @@ constexpr int kEndMark = kNodes;
 static_assert(21 + (kBoardColumns - 1) + (kBoardRows - 1) < kOpenBuckets - 1,
               "an F score beyond the buckets");
 
-// The search's working tables, shared by every enemy: one search runs at a time, on the game thread.
+// The search's working tables, on the stack of the search that uses them (a few kilobytes, reset at its
+// start).
 struct SearchTables {
     CellState state[kNodes];
     int16_t g[kNodes];
@@ -192,8 +193,6 @@ struct SearchTables {
     }
 };
 
-SearchTables tables;
-
 // A recorded cell: its index in the board's arrays and the answer, in one number.
 constexpr uint16_t askedCell(int boardIndex, bool enterable) {
     return static_cast<uint16_t>(boardIndex * 2 + (enterable ? 1 : 0));
@@ -205,7 +204,7 @@ bool BaseEnemy::searchRecordHolds(const engine::Vec2& from, const engine::Vec2& 
     const SearchRecord& r = searchRecord;
     // A record is made only by a search, and a search only runs on a board.
     if (!r.valid || !(r.from == from) || !(r.to == to) || r.board != board) return false;
-    const Passability pass(board, enableThroughCodes);
+    const Passability pass(board, bombGrid, enableThroughCodes);
     for (int k = 0; k < r.count; ++k) {
         const uint16_t c = r.cells[k];
         if (askedCell(c / 2, pass.enterable(c / 2)) != c) return false;
@@ -214,10 +213,10 @@ bool BaseEnemy::searchRecordHolds(const engine::Vec2& from, const engine::Vec2& 
 }
 
 void BaseEnemy::searchAfresh(const engine::Vec2& from, const engine::Vec2& to, Board board) {
-    const Passability pass(board, enableThroughCodes);
+    const Passability pass(board, bombGrid, enableThroughCodes);
     const int toI = cellOf(to.x), toJ = cellOf(to.y);
     const int target = numberOf(toI, toJ);
-    SearchTables& t = tables;
+    SearchTables t;
     t.reset();
     uint16_t* const asked = searchRecord.cells;
     int askedCount = 0;

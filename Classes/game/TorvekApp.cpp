@@ -35,14 +35,25 @@ TorvekApp::TorvekApp(SceneFactory firstScene) : firstScene_(std::move(firstScene
     opensOnMenu_ = !firstScene_;
     if (!firstScene_) firstScene_ = defaultFirstScene();
     // The menus and the cards open and leave levels through these.
-    LevelScreen::open = [] { return GameScene::createScene(); };
-    LevelScreen::close = [] { GameScene::clearInstance(); };
+    services_.levelScreen.open = [this] { return GameScene::createScene(services_); };
+    services_.levelScreen.close = [this] {
+        services_.levelScreen.running = nullptr;
+        services_.session.isPlayGame = false;
+    };
     // A remote new-version switch shows the update screen.
-    DownloadLinkImageGame::setUpdateScreen(&MenuScene::sceneUpdateGame);
+    services_.updateScreen = [this] { return MenuScene::sceneUpdateGame(services_); };
 }
 
 TorvekApp::SceneFactory TorvekApp::defaultFirstScene() {
-    return [] { return MenuScene::scene(); };
+    return [](TorvekApp& app) { return MenuScene::scene(app.services()); };
+}
+
+TorvekApp::SceneFactory TorvekApp::levelFirstScene() {
+    return [](TorvekApp& app) { return GameScene::createScene(app.services()); };
+}
+
+GameScene* TorvekApp::runningLevel() const {
+    return static_cast<GameScene*>(services_.levelScreen.running);
 }
 
 TorvekApp::ContextAttributes TorvekApp::contextAttributes() const {
@@ -61,7 +72,7 @@ bool TorvekApp::launch() {
     e.stage().setAnimationInterval(kFrameInterval);
     e.stage().notices().setLook(&NoticeBanner::create);
     SavedGame::repairStore();
-    engine::RefPtr<engine::Scene> scene = firstScene_();
+    engine::RefPtr<engine::Scene> scene = firstScene_(*this);
     if (scene) e.stage().runWithScene(scene.get());
     return true;
 }

@@ -26,20 +26,15 @@ class DownloadLinkImageGame : public engine::Node {
     };
     // The build's addresses (the TORVEK_URL_* CMake settings).
     static Addresses buildAddresses();
-    // Replaces the addresses used by the next create() (tests point them at a local server).
-    static void setAddresses(const Addresses& addresses);
 
-    // Makes the screen a "true" new-version switch replaces the running scene with; the application
-    // installs the menu's update screen at start. Without one the switch shows nothing.
+    // Makes the screen a "true" new-version switch replaces the running scene with; a null factory or
+    // scene shows nothing.
     using ScreenFactory = std::function<engine::RefPtr<engine::Scene>()>;
-    static void setUpdateScreen(ScreenFactory factory);
 
-    // The instance; the first call creates it and starts the downloads.
-    static DownloadLinkImageGame* getInstance();
-    // A downloader that has sent the link, new-version and picture-switch requests, in that order.
-    static engine::RefPtr<DownloadLinkImageGame> create();
-    // Drops the instance and cancels its transfers (process shutdown, tests).
-    static void clearInstance();
+    // A downloader that has sent the link, new-version and picture-switch requests to `addresses`, in that
+    // order; its transfers are cancelled when it goes.
+    static engine::RefPtr<DownloadLinkImageGame> create(const Addresses& addresses,
+                                                        ScreenFactory updateScreen);
 
     // Each sends one GET (nothing for an empty address) with its handler below as the answer.
     void initDownloadFileTxt();
@@ -73,9 +68,8 @@ class DownloadLinkImageGame : public engine::Node {
     void request(const std::string& url, size_t maxBodyBytes, Handler handler,
                  size_t decodePicturePixels = 0);
 
-    static DownloadLinkImageGame* instance;
-    static Addresses addresses;
-    static ScreenFactory updateScreen;
+    Addresses addresses;
+    ScreenFactory updateScreen;
     uint64_t requestIds_[4] = {};
     int requestCount_ = 0;
 };

@@ -16,6 +16,7 @@
 #include "services/BridgeMessages.h"
 #include "services/CallBackNativeAd.h"
 #include "services/DownloadLinkImageGame.h"
+#include "ui/AppServices.h"
 #include "ui/AudioSwitches.h"
 #include "ui/FocusGroup.h"
 #include "ui/PopupGame.h"
@@ -31,29 +32,29 @@ constexpr int kRatePromptLives = 6;
 
 }  // namespace
 
-engine::RefPtr<engine::Scene> MenuScene::scene() {
+engine::RefPtr<engine::Scene> MenuScene::scene(AppServices& services) {
     engine::RefPtr<engine::Scene> scene = engine::Scene::create();
-    engine::RefPtr<MenuScene> menu = create();
+    engine::RefPtr<MenuScene> menu = create(services);
     if (menu) scene->addChild(menu.get());
     return scene;
 }
 
-engine::RefPtr<MenuScene> MenuScene::create() {
-    engine::RefPtr<MenuScene> menu(new MenuScene());
+engine::RefPtr<MenuScene> MenuScene::create(AppServices& services) {
+    engine::RefPtr<MenuScene> menu(new MenuScene(services));
     menu->initScene();
-    DownloadLinkImageGame::getInstance();
+    services.remoteCheck();
     return menu;
 }
 
-engine::RefPtr<engine::Scene> MenuScene::sceneUpdateGame() {
+engine::RefPtr<engine::Scene> MenuScene::sceneUpdateGame(AppServices& services) {
     engine::RefPtr<engine::Scene> scene = engine::Scene::create();
-    engine::RefPtr<MenuScene> menu = createsceneUpdate();
+    engine::RefPtr<MenuScene> menu = createsceneUpdate(services);
     if (menu) scene->addChild(menu.get());
     return scene;
 }
 
-engine::RefPtr<MenuScene> MenuScene::createsceneUpdate() {
-    engine::RefPtr<MenuScene> menu(new MenuScene());
+engine::RefPtr<MenuScene> MenuScene::createsceneUpdate(AppServices& services) {
+    engine::RefPtr<MenuScene> menu(new MenuScene(services));
     menu->initSceneUpdate();
     return menu;
 }
@@ -65,11 +66,11 @@ void MenuScene::initScene() {
     showSwitchStates();
     scheduleOnce(&MenuScene::showAdBanner, kBannerDelay);
     const bool rateRequested = handleRequestRateGame();
-    if (!rateRequested && !GameSession::isGameOver) {
-        CallBackNativeAd::getInstance()->showAdFullScreenWithNoCallBack();
-        CallBackNativeAd::getInstance()->loadAdFullScreen();
+    if (!rateRequested && !services.session.isGameOver) {
+        services.nativeAd().showAdFullScreenWithNoCallBack();
+        services.nativeAd().loadAdFullScreen();
     }
-    GameSession::isGameOver = false;
+    services.session.isGameOver = false;
 }
 
 void MenuScene::initMenuBackGround() {
@@ -120,7 +121,7 @@ void MenuScene::initSceneUpdate() {
 }
 
 void MenuScene::addPopup(int kind) {
-    engine::RefPtr<PopupGame> popup = PopupGame::create(kind);
+    engine::RefPtr<PopupGame> popup = PopupGame::create(kind, services);
     if (popup) addChild(popup.get(), kPopupLocalZ, kPopupTag);
 }
 
@@ -135,7 +136,7 @@ bool MenuScene::handleRequestRateGame() {
             static_cast<MenuScene*>(target)->callBackRequestGame(target, value);
         },
         this);
-    CallBackNativeAd::getInstance()->requestRateGame();
+    services.nativeAd().requestRateGame();
     return true;
 }
 
@@ -153,7 +154,7 @@ void MenuScene::callBackRequestGame(engine::Node*, const engine::Value& value) {
 }
 
 void MenuScene::showAdBanner(float) {
-    CallBackNativeAd::getInstance()->loadAdBannerNow();
+    services.nativeAd().loadAdBannerNow();
 }
 
 void MenuScene::callbackStartGame() {
@@ -185,10 +186,10 @@ void MenuScene::callbackMusicGame() {
     AudioSwitches::toggleMusic(musicButton);
 }
 void MenuScene::callbackHighScore() {
-    CallBackNativeAd::getInstance()->topScore();
+    services.nativeAd().topScore();
 }
 void MenuScene::callbackRateGame() {
-    CallBackNativeAd::getInstance()->rateGame();
+    services.nativeAd().rateGame();
 }
 
 void MenuScene::onEnter() {

@@ -236,7 +236,7 @@ bool DesktopHost::start() {
     app_.launch();
     keepFreedPictureBuffers(false);
     if (playing) {
-        player_ = std::make_unique<engine::ReplayPlayer>(e, std::move(replay_), GameStateDigest::fill,
+        player_ = std::make_unique<engine::ReplayPlayer>(e, std::move(replay_), GameStateDigest::of(app_),
                                                          [this](bool foreground) {
                                                              if (foreground)
                                                                  app_.enterForeground();
@@ -265,7 +265,7 @@ void DesktopHost::startRecording() {
         path = dir + DesktopReplay::kLastReplayName;
     }
     std::string error;
-    recorder_ = engine::ReplayRecorder::start(e, path, header, GameStateDigest::fill, error);
+    recorder_ = engine::ReplayRecorder::start(e, path, header, GameStateDigest::of(app_), error);
     if (!recorder_) std::fprintf(stderr, "torvek: %s; this run is not recorded\n", error.c_str());
     header.files.clear();
 }
@@ -569,7 +569,7 @@ void DesktopHost::shutDown() {
     if (recorder_) recorder_->finish();
     recorder_.reset();
     player_.reset();
-    DownloadLinkImageGame::clearInstance();
+    app_.services().stopRemoteCheck();
     if (engine::Engine::isInstalled()) {
         engine::Engine::get().bridge().setPeer(nullptr);
         input_.reset();

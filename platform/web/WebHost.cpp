@@ -186,7 +186,7 @@ void WebHost::finish() {
     if (finished_) return;
     finished_ = true;
     emscripten_cancel_main_loop();
-    DownloadLinkImageGame::clearInstance();
+    app_.services().stopRemoteCheck();
     if (engine::Engine::isInstalled()) {
         engine::Engine::get().bridge().setPeer(nullptr);
         input_.reset();

@@ -109,7 +109,7 @@ TEST_F(KeyboardMenusTest, TheExitQuestionStartsOnNoAndAnswersToYAndN) {
 class KeyboardPauseTest : public KeyboardMenusTest, public ::testing::WithParamInterface<KeyCode> {
   protected:
     void SetUp() override {
-        app.launch([] { return GameScene::createScene(); });
+        app.launch(TorvekApp::levelFirstScene());
         app.step();
         scene = runningGame();
         ASSERT_NE(scene, nullptr);
