@@ -84,7 +84,7 @@ void BlastResolver::activateBomb(Bomb* bomb) {
     if (!progress.isControlBomb) bomb->runFuse();
 }
 
-void BlastResolver::explodingCommand(Bomb* bomb) {
+void BlastResolver::explodingCommand(Bomb* bomb, bool chained) {
     if (level.isPauseGame) {
         bomb->setPauseExploding(true);
         return;
@@ -93,7 +93,7 @@ void BlastResolver::explodingCommand(Bomb* bomb) {
     bomb->stopAllActions();
     bomb->setAlreadyExploded(true);
     const std::array<int, 4> arms = checkDirLenExplosion(bomb);
-    bomb->explodeBombCommand(progress.bombExplodingLength, arms[0], arms[1], arms[2], arms[3]);
+    bomb->explodeBombCommand(progress.bombExplodingLength, arms[0], arms[1], arms[2], arms[3], chained);
 }
 
 std::array<int, 4> BlastResolver::checkDirLenExplosion(Bomb* bomb) {
@@ -175,7 +175,7 @@ void BlastResolver::explodeOtherBomb(Bomb* bomb, const engine::Rect& left, const
     for (size_t n = 0; n < activeBombs.size(); ++n) {
         Bomb* other = activeBombs[n];
         if (other == bomb || !other->isVisible() || other->getAlreadyExploded()) continue;
-        if (hitsAny(other->getBombRect(), left, right, up, down)) explodingCommand(other);
+        if (hitsAny(other->getBombRect(), left, right, up, down)) explodingCommand(other, true);
     }
 }
 

@@ -123,7 +123,7 @@ void GameScene::initScene() {
     initLabelGame();
     const bool newGameStart = progress.gameLevel == 1 && progress.gameScore == 0 && progress.countLife == 2;
     engine::RefPtr<PlayFeedback> feedback = PlayFeedback::create(
-        level.playerUtility ? levelFile.levelUtilityType : -1, newGameStart, KeyHints::gamepadInUse());
+        level.playerUtility ? levelFile.levelUtilityType : -1, newGameStart, KeyHints::inUse());
     addChild(feedback.get());
     playFeedback = feedback.get();
     engine::RefPtr<KeyHintsPanel> hints = KeyHintsPanel::create();

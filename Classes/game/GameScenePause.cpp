@@ -33,7 +33,7 @@ void GameScene::handlePauseGame() {
     engine::RefPtr<PopupGame> popup = PopupGame::create(popupPauseGame, services, std::move(actions));
     popup->setPosition(0, 0);
     addChild(popup.get(), kPopupLocalZ, kPopupTag);
-    if (keyHints) keyHints->show(KeyHints::gamepadInUse());
+    if (keyHints) keyHints->show(KeyHints::inUse());
     engine::Engine::get().audio().pauseAllEffects();
     for (BaseEnemy* enemy : level.enemies) enemy->pause();
     if (level.bombPools) {

@@ -79,6 +79,9 @@ bool TorvekApp::launch() {
 
 void TorvekApp::enterBackground() {
     engine::Engine& e = engine::Engine::get();
+    // The player comes back to the pause menu and resumes by choice; pausing is refused while the player
+    // dies or the level ends, as for the pause button.
+    if (GameScene* level = runningLevel(); level && services_.session.isPlayGame) level->handlePauseGame();
     e.stage().stopAnimation();
     e.audio().pauseBackgroundMusic();
 }

@@ -11,13 +11,12 @@
 
 #include "DataDirectory.h"
 #include "DataDirectoryLock.h"
-#include "DesktopBridgePeer.h"
-#include "DesktopInput.h"
+#include "DesktopBrowser.h"
 #include "DesktopReplay.h"
 #include "DesktopWindow.h"
 #include "ResourceDirectory.h"
 #include "engine/Engine.h"
-#include "engine/audio/SoundModule.h"
+#include "engine/audio/module/SoundModule.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/replay/ReplayPlayer.h"
@@ -27,10 +26,17 @@
 #include "engine/storage/DataFile.h"
 #include "engine/storage/Settings.h"
 #include "game/GameStateDigest.h"
+#include "platform/host/FrameClock.h"
+#include "platform/host/HostBridgePeer.h"
+#include "platform/host/HostEngine.h"
+#include "platform/host/HostInput.h"
 #include "services/DownloadLinkImageGame.h"
 
 #ifndef TORVEK_VERSION
 #define TORVEK_VERSION "unknown"
+#endif
+#ifndef TORVEK_RATE_URL
+#define TORVEK_RATE_URL ""
 #endif
 
 namespace {
@@ -71,15 +77,6 @@ void keepFreedPictureBuffers(bool keep) {
 
 void fail(const char* what) {
     std::fprintf(stderr, "torvek: %s: %s\n", what, SDL_GetError());
-}
-
-void requestContext(const TorvekApp::ContextAttributes& a) {
-    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, a.red);
-    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, a.green);
-    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, a.blue);
-    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, a.alpha);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, a.depth);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, a.stencil);
 }
 
 }  // namespace
@@ -186,7 +183,7 @@ bool DesktopHost::start() {
     } else if (options_.headless) {
         renderer = engine::SdlRenderer::createForSurface(kHeadlessWidth, kHeadlessHeight);
     } else {
-        requestContext(app_.contextAttributes());
+        HostEngine::requestContext(app_.contextAttributes());
         window_ = DesktopWindow::open(kWindowTitle, kWindowWidth, kWindowHeight);
         if (!window_) {
             fail("cannot open the window");
@@ -218,21 +215,20 @@ bool DesktopHost::start() {
     config.seedSource = [seed = replay_.header.seed, step = replay_.header.seedStep, n = 0u]() mutable {
         return seed + step * n++;
     };
-    engine::Engine& e = engine::Engine::install(std::move(config));
-    e.stage().setFrameSize(frame);
+    HostBridgePeer::Services services;
     if (playing) {
         // The peer still sees the game's requests (its panels in the game window show and take input as in
         // the run), but opens nothing and ends nothing; its answers are the recorded ones.
-        DesktopBridgePeer::Services services;
-        services.dialogs = DesktopDialogs::inGameWindow(false);
+        services.dialogs = HostDialogs::inGameWindow();
         services.quit = [] {};
-        peer_ = std::make_unique<DesktopBridgePeer>(e.bridge(), std::move(services));
     } else {
-        peer_ = std::make_unique<DesktopBridgePeer>(e.bridge());
+        services.dialogs =
+            HostDialogs::inGameWindow([](const std::string& url) { DesktopBrowser::openUrl(url); });
+        services.rateUrl = TORVEK_RATE_URL;
     }
-    e.bridge().setPeer(peer_.get());
-    input_ = std::make_unique<DesktopInput>(e.stage());
-    if (!options_.headless && !playing) input_->openGamepads();
+    hosted_ = std::make_unique<HostEngine>(std::move(config), frame, std::move(services));
+    engine::Engine& e = hosted_->engine();
+    if (!options_.headless && !playing) hosted_->input().openGamepads();
     app_.launch();
     keepFreedPictureBuffers(false);
     if (playing) {
@@ -276,7 +272,7 @@ bool DesktopHost::frameLimitReached() const {
 
 void DesktopHost::playTaps() {
     for (const DesktopOptions::Tap& tap : options_.taps) {
-        if (tap.frame == framesRun_) input_->tap(engine::Vec2(tap.x, tap.y));
+        if (tap.frame == framesRun_) hosted_->input().tap(engine::Vec2(tap.x, tap.y));
     }
     engine::EventDispatcher& events = engine::Engine::get().stage().getEventDispatcher();
     for (const DesktopOptions::Key& key : options_.keys) {
@@ -322,12 +318,8 @@ void DesktopHost::runWindowed() {
     engine::Stage& stage = engine::Engine::get().stage();
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     auto now = [freq] { return static_cast<double>(SDL_GetPerformanceCounter()) / freq; };
-    // Every frame advances the game by the same time, so that the run can be replayed exactly; a slow frame
-    // is made up by the next ones coming sooner, up to kMaxFrameSeconds behind.
-    const double interval = std::max(stage.getAnimationInterval(), 0.001);
-    const float dt = static_cast<float>(interval);
-    double nextFrame = now();
-    bool clockStale = true;
+    FrameClock clock(stage.getAnimationInterval());
+    const float dt = static_cast<float>(clock.interval());
     while (!frameLimitReached() && !stage.isEndRequested()) {
         SDL_Event event;
         bool quit = false;
@@ -335,19 +327,16 @@ void DesktopHost::runWindowed() {
         if (quit || stage.isEndRequested()) break;
         if (!stage.isAnimating()) {
             // Time spent in the background is not played.
-            clockStale = true;
+            clock.restart();
             if (!waitInBackground()) break;
             continue;
         }
-        double t = now();
-        if (clockStale || t - nextFrame > kMaxFrameSeconds) nextFrame = t;
-        clockStale = false;
-        if (t < nextFrame) {
-            SDL_Delay(static_cast<Uint32>((nextFrame - t) * 1000.0));
+        const double t = now();
+        if (!clock.takeFrame(t)) {
+            SDL_Delay(static_cast<Uint32>(clock.secondsToNext(t) * 1000.0));
             continue;
         }
         stepFrame(dt);
-        nextFrame += interval;
     }
 }
 
@@ -421,7 +410,7 @@ void DesktopHost::runPlaybackWindowed() {
         }
         nextFrame += interval;
         const double t = now();
-        if (nextFrame < t - kMaxFrameSeconds) nextFrame = t;
+        if (nextFrame < t - FrameClock::kMaxBehindSeconds) nextFrame = t;
         if (nextFrame > t) SDL_Delay(static_cast<Uint32>((nextFrame - t) * 1000.0));
     }
 }
@@ -533,14 +522,14 @@ bool DesktopHost::handleEvent(const SDL_Event& event) {
         default:
             break;
     }
-    input_->handle(event);
+    hosted_->input().handle(event);
     return true;
 }
 
 void DesktopHost::enterBackground() {
     if (inBackground_) return;
     inBackground_ = true;
-    input_->releaseAll();
+    hosted_->input().releaseAll();
     if (recorder_) recorder_->recordFocus(false);
     app_.enterBackground();
 }
@@ -570,12 +559,7 @@ void DesktopHost::shutDown() {
     recorder_.reset();
     player_.reset();
     app_.services().stopRemoteCheck();
-    if (engine::Engine::isInstalled()) {
-        engine::Engine::get().bridge().setPeer(nullptr);
-        input_.reset();
-        engine::Engine::uninstall();
-    }
-    peer_.reset();
+    hosted_.reset();
     window_.reset();
     if (sdlStarted_) {
         SDL_Quit();

@@ -2,7 +2,7 @@
 
 #include "platform/desktop/DataDirectory.h"
 #include "platform/desktop/DesktopOptions.h"
-#include "platform/desktop/KeyMapping.h"
+#include "platform/host/KeyMapping.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "engine/render/SdlRenderer.h"
 #include "engine/scene/Stage.h"
 #include "game/GameScene.h"
-#include "platform/desktop/TouchTracker.h"
+#include "platform/host/TouchTracker.h"
 #include "support/TempDir.h"
 
 namespace torvek::test {

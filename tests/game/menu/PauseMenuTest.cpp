@@ -195,3 +195,22 @@ TEST_F(PauseMenuTest, ABombOwedDuringThePauseBurstsOnResume) {
 }
 
 }  // namespace
+
+TEST_F(PauseMenuTest, LeavingTheGameDuringPlayComesBackToThePauseMenu) {
+    TorvekApp* torvek = app.app();
+    ASSERT_NE(torvek, nullptr);
+    const int time = scene->timeGame;
+    torvek->enterBackground();
+    torvek->enterForeground();
+    PopupGame* popup = pausePopup();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->getKind(), popupPauseGame);
+    app.stepSeconds(3);
+    EXPECT_EQ(pausePopup(), popup) << "play resumes only by choice";
+    EXPECT_EQ(scene->timeGame, time);
+
+    // Away again with the menu open: still the one menu, no second one over it.
+    torvek->enterBackground();
+    torvek->enterForeground();
+    EXPECT_EQ(pausePopup(), popup);
+}
