@@ -40,8 +40,6 @@ engine::RefPtr<engine::RepeatForever> makeWalk(const EnemyKindData& data, moveDi
 }  // namespace
 
 BaseEnemy::BaseEnemy() {
-    openStep.reserve(kSearchSteps);
-    closedStep.reserve(kSearchSteps);
     foundPath.reserve(kSearchSteps);
     shortestPath.reserve(kSearchSteps);
 }

@@ -23,19 +23,8 @@ constexpr bool onBoard(int i, int j) {
 
 }  // namespace
 
-void BaseEnemy::insertToOpenStep(ShortestPathStep* step) {
-    const int f = step->getFScore();
-    auto at = std::find_if(openStep.begin(), openStep.end(),
-                           [f](const ShortestPathStep* s) { return s->getFScore() >= f; });
-    openStep.insert(at, step);
-}
-
 int BaseEnemy::computeHScore(const engine::Vec2& from, const engine::Vec2& to) const {
     return std::abs(static_cast<int>(to.x - from.x)) + std::abs(static_cast<int>(to.y - from.y));
-}
-
-int BaseEnemy::computeCostToMove(ShortestPathStep*, ShortestPathStep*) const {
-    return 1;
 }
 
 BaseEnemy::NearbyCells BaseEnemy::getNearbyTileCoord(const engine::Vec2& cell, Board board) const {
@@ -46,16 +35,6 @@ BaseEnemy::NearbyCells BaseEnemy::getNearbyTileCoord(const engine::Vec2& cell, B
         if (isValidCoord(c) && canMoveAtCoord(c, board)) result.cells[result.count++] = c;
     }
     return result;
-}
-
-BaseEnemy::StepList::iterator BaseEnemy::getIte(StepList& steps, ShortestPathStep* step) {
-    const engine::Vec2 cell = step->getPosition();
-    return std::find_if(steps.begin(), steps.end(),
-                        [&cell](const ShortestPathStep* s) { return s->getPosition() == cell; });
-}
-
-bool BaseEnemy::contains(StepList& steps, ShortestPathStep* step) {
-    return getIte(steps, step) != steps.end();
 }
 
 namespace {
@@ -142,7 +121,7 @@ struct Passability {
 };
 
 // The open list is a bucket per F score, each a stack linked through the cell numbers: the lowest F is taken
-// first and, among equal F, the step pushed last, as insertToOpenStep orders them. F is at most 21 (the
+// first and, among equal F, the step pushed last. F is at most 21 (the
 // cost to a neighbour of the 21st cell taken) plus 24 + 12 (the farthest estimate), below the last bucket,
 // which always holds the end mark: taking it says the list is empty.
 constexpr int kOpenBuckets = 64;
@@ -249,7 +228,7 @@ void BaseEnemy::searchAfresh(const engine::Vec2& from, const engine::Vec2& to, B
             break;
         }
 
-        const int g = t.g[current] + 1;  // computeCostToMove: every step costs 1
+        const int g = t.g[current] + 1;  // every step costs 1
         // Neighbour n of the current step, with its score should it become a step (inlined into each of the
         // four calls below, whose directions then fold).
         auto consider = [&](int n, int score) __attribute__((always_inline)) {
