@@ -9,6 +9,7 @@
 #include "engine/Engine.h"
 #include "engine/audio/Audio.h"
 #include "model/BoardGrid.h"
+#include "model/BoardRules.h"
 #include "model/GameRandom.h"
 #include "model/GameUtility.h"
 #include "model/Titles.h"
@@ -316,9 +317,8 @@ bool BaseEnemy::canMoveAtCoord(const engine::Vec2& cell, Board board) const {
     const int j = static_cast<int>(cell.y);
     Titles* tile = tileAt(board, i, j);
     if (!tile) return false;
-    const bool blockedByBomb = hasBombAt(i, j);
-    const bool free = tile->getTitlesType() == titleEmpty || holdsThroughCode(tile->getEnableThroughCode());
-    return free && !blockedByBomb;
+    return mayEnterCell(tile->getTitlesType(), tile->getEnableThroughCode(), hasBombAt(i, j),
+                        enableThroughCodes);
 }
 
 void BaseEnemy::enemyDying() {

@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "enemies/BaseEnemy.h"
+#include "model/BoardRules.h"
 #include "model/GameUtility.h"
 #include "model/Titles.h"
 
@@ -105,14 +106,7 @@ struct Passability {
 
     bool enterable(int boardIndex) const {
         const Titles* tile = tiles[boardIndex];
-        if (!tile || bombs[boardIndex]) return false;
-        if (tile->titlesType == titleEmpty) return true;
-        const int code = tile->enableThroughCode;
-        if (code <= 0) return false;
-        for (int held : codes) {
-            if (held == code) return true;
-        }
-        return false;
+        return tile && mayEnterCell(tile->titlesType, tile->enableThroughCode, bombs[boardIndex], codes);
     }
 
     Titles* const* tiles;
@@ -121,9 +115,9 @@ struct Passability {
 };
 
 // The open list is a bucket per F score, each a stack linked through the cell numbers: the lowest F is taken
-// first and, among equal F, the step pushed last. F is at most 21 (the
-// cost to a neighbour of the 21st cell taken) plus 24 + 12 (the farthest estimate), below the last bucket,
-// which always holds the end mark: taking it says the list is empty.
+// first and, among equal F, the step pushed last. F is at most 21 (the cost to a neighbour of the 21st cell
+// taken) plus 24 + 12 (the farthest estimate), below the last bucket, which always holds the end mark: taking
+// it says the list is empty.
 constexpr int kOpenBuckets = 64;
 constexpr int kEndMark = kNodes;
 static_assert(21 + (kBoardColumns - 1) + (kBoardRows - 1) < kOpenBuckets - 1,
