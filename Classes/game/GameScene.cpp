@@ -94,15 +94,38 @@ engine::RefPtr<engine::Scene> GameScene::createScene(AppServices& services) {
     return scene;
 }
 
+engine::RefPtr<engine::Scene> GameScene::createUnrecordedScene(AppServices& services,
+                                                               const GameProgress& start, uint32_t seed) {
+    engine::RefPtr<engine::Scene> scene = engine::Scene::create();
+    engine::RefPtr<GameScene> game = createGameScene(services);
+    services.levelScreen.running = game.get();
+    game->initUnrecordedScene(start, seed);
+    scene->addChild(game.get());
+    game->scheduleUpdate();
+    services.session.isPlayGame = true;
+    return scene;
+}
+
 void GameScene::initScene() {
-    engine::Engine& eng = engine::Engine::get();
     services.session.isGameOver = false;
     if (SavedGame::exists()) {
         SavedGame::load(progress);
     } else {
         SavedGame::reset(progress);
     }
-    GameRandom::seed(eng.randomSeed());
+    GameRandom::seed(engine::Engine::get().randomSeed());
+    initLevel();
+}
+
+void GameScene::initUnrecordedScene(const GameProgress& start, uint32_t seed) {
+    isUnrecorded = true;
+    progress = start;
+    GameRandom::seed(seed);
+    initLevel();
+}
+
+void GameScene::initLevel() {
+    engine::Engine& eng = engine::Engine::get();
 
     engine::RefPtr<engine::Node> layer = engine::Node::create();
     layer->setPosition(0, 0);
@@ -131,6 +154,7 @@ void GameScene::initScene() {
     keyHints = hints.get();
 
     eng.audio().playBackgroundMusic("stage-main-theme.wav", true);
+    if (isUnrecorded) return;
     services.nativeAd().loadAdFullScreen();
     services.nativeAd().hideAdBanner();
 }
@@ -205,9 +229,15 @@ void GameScene::initMainGameButton() {
 
 void GameScene::setControlMethod(int method) {
     controlMethod = method;
-    engine::Settings& store = engine::Engine::get().settings();
-    store.setIntegerForKey(storedKey::kControlMethod, method);
-    store.flush();
+    if (!isUnrecorded) {
+        engine::Settings& store = engine::Engine::get().settings();
+        store.setIntegerForKey(storedKey::kControlMethod, method);
+        store.flush();
+    }
+    showControlMethod(method);
+}
+
+void GameScene::showControlMethod(int method) {
     if (!joystick || !fourDirButton) return;
     if (method == 0) {
         joystick->setVisible(false);
@@ -277,7 +307,10 @@ void GameScene::initLabelGame() {
 
 void GameScene::scheduleTimerGame(float) {
     if (level.isPauseGame) return;
-    if (timeGame < 1) {
+    if (timeGame < 1 && isUnrecorded) {
+        endUnrecorded(UnrecordedEnd::timeout);
+        unschedule(&GameScene::scheduleTimerGame);
+    } else if (timeGame < 1) {
         levelEnemies.handleTimeOver();
         unschedule(&GameScene::scheduleTimerGame);
     } else {

@@ -10,6 +10,7 @@
 #include "engine/resources/FrameCache.h"
 #include "engine/resources/TextureCache.h"
 #include "engine/scene/Stage.h"
+#include "game/DemoLevel.h"
 #include "game/GameScene.h"
 #include "model/SavedGame.h"
 #include "services/DownloadLinkImageGame.h"
@@ -36,6 +37,7 @@ TorvekApp::TorvekApp(SceneFactory firstScene) : firstScene_(std::move(firstScene
     if (!firstScene_) firstScene_ = defaultFirstScene();
     // The menus and the cards open and leave levels through these.
     services_.levelScreen.open = [this] { return GameScene::createScene(services_); };
+    services_.levelScreen.openDemo = [this] { return DemoLevel::scene(services_, demoTurn_++); };
     services_.levelScreen.close = [this] {
         services_.levelScreen.running = nullptr;
         services_.session.isPlayGame = false;

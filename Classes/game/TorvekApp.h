@@ -46,6 +46,8 @@ class TorvekApp {
 
   private:
     AppServices services_;
+    // The next demo the menu shows.
+    int demoTurn_ = 0;
     SceneFactory firstScene_;
     bool opensOnMenu_ = false;  // the default first screen, whose background loads with the sheets
     bool launched_ = false;

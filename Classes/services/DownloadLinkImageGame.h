@@ -27,9 +27,14 @@ class DownloadLinkImageGame : public engine::Node {
     // The build's addresses (the TORVEK_URL_* CMake settings).
     static Addresses buildAddresses();
 
-    // Makes the screen a "true" new-version switch replaces the running scene with; a null factory or
-    // scene shows nothing.
+    // Makes the screen a "true" new-version switch shows; a null factory or scene shows nothing.
     using ScreenFactory = std::function<engine::RefPtr<engine::Scene>()>;
+
+    // The update screen shows only where no game is lost: on the menu. The menu says when it is on and off
+    // the stage; an announcement that comes while no menu is on waits for the next one. It shows once per
+    // downloader: a player who left it with "Later" is not asked again.
+    void setMenuShowing(bool showing);
+    bool isUpdateAnnounced() const { return updateAnnounced_; }
 
     // A downloader that has sent the link, new-version and picture-switch requests to `addresses`, in that
     // order; its transfers are cancelled when it goes.
@@ -70,6 +75,11 @@ class DownloadLinkImageGame : public engine::Node {
 
     Addresses addresses;
     ScreenFactory updateScreen;
+    // Replaces the menu with the update screen if a "true" came and it has not shown yet.
+    void showAnnouncedUpdate();
+    bool menuShowing_ = false;
+    bool updateAnnounced_ = false;
+    bool updateShown_ = false;
     uint64_t requestIds_[4] = {};
     int requestCount_ = 0;
 };

@@ -19,6 +19,8 @@ class AppServices {
     CallBackNativeAd& nativeAd() { return *nativeAd_; }
     // The remote check, which sends its requests when it is first asked for.
     DownloadLinkImageGame& remoteCheck();
+    // The remote check if it has started, else null.
+    DownloadLinkImageGame* startedRemoteCheck() const { return remoteCheck_.get(); }
     // Drops the remote check and cancels its transfers (before the engine goes).
     void stopRemoteCheck();
 

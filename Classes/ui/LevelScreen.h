@@ -13,12 +13,15 @@ struct LevelScreen {
     std::function<engine::RefPtr<engine::Scene>()> open;
     // Forgets the level that was playing (its scene may still be fading out).
     std::function<void()> close;
+    // An engine scene running the menu's demo.
+    std::function<engine::RefPtr<engine::Scene>()> openDemo;
     // The level now being played, null when none is: a level that is no longer this one (its scene fading
     // out, or left for a card) hears nothing more from its bombs.
     engine::Node* running = nullptr;
 
     // A new level scene, or null when none is installed.
     engine::RefPtr<engine::Scene> openLevel() const { return open ? open() : nullptr; }
+    engine::RefPtr<engine::Scene> openDemoLevel() const { return openDemo ? openDemo() : nullptr; }
     void closeLevel() const {
         if (close) close();
     }

@@ -19,6 +19,7 @@
 #include "ui/AppServices.h"
 #include "ui/AudioSwitches.h"
 #include "ui/FocusGroup.h"
+#include "ui/MenuDemo.h"
 #include "ui/PopupGame.h"
 #include "ui/ScreenPieces.h"
 
@@ -36,6 +37,7 @@ engine::RefPtr<engine::Scene> MenuScene::scene(AppServices& services) {
     engine::RefPtr<engine::Scene> scene = engine::Scene::create();
     engine::RefPtr<MenuScene> menu = create(services);
     if (menu) scene->addChild(menu.get());
+    scene->addChild(MenuDemo::createIdleWatch(services.levelScreen).get());
     return scene;
 }
 
@@ -194,6 +196,7 @@ void MenuScene::callbackRateGame() {
 
 void MenuScene::onEnter() {
     engine::Layer::onEnter();
+    if (!isUpdateScene) services.remoteCheck().setMenuShowing(true);
     engine::EventDispatcher& events = engine::Engine::get().stage().getEventDispatcher();
     if (keyboardListener) events.removeEventListener(keyboardListener.get());
     keyboardListener = engine::KeyListener::create();
@@ -202,6 +205,10 @@ void MenuScene::onEnter() {
 }
 
 void MenuScene::onExit() {
+    if (!isUpdateScene) {
+        // A check already stopped (the app is closing) is not started again.
+        if (DownloadLinkImageGame* check = services.startedRemoteCheck()) check->setMenuShowing(false);
+    }
     if (keyboardListener) {
         engine::Engine::get().stage().getEventDispatcher().removeEventListener(keyboardListener.get());
         keyboardListener = nullptr;
@@ -212,8 +219,13 @@ void MenuScene::onExit() {
 }
 
 void MenuScene::onKeyReleased(engine::KeyCode code) {
-    if (isUpdateScene || !FocusGroup::isBackKey(code)) return;
+    if (!FocusGroup::isBackKey(code)) return;
     PopupGame* popup = dynamic_cast<PopupGame*>(getChildByTag(kPopupTag));
+    if (isUpdateScene) {
+        // Back is "Later": the menu, once the notice has opened.
+        if (popup && popup->isFinishedShow()) popup->callbackLaterUpdate();
+        return;
+    }
     if (!popup) {
         addPopup(popupExitGame);
     } else if (popup->isFinishedShow()) {

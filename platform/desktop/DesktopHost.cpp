@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "AutoplayReport.h"
 #include "DataDirectory.h"
 #include "DataDirectoryLock.h"
 #include "DesktopBrowser.h"
@@ -75,6 +76,15 @@ void keepFreedPictureBuffers(bool keep) {
 #endif
 }
 
+// A window can be seen: SDL found a display, rather than falling back to drawing off screen on its own. A
+// driver asked for by name (SDL_VIDEODRIVER, as the tests ask for the dummy one) is taken as meant.
+bool hasDisplay() {
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (asked && *asked) return true;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && SDL_strcmp(driver, "offscreen") != 0 && SDL_strcmp(driver, "dummy") != 0;
+}
+
 void fail(const char* what) {
     std::fprintf(stderr, "torvek: %s: %s\n", what, SDL_GetError());
 }
@@ -94,6 +104,13 @@ int DesktopHost::run() {
         return startFailure_;
     }
     const bool playing = player_ != nullptr;
+    if (options_.autoplay) {
+        const int code = AutoplayReport::run(app_.services(), {options_.levels.first, options_.levels.last},
+                                             {options_.seeds.first, options_.seeds.last},
+                                             options_.untilCleared, options_.report);
+        shutDown();
+        return code;
+    }
     if (playing && options_.headless)
         runPlaybackHeadless();
     else if (playing)
@@ -110,7 +127,8 @@ int DesktopHost::run() {
 }
 
 bool DesktopHost::claimDataDirectory(const std::string& dir) {
-    engine::Files(std::string(), dir).getWritablePath();  // made with its parents when missing
+    std::string made;
+    const bool exists = engine::Files::makeDirectories(dir, &made);
     DataDirectoryLock::Outcome outcome = DataDirectoryLock::Outcome::Unavailable;
     std::string lockProblem;
     lock_ = DataDirectoryLock::take(dir, outcome, &lockProblem);
@@ -119,14 +137,24 @@ bool DesktopHost::claimDataDirectory(const std::string& dir) {
                                "; this one stops and leaves it as it is");
         return false;
     }
+    if (outcome == DataDirectoryLock::Outcome::Unsafe) {
+        engine::DataFile::tell("the data directory cannot be locked (" + lockProblem +
+                               "); remove that and start again, so that two games never share it");
+        return false;
+    }
     std::string why;
-    dataDirWritable_ = engine::DataFile::isWritableDirectory(dir, &why);
-    if (!dataDirWritable_)
-        engine::DataFile::tell("the data directory " + dir + " cannot be written (" + why +
+    dataDirWritable_ = exists && engine::DataFile::isWritableDirectory(dir, &why);
+    if (!dataDirWritable_) {
+        engine::DataFile::tell("the data directory " + dir + " cannot be written (" + (exists ? why : made) +
                                "); the game runs, but nothing is saved");
-    else if (outcome == DataDirectoryLock::Outcome::Unavailable)
+    } else if (outcome == DataDirectoryLock::Outcome::Unavailable) {
         engine::DataFile::tell("the data directory cannot be locked (" + lockProblem +
                                "); going on without the lock");
+    } else if (const int removed = engine::DataFile::removeStaleTemporaries(dir)) {
+        engine::DataFile::tell("removed " + std::to_string(removed) + " temporary " +
+                               (removed == 1 ? "file" : "files") + " left in " + dir +
+                               " by writes cut short");
+    }
     return true;
 }
 
@@ -173,6 +201,12 @@ bool DesktopHost::start() {
         return false;
     }
     sdlStarted_ = true;
+    if (!options_.headless && !hasDisplay()) {
+        std::fprintf(stderr,
+                     "torvek: there is no display to open the window on (DISPLAY is not set); start it in "
+                     "a desktop session, or use --headless\n");
+        return false;
+    }
 
     std::unique_ptr<engine::Renderer> renderer;
     engine::Size frame(kHeadlessWidth, kHeadlessHeight);
@@ -239,7 +273,7 @@ bool DesktopHost::start() {
                                                              else
                                                                  app_.enterBackground();
                                                          });
-    } else {
+    } else if (!options_.autoplay) {
         startRecording();
     }
     if (!dataDirWritable_) e.stage().notices().post(kNoticeCannotSave);
