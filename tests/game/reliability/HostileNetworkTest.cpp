@@ -138,9 +138,8 @@ class HostileNetworkTest : public testing::TestWithParam<HostileCase> {
   protected:
     void SetUp() override {
         ASSERT_TRUE(server.isListening());
-        torvek::test::remote::serveFrom(server);
+        app.setRemoteAddresses(torvek::test::remote::servedBy(server));
     }
-    void TearDown() override { torvek::test::remote::restore(); }
 
     LocalHttpServer server;
     torvek::test::TestApp app;
@@ -151,10 +150,10 @@ TEST_P(HostileNetworkTest, ReplyIsIgnoredWhileFramesGoOn) {
     server.route(kUpdate, body("false"));
     server.route(kEnable, body("true"));
     server.route(GetParam().path, GetParam().reply);
-    app.launch([] { return engine::Scene::create(); });
+    app.launch([](TorvekApp&) { return engine::Scene::create(); });
     app.step();
     const size_t residentBefore = residentBytes();
-    DownloadLinkImageGame* downloads = DownloadLinkImageGame::getInstance();
+    DownloadLinkImageGame* downloads = &app.app()->services().remoteCheck();
     ASSERT_NE(downloads, nullptr);
 
     // Real time passes between frames, as on a device; every frame is short whatever the network does.

@@ -52,18 +52,16 @@ Reply validPicture() {
     return body(fileBytes(std::string(TORVEK_RESOURCE_DIR) + "/GameOver.jpg"));
 }
 
-// The remote files served by a local server; every test starts from a process without the downloader
-// and leaves none behind, with the build's addresses back in place.
+// The remote files served by a local server, whose addresses the launched app fetches from.
 class RemoteCheckTest : public ::testing::Test {
   protected:
     explicit RemoteCheckTest(torvek::test::TestAppOptions options = {}) : app(options) {}
     void SetUp() override {
         ASSERT_TRUE(server.isListening());
-        torvek::test::remote::serveFrom(server);
+        app.setRemoteAddresses(torvek::test::remote::servedBy(server));
     }
-    void TearDown() override { torvek::test::remote::restore(); }
 
-    DownloadLinkImageGame* downloads() { return DownloadLinkImageGame::getInstance(); }
+    DownloadLinkImageGame* downloads() { return &app.app()->services().remoteCheck(); }
     MenuScene* runningMenu() { return torvek::test::findNode<MenuScene>(app.runningScene()); }
 
     // Steps frames while real time passes, until `done` holds or `seconds` of wall time are over. Records
@@ -85,13 +83,13 @@ class RemoteCheckTest : public ::testing::Test {
 
     // Opens a level and its pause menu; the pause popup.
     PopupGame* openPauseMenu() {
-        if (!GameScene::instance) {
-            app.runScene(GameScene::createScene().get());
+        if (!app.level()) {
+            app.runScene(GameScene::createScene(app.app()->services()).get());
             app.step();
         }
-        GameScene::instance->pauseCommand();
+        app.level()->pauseCommand();
         app.step();
-        return dynamic_cast<PopupGame*>(GameScene::instance->getChildByTag(kPopupTag));
+        return dynamic_cast<PopupGame*>(app.level()->getChildByTag(kPopupTag));
     }
 
     LocalHttpServer server;
@@ -152,17 +150,17 @@ TEST_F(RemoteCheckTest, UpdateButtonSendsAnEmptyLinkWhenTheLinkIsMissing) {
 // and "Later" leads back to the menu, which does not show it again.
 TEST_F(RemoteCheckTest, UpdateAnswerDuringPlayWaitsForTheMenu) {
     server.route(kUpdate, body("true"));
-    app.launch([] { return GameScene::createScene(); });
+    app.launch(TorvekApp::levelFirstScene());
     app.step();
-    ASSERT_TRUE(GameScene::isGamePlaying());
+    ASSERT_TRUE(app.app()->services().session.isPlayGame);
     downloads();
     ASSERT_TRUE(pumpUntil([&] { return server.requestCount(kUpdate) == 1 && allAnswered(); }));
     ASSERT_TRUE(downloads()->isUpdateAnnounced());
     app.stepSeconds(0.5f);
     EXPECT_EQ(runningMenu(), nullptr) << "the level plays on";
-    EXPECT_TRUE(GameScene::isGamePlaying());
+    EXPECT_TRUE(app.app()->services().session.isPlayGame);
 
-    app.runScene(MenuScene::scene().get());
+    app.runScene(MenuScene::scene(app.app()->services()).get());
     app.step(2);
     ASSERT_NE(runningMenu(), nullptr);
     ASSERT_TRUE(runningMenu()->getIsUpdateScene()) << "shown on the next visit to the menu";
@@ -181,7 +179,7 @@ TEST_F(RemoteCheckTest, AnswersAfterTheDownloaderIsGoneTouchNothing) {
     server.route(kEnable, body("true"));
     server.route(kImage, validPicture());
     app.launch();
-    DownloadLinkImageGame::clearInstance();
+    app.app()->services().stopRemoteCheck();
     // Long enough for the local server to answer everything that went out.
     pumpUntil([] { return false; }, 0.5);
     ASSERT_NE(runningMenu(), nullptr);
@@ -261,8 +259,8 @@ TEST_F(RemoteCheckTest, ASecondMenuSendsNoNewRequests) {
     app.launch();
     ASSERT_TRUE(pumpUntil([&] { return server.requestCount(kImage) == 1 && allAnswered(); }));
 
-    app.runScene(MenuScene::scene().get());
-    app.runScene(MenuScene::scene().get());
+    app.runScene(MenuScene::scene(app.app()->services()).get());
+    app.runScene(MenuScene::scene(app.app()->services()).get());
     app.step(10);
     EXPECT_TRUE(allAnswered());
     for (const char* path : {kLink, kUpdate, kEnable, kImage})
