@@ -22,7 +22,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     python3 clang-format
     dpkg-dev binutils desktop-file-utils appstream lintian man-db
-    xvfb xdotool x11-apps libx11-6
+    xvfb xdotool x11-apps x11-utils libx11-6
 )
 [ $# -gt 0 ] && packages=("$@")
 

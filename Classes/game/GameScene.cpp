@@ -107,6 +107,17 @@ engine::RefPtr<engine::Scene> GameScene::createScene() {
     return scene;
 }
 
+engine::RefPtr<engine::Scene> GameScene::createUnrecordedScene(const GameProgress& start, uint32_t seed) {
+    engine::RefPtr<engine::Scene> scene = engine::Scene::create();
+    GameScene* game = getInstance();
+    game->initUnrecordedScene(start, seed);
+    scene->addChild(game);
+    if (heldInstance.get() == game) heldInstance = nullptr;
+    game->scheduleUpdate();
+    isPlayGame = true;
+    return scene;
+}
+
 void GameScene::clearInstance() {
     instance = nullptr;
     isPlayGame = false;
@@ -118,14 +129,25 @@ bool GameScene::isGamePlaying() {
 }
 
 void GameScene::initScene() {
-    engine::Engine& eng = engine::Engine::get();
     isGameOver = false;
     if (SavedGame::exists()) {
         SavedGame::load(progress);
     } else {
         SavedGame::reset(progress);
     }
-    GameRandom::seed(eng.randomSeed());
+    GameRandom::seed(engine::Engine::get().randomSeed());
+    initLevel();
+}
+
+void GameScene::initUnrecordedScene(const GameProgress& start, uint32_t seed) {
+    isUnrecorded = true;
+    progress = start;
+    GameRandom::seed(seed);
+    initLevel();
+}
+
+void GameScene::initLevel() {
+    engine::Engine& eng = engine::Engine::get();
 
     engine::RefPtr<engine::Node> layer = engine::Node::create();
     layer->setPosition(0, 0);
@@ -155,6 +177,7 @@ void GameScene::initScene() {
     keyHints = hints.get();
 
     eng.audio().playBackgroundMusic("stage-main-theme.wav", true);
+    if (isUnrecorded) return;
     CallBackNativeAd::getInstance()->loadAdFullScreen();
     CallBackNativeAd::getInstance()->hideAdBanner();
 }
@@ -229,9 +252,15 @@ void GameScene::initMainGameButton() {
 
 void GameScene::setControlMethod(int method) {
     controlMethod = method;
-    engine::Settings& store = engine::Engine::get().settings();
-    store.setIntegerForKey(storedKey::kControlMethod, method);
-    store.flush();
+    if (!isUnrecorded) {
+        engine::Settings& store = engine::Engine::get().settings();
+        store.setIntegerForKey(storedKey::kControlMethod, method);
+        store.flush();
+    }
+    showControlMethod(method);
+}
+
+void GameScene::showControlMethod(int method) {
     if (!joystick || !fourDirButton) return;
     if (method == 0) {
         joystick->setVisible(false);
@@ -301,7 +330,10 @@ void GameScene::initLabelGame() {
 
 void GameScene::scheduleTimerGame(float) {
     if (level.isPauseGame) return;
-    if (timeGame < 1) {
+    if (timeGame < 1 && isUnrecorded) {
+        endUnrecorded(UnrecordedEnd::timeout);
+        unschedule(&GameScene::scheduleTimerGame);
+    } else if (timeGame < 1) {
         levelEnemies.handleTimeOver();
         unschedule(&GameScene::scheduleTimerGame);
     } else {

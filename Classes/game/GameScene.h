@@ -56,6 +56,14 @@ class GameScene : public engine::Layer, public PlayerCommands, public BlastHost,
     static void clearInstance();
     static bool isGamePlaying();
 
+    // How a level played without a record ends: the menu's demo and the difficulty report play such levels.
+    enum class UnrecordedEnd { playing, cleared, died, timeout };
+    // The engine scene of a level that starts from `start` with the random seed `seed` and leaves nothing
+    // behind: no save, no best score, no play counted towards the rating prompt, no stored control method,
+    // no ad request and no card after it. It stops where it ends (`unrecordedEnd`), the countdown's end
+    // included.
+    static engine::RefPtr<engine::Scene> createUnrecordedScene(const GameProgress& start, uint32_t seed);
+
     static GameScene* instance;
     // The session's flags (GameSession), under the scene's names.
     static bool& isPlayGame;
@@ -63,6 +71,9 @@ class GameScene : public engine::Layer, public PlayerCommands, public BlastHost,
 
     ~GameScene() override;
     void initScene();
+    void initUnrecordedScene(const GameProgress& start, uint32_t seed);
+    // The steps of initScene after the progress and the seed are known.
+    void initLevel();
     void initMainGameBg();
     void initMainGameButton();
     void initTorvekManPlayer();
@@ -103,7 +114,9 @@ class GameScene : public engine::Layer, public PlayerCommands, public BlastHost,
     void updatePlayerSpeed() override;
     void powerUpTaken(int kind, const engine::Vec2& where) override;
 
+    // Shows the control method's pad or joystick and stores the choice (an unrecorded level stores nothing).
     void setControlMethod(int method);
+    void showControlMethod(int method);
 
     void playMoveSound();
     void stopMoveSound();
@@ -143,6 +156,8 @@ class GameScene : public engine::Layer, public PlayerCommands, public BlastHost,
     // Below the last level: saves the next level with a life more and heads for the next-level card (through
     // the ad gate); on the last level: adds the spare-life bonus and shows the win card after a delay.
     void handleCompleteLevel();
+    // An unrecorded level stops where it ends, with the sound of that end and nothing stored.
+    void endUnrecorded(UnrecordedEnd end);
     // Clears the saved-game flag and shows the game-over card.
     void activeGameOver();
     // Raises the stored best score and best level to the current ones where they are higher.
@@ -180,6 +195,8 @@ class GameScene : public engine::Layer, public PlayerCommands, public BlastHost,
     engine::RefPtr<BombPools> bombPools;
 
     // ---- the scene's own fields ----
+    bool isUnrecorded = false;
+    UnrecordedEnd unrecordedEnd = UnrecordedEnd::playing;
     bool isWaitingAdClose = false;
     bool isGoNextLevel = false;
     // The stage card is on its way (the ad gate opened or the reward came).

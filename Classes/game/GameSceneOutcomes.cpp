@@ -43,6 +43,7 @@ void GameScene::checkLevelComplete() {
 }
 
 void GameScene::handleCompleteLevel() {
+    if (isUnrecorded) return endUnrecorded(UnrecordedEnd::cleared);
     level.isPauseGame = true;
     engine::Audio& audio = engine::Engine::get().audio();
     if (progress.gameLevel < kLastLevel) {
@@ -72,6 +73,7 @@ void GameScene::handleCompleteLevel() {
 
 void GameScene::handlePlayerDie() {
     if (level.isPauseGame) return;
+    if (isUnrecorded) return endUnrecorded(UnrecordedEnd::died);
     saveHighScore();
     level.isPauseGame = true;
     // The effects stop before the dying sound starts, not after: stopping them later would silence the
@@ -90,6 +92,21 @@ void GameScene::handlePlayerDie() {
         initLifeRewardRequest();
     } else {
         showAdAndReplay();
+    }
+}
+
+void GameScene::endUnrecorded(UnrecordedEnd end) {
+    if (level.isPauseGame && end != UnrecordedEnd::timeout) return;
+    level.isPauseGame = true;
+    unrecordedEnd = end;
+    engine::Audio& audio = engine::Engine::get().audio();
+    audio.stopAllEffects();
+    if (end == UnrecordedEnd::died && level.player) level.player->playerDying();
+    if (end == UnrecordedEnd::cleared) {
+        audio.playBackgroundMusic("level-complete.mp3", false);
+        if (playFeedback) playFeedback->showStageClear();
+    } else if (end == UnrecordedEnd::died) {
+        audio.playBackgroundMusic("just-died.mp3", false);
     }
 }
 

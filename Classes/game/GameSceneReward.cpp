@@ -74,9 +74,13 @@ void GameScene::initLifeRewardRequest() {
     panel->setPosition(400, 240);
     panel->setScale(0.1f);
     addChild(panel);
-    panel->runAction(engine::Sequence::create(
-        {engine::Delay::create(0.2f),
-         engine::EaseElasticOut::create(engine::ScaleTo::create(0.5f, 1.0f), 0.6f)}));
+    engine::RefPtr<FocusGroup> focus = FocusGroup::create();
+    // Keys pressed while the offer opens (the player was laying bombs as it died) are not answers to it.
+    focus->holdKeysUntilOpen();
+    panel->runAction(
+        engine::Sequence::create({engine::Delay::create(0.2f),
+                                  engine::EaseElasticOut::create(engine::ScaleTo::create(0.5f, 1.0f), 0.6f),
+                                  engine::CallFunc::create([group = focus.get()] { group->openToKeys(); })}));
 
     engine::RefPtr<engine::Sprite> background = engine::Sprite::create("Images/yellowBg.png");
     if (background) {
@@ -118,9 +122,12 @@ void GameScene::initLifeRewardRequest() {
         panel->addChild(giveUp);
     }
 
-    engine::RefPtr<FocusGroup> focus = FocusGroup::create();
     focus->add(video.get());
     focus->add(giveUp.get());
+    // The back key declines the offer, as its close button does.
+    focus->setOnBack([this] {
+        if (!isGoNextLevel) activeGameOver();
+    });
     panel->addChild(focus);
 }
 

@@ -6,9 +6,11 @@
 #endif
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 
+#include "AutoplayReport.h"
 #include "DataDirectory.h"
 #include "DataDirectoryLock.h"
 #include "DesktopBrowser.h"
@@ -27,6 +29,7 @@
 #include "engine/storage/Settings.h"
 #include "game/GameStateDigest.h"
 #include "platform/host/FrameClock.h"
+#include "platform/host/HostBridgePeer.h"
 #include "platform/host/HostEngine.h"
 #include "platform/host/HostInput.h"
 #include "services/DownloadLinkImageGame.h"
@@ -74,6 +77,15 @@ void keepFreedPictureBuffers(bool keep) {
 #endif
 }
 
+// A window can be seen: SDL found a display, rather than falling back to drawing off screen on its own. A
+// driver asked for by name (SDL_VIDEODRIVER, as the tests ask for the dummy one) is taken as meant.
+bool hasDisplay() {
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (asked && *asked) return true;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && SDL_strcmp(driver, "offscreen") != 0 && SDL_strcmp(driver, "dummy") != 0;
+}
+
 void fail(const char* what) {
     std::fprintf(stderr, "torvek: %s: %s\n", what, SDL_GetError());
 }
@@ -93,6 +105,13 @@ int DesktopHost::run() {
         return startFailure_;
     }
     const bool playing = player_ != nullptr;
+    if (options_.autoplay) {
+        const int code = AutoplayReport::run({options_.levels.first, options_.levels.last},
+                                             {options_.seeds.first, options_.seeds.last},
+                                             options_.untilCleared, options_.report);
+        shutDown();
+        return code;
+    }
     if (playing && options_.headless)
         runPlaybackHeadless();
     else if (playing)
@@ -109,7 +128,8 @@ int DesktopHost::run() {
 }
 
 bool DesktopHost::claimDataDirectory(const std::string& dir) {
-    engine::Files(std::string(), dir).getWritablePath();  // made with its parents when missing
+    std::string made;
+    const bool exists = engine::Files::makeDirectories(dir, &made);
     DataDirectoryLock::Outcome outcome = DataDirectoryLock::Outcome::Unavailable;
     std::string lockProblem;
     lock_ = DataDirectoryLock::take(dir, outcome, &lockProblem);
@@ -118,14 +138,24 @@ bool DesktopHost::claimDataDirectory(const std::string& dir) {
                                "; this one stops and leaves it as it is");
         return false;
     }
+    if (outcome == DataDirectoryLock::Outcome::Unsafe) {
+        engine::DataFile::tell("the data directory cannot be locked (" + lockProblem +
+                               "); remove that and start again, so that two games never share it");
+        return false;
+    }
     std::string why;
-    dataDirWritable_ = engine::DataFile::isWritableDirectory(dir, &why);
-    if (!dataDirWritable_)
-        engine::DataFile::tell("the data directory " + dir + " cannot be written (" + why +
+    dataDirWritable_ = exists && engine::DataFile::isWritableDirectory(dir, &why);
+    if (!dataDirWritable_) {
+        engine::DataFile::tell("the data directory " + dir + " cannot be written (" + (exists ? why : made) +
                                "); the game runs, but nothing is saved");
-    else if (outcome == DataDirectoryLock::Outcome::Unavailable)
+    } else if (outcome == DataDirectoryLock::Outcome::Unavailable) {
         engine::DataFile::tell("the data directory cannot be locked (" + lockProblem +
                                "); going on without the lock");
+    } else if (const int removed = engine::DataFile::removeStaleTemporaries(dir)) {
+        engine::DataFile::tell("removed " + std::to_string(removed) + " temporary " +
+                               (removed == 1 ? "file" : "files") + " left in " + dir +
+                               " by writes cut short");
+    }
     return true;
 }
 
@@ -172,6 +202,12 @@ bool DesktopHost::start() {
         return false;
     }
     sdlStarted_ = true;
+    if (!options_.headless && !hasDisplay()) {
+        std::fprintf(stderr,
+                     "torvek: there is no display to open the window on (DISPLAY is not set); start it in "
+                     "a desktop session, or use --headless\n");
+        return false;
+    }
 
     std::unique_ptr<engine::Renderer> renderer;
     engine::Size frame(kHeadlessWidth, kHeadlessHeight);
@@ -238,7 +274,7 @@ bool DesktopHost::start() {
                                                              else
                                                                  app_.enterBackground();
                                                          });
-    } else {
+    } else if (!options_.autoplay) {
         startRecording();
     }
     if (!dataDirWritable_) e.stage().notices().post(kNoticeCannotSave);
@@ -330,9 +366,12 @@ void DesktopHost::runWindowed() {
             if (!waitInBackground()) break;
             continue;
         }
+        // Until the frame is due the loop sleeps, woken early only by input, which it handles at once; the
+        // wait is rounded up to a whole millisecond so that it never spins through waits of none.
         const double t = now();
         if (!clock.takeFrame(t)) {
-            SDL_Delay(static_cast<Uint32>(clock.secondsToNext(t) * 1000.0));
+            const int wait = std::max(1, static_cast<int>(std::ceil(clock.secondsToNext(t) * 1000.0)));
+            if (SDL_WaitEventTimeout(&event, wait) && !handleEvent(event)) break;
             continue;
         }
         stepFrame(dt);
@@ -402,7 +441,7 @@ void DesktopHost::runPlaybackWindowed() {
                 shown = 0;
             }
         }
-        if (stepOnce || paused) stage.draw();
+        if (stepOnce || paused) stage.drawIfChanged();
         if (shown-- <= 0) {
             showPlaybackTitle(paused, speed);
             shown = kTitleEvery;
@@ -424,6 +463,7 @@ bool DesktopHost::handlePlaybackEvent(const SDL_Event& event, bool& paused, doub
             if (event.window.event == SDL_WINDOWEVENT_CLOSE) return false;
             if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && window_)
                 stage.setFrameSize(window_->size());
+            if (event.window.event == SDL_WINDOWEVENT_EXPOSED) stage.requestRedraw();
             return true;
         case SDL_KEYDOWN:
             if (event.key.repeat) return true;
@@ -506,6 +546,10 @@ bool DesktopHost::handleEvent(const SDL_Event& event) {
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                     if (window_) stage.setFrameSize(window_->size());
                     break;
+                case SDL_WINDOWEVENT_EXPOSED:
+                    // What covered the window took its pixels with it.
+                    stage.requestRedraw();
+                    break;
                 case SDL_WINDOWEVENT_CLOSE:
                     return false;
                 default:
@@ -541,6 +585,8 @@ void DesktopHost::enterForeground() {
 }
 
 bool DesktopHost::saveScreenshot() {
+    // A window's drawing buffer need not hold the picture after it was presented: draw it once more.
+    if (window_) engine::Engine::get().stage().draw();
     engine::Image image;
     if (!engine::Engine::get().renderer().readPixels(image) || image.empty() ||
         !image.savePng(options_.screenshot)) {

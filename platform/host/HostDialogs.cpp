@@ -7,8 +7,8 @@ namespace {
 class InWindowDialogs : public HostDialogs {
   public:
     explicit InWindowDialogs(LinkOpener openLink) : openLink_(std::move(openLink)) {}
-    void askRateGame(std::function<void(RateChoice)> answer) override {
-        HostAnswers::askRating(std::move(answer));
+    void askRateGame(std::function<void(RateChoice)> answer, bool withRateNow) override {
+        HostAnswers::askRating(std::move(answer), withRateNow);
     }
     void showLeaderboard(const std::vector<LeaderboardRow>& rows) override {
         HostAnswers::showLeaderboard(rows);

@@ -17,8 +17,8 @@ class HostDialogs {
     virtual ~HostDialogs() = default;
 
     // Asks whether the player wants to rate the game now, later or never; `answer` gets the choice once,
-    // when the player has chosen.
-    virtual void askRateGame(std::function<void(RateChoice)> answer) = 0;
+    // when the player has chosen. Without `withRateNow` (no page to rate the game on) "now" is not offered.
+    virtual void askRateGame(std::function<void(RateChoice)> answer, bool withRateNow) = 0;
     // Shows the best scores, best first.
     virtual void showLeaderboard(const std::vector<LeaderboardRow>& rows) = 0;
     // Plays the rewarded intermission; `watched` runs only if the player saw it to its end.
