@@ -13,7 +13,7 @@ void WebDialogs::askRateGame(std::function<void(RateChoice)> answer) {
 }
 
 void WebDialogs::showLeaderboard(const std::vector<LeaderboardRow>& rows) {
-    HostAnswers::showLeaderboard(rows);
+    HostAnswers::showLeaderboard(rows, {"Replay file", offerReplay_});
 }
 
 void WebDialogs::playIntermission(std::function<void()> watched) {
