@@ -17,7 +17,7 @@ class ReplayPlayer;
 class ReplayRecorder;
 }  // namespace engine
 
-class DesktopInput;
+class HostEngine;
 class DesktopWindow;
 
 // Runs the game on the desktop: SDL, the window (or a drawing surface when headless), sound, the engine,
@@ -85,8 +85,7 @@ class DesktopHost {
     DesktopOptions options_;
     TorvekApp app_;
     std::unique_ptr<DesktopWindow> window_;
-    std::unique_ptr<DesktopInput> input_;
-    std::unique_ptr<engine::BridgePeer> peer_;
+    std::unique_ptr<HostEngine> hosted_;
     std::unique_ptr<engine::ReplayRecorder> recorder_;
     std::unique_ptr<engine::ReplayPlayer> player_;
     engine::ReplayFile replay_;  // the replay to play, until the player takes it

@@ -8,18 +8,16 @@
 #include <ctime>
 #include <string>
 
-#include "WebDialogs.h"
 #include "engine/Engine.h"
-#include "engine/audio/SdlAudio.h"
+#include "engine/audio/mixer/SdlAudio.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/replay/ReplayRecorder.h"
 #include "engine/scene/Stage.h"
-#include "engine/storage/Settings.h"
-#include "game/GameStateDigest.h"
-#include "platform/desktop/DesktopBridgePeer.h"
-#include "platform/desktop/DesktopInput.h"
-#include "platform/desktop/DesktopReplay.h"
+#include "platform/host/ExternalLinks.h"
+#include "platform/host/HostEngine.h"
+#include "platform/host/HostInput.h"
+#include "platform/host/HostReplay.h"
 #include "services/DownloadLinkImageGame.h"
 #include "ui/MenuScene.h"
 #include "ui/PopupGame.h"
@@ -41,6 +39,7 @@ void torvek_note_menu(int onMenu);
 void torvek_note_frame(double stepMs);
 void torvek_page_ended();
 void torvek_offer_file(const char* path, const char* name);
+void torvek_open_tab(const char* url);
 }
 
 namespace {
@@ -90,13 +89,7 @@ bool WebHost::start() {
         fail("cannot start SDL");
         return false;
     }
-    const TorvekApp::ContextAttributes a = app_.contextAttributes();
-    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, a.red);
-    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, a.green);
-    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, a.blue);
-    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, a.alpha);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, a.depth);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, a.stencil);
+    HostEngine::requestContext(app_.contextAttributes());
     int width = 0, height = 0;
     fitShape(torvek_page_width(), torvek_page_height(), width, height);
     // High-DPI: the canvas holds device pixels while events and the page measure CSS pixels. The window is
@@ -126,19 +119,25 @@ bool WebHost::start() {
     // As on the desktop: the n-th level built draws seed + n * step, and the replay carries both.
     replayHeader_.seed = options_.seed ? *options_.seed : static_cast<uint32_t>(std::time(nullptr));
     replayHeader_.seedStep = options_.seed ? 0 : 1;
-    DesktopReplay::readDataFiles(kDataDirectory, replayHeader_);
+    HostReplay::readDataFiles(kDataDirectory, replayHeader_);
     config.seedSource = [seed = replayHeader_.seed, step = replayHeader_.seedStep, n = 0u]() mutable {
         return seed + step * n++;
     };
-    engine::Engine& e = engine::Engine::install(std::move(config));
-    e.stage().setFrameSize(engine::Size(static_cast<float>(width), static_cast<float>(height)));
+    HostBridgePeer::Services services;
+    // The rating question, the leaderboard (which also hands over this run's replay) and the intermission
+    // are the host's panels inside the canvas; links open in a new tab that gets no handle on the game's
+    // page ("noopener", "noreferrer").
+    services.dialogs = HostDialogs::inGameWindow(
+        [](const std::string& url) {
+            if (ExternalLinks::isOpenableUrl(url)) torvek_open_tab(url.c_str());
+        },
+        {"Replay file", [this] { offerReplay(); }});
+    hosted_ = std::make_unique<HostEngine>(
+        std::move(config), engine::Size(static_cast<float>(width), static_cast<float>(height)),
+        std::move(services));
+    engine::Engine& e = hosted_->engine();
     e.stage().getEventDispatcher().setTouchFirst(torvek_page_touch_first() != 0);
-    DesktopBridgePeer::Services services;
-    services.dialogs = std::make_unique<WebDialogs>([this] { offerReplay(); });
-    peer_ = std::make_unique<DesktopBridgePeer>(e.bridge(), std::move(services));
-    e.bridge().setPeer(peer_.get());
-    input_ = std::make_unique<DesktopInput>(e.stage());
-    input_->openGamepads();
+    hosted_->input().openGamepads();
     emscripten_set_visibilitychange_callback(this, EM_FALSE, onVisibilityChange);
     app_.launch();
     clock_ = FrameClock(e.stage().getAnimationInterval());
@@ -148,17 +147,13 @@ bool WebHost::start() {
 }
 
 void WebHost::startRecording() {
-    engine::Engine& e = engine::Engine::get();
-    replayHeader_.gameVersion = TORVEK_VERSION;
-    replayHeader_.frameTime = static_cast<float>(clock_.interval());
-    engine::Settings& settings = e.settings();
-    replayHeader_.startLevel =
-        settings.getIntegerForKey("is_save_game") == 1 ? settings.getIntegerForKey("game_level") : 1;
-    const std::string path = std::string(kDataDirectory) + "/" + DesktopReplay::kLastReplayName;
-    std::string error;
-    recorder_ = engine::ReplayRecorder::start(e, path, replayHeader_, GameStateDigest::fill, error);
-    if (!recorder_) std::fprintf(stderr, "torvek: %s; this run is not recorded\n", error.c_str());
-    replayHeader_.files.clear();
+    recorder_ = HostReplay::record(hosted_->engine(), "", replayHeader_, TORVEK_VERSION);
+}
+
+void WebHost::offerReplay() {
+    if (!recorder_) return;
+    recorder_->flush();
+    torvek_offer_file(recorder_->path().c_str(), "torvek-last.replay");
 }
 
 bool WebHost::showsMenu() {
@@ -166,12 +161,6 @@ bool WebHost::showsMenu() {
     if (!scene || scene->getChildrenCount() == 0) return false;
     auto* menu = dynamic_cast<MenuScene*>(scene->getChildren().front().get());
     return menu && !menu->getIsUpdateScene() && !menu->getChildByTag(kPopupTag);
-}
-
-void WebHost::offerReplay() {
-    if (!recorder_) return;
-    recorder_->flush();
-    torvek_offer_file(recorder_->path().c_str(), "torvek-last.replay");
 }
 
 void WebHost::followPage() {
@@ -240,7 +229,7 @@ void WebHost::handleEvent(const SDL_Event& event) {
     // The page tells the tab's visibility and the window's focus itself (setVisible, followPage); a page
     // is closed by the browser, not by the game.
     if (event.type == SDL_WINDOWEVENT || event.type == SDL_QUIT) return;
-    input_->handle(event);
+    hosted_->input().handle(event);
 }
 
 void WebHost::setVisible(bool visible) {
@@ -254,7 +243,7 @@ void WebHost::setAway(Away reason, bool away) {
     const bool isAway = away_ != 0;
     if (isAway == wasAway) return;
     if (isAway) {
-        input_->releaseAll();
+        hosted_->input().releaseAll();
         if (recorder_) recorder_->recordFocus(false);
         app_.enterBackground();
         // A page in the background may be ended without notice: what was played so far is kept.
@@ -272,12 +261,7 @@ void WebHost::finish() {
     if (recorder_) recorder_->finish();
     recorder_.reset();
     DownloadLinkImageGame::clearInstance();
-    if (engine::Engine::isInstalled()) {
-        engine::Engine::get().bridge().setPeer(nullptr);
-        input_.reset();
-        engine::Engine::uninstall();
-    }
-    peer_.reset();
+    hosted_.reset();
     if (window_) SDL_DestroyWindow(window_);
     window_ = nullptr;
     SDL_Quit();

@@ -10,14 +10,14 @@
 #include "game/TorvekApp.h"
 #include "platform/host/FrameClock.h"
 
-class DesktopInput;
+class HostEngine;
 
 namespace engine {
 class ReplayRecorder;
 }
 
 // Runs the game in a web page: the canvas as the window, fixed frames paced on the browser's animation
-// frames, input through the desktop's SDL input (fingers, mouse, keys, gamepads), the bridge answered as on
+// frames, input through the hosts' SDL input (fingers, mouse, keys, gamepads), the bridge answered as on
 // the desktop, the data directory kept in the browser's storage (set up by the page before start), and every
 // run recorded there as a replay.
 class WebHost {
@@ -69,8 +69,7 @@ class WebHost {
     Options options_;
     TorvekApp app_;
     SDL_Window* window_ = nullptr;
-    std::unique_ptr<DesktopInput> input_;
-    std::unique_ptr<engine::BridgePeer> peer_;
+    std::unique_ptr<HostEngine> hosted_;
     std::unique_ptr<engine::ReplayRecorder> recorder_;
     engine::ReplayFile::Header replayHeader_;
     FrameClock clock_{1.0 / 60.0};

@@ -16,7 +16,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Stage.h"
 #include "game/GameScene.h"
-#include "game/GameUtility.h"
+#include "model/GameUtility.h"
 #include "platform/desktop/DesktopHost.h"
 #include "player/TorvekManPlayer.h"
 #include "support/GameProbe.h"

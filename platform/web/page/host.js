@@ -1,4 +1,4 @@
-// The browser side of the web host (WebHost.cpp, WebDialogs.cpp). The page (index.html) keeps its state in
+// The browser side of the web host (WebHost.cpp). The page (index.html) keeps its state in
 // Module.torvekPage; the host reads it at every animation frame.
 mergeInto(LibraryManager.library, {
   // The seed in the page's address ("?seed=N"), or -1.
