@@ -17,8 +17,8 @@
 #include "engine/storage/Settings.h"
 #include "game/GameScene.h"
 #include "perf/HeavyLevel.h"
-#include "platform/desktop/DesktopBridgePeer.h"
-#include "platform/desktop/DesktopDialogs.h"
+#include "platform/host/HostBridgePeer.h"
+#include "platform/host/HostDialogs.h"
 #include "ui/MenuScene.h"
 #include "ui/PopupScene.h"
 
@@ -43,7 +43,7 @@ const engine::Vec2 kOfferVideoButton(400, 225);
 struct Rig {
     Rig() : app(options()) {
         GameScene::isGameOver = false;
-        peer = std::make_unique<DesktopBridgePeer>(app.engine().bridge());
+        peer = std::make_unique<HostBridgePeer>(app.engine().bridge());
         app.engine().bridge().setPeer(peer.get());
     }
     ~Rig() { app.engine().bridge().setPeer(&app.bridgePeer()); }
@@ -62,8 +62,8 @@ struct Rig {
     void settings(const char* key, int value) { app.engine().settings().setIntegerForKey(key, value); }
 
     TestApp app;
-    std::unique_ptr<DesktopBridgePeer> peer;
-    std::unique_ptr<DesktopDialogs> dialogs;
+    std::unique_ptr<HostBridgePeer> peer;
+    std::unique_ptr<HostDialogs> dialogs;
     std::unique_ptr<torvek::test::HeavyLevel> heavy;
 };
 
@@ -158,8 +158,8 @@ const std::vector<Screen>& screens() {
          [](Rig& r) {
              r.app.launch();
              r.app.step();
-             r.dialogs = DesktopDialogs::inGameWindow(false);
-             r.dialogs->askRateGame([](DesktopDialogs::RateChoice) {});
+             r.dialogs = HostDialogs::inGameWindow();
+             r.dialogs->askRateGame([](HostDialogs::RateChoice) {}, true);
              r.app.stepSeconds(kPopupOpens);
              return true;
          }},

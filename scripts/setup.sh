@@ -20,9 +20,9 @@ packages=(
     libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev libdeflate-dev libjpeg-dev
     libpugixml-dev libcurl4-openssl-dev nlohmann-json3-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    python3
+    python3 clang-format
     dpkg-dev binutils desktop-file-utils appstream lintian man-db
-    xvfb xdotool x11-apps libx11-6
+    xvfb xdotool x11-apps x11-utils libx11-6
 )
 [ $# -gt 0 ] && packages=("$@")
 

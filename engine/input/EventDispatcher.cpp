@@ -91,6 +91,7 @@ void eraseId(std::vector<int>& ids, int id) {
 struct EventDispatcher::Impl {
     InputKind lastInput = InputKind::None;
     uint64_t inputs = 0;
+    bool touchFirst = false;
     struct Entry {
         RefPtr<EventListener> listener;
         bool removed = false;
@@ -408,6 +409,14 @@ EventDispatcher::InputKind EventDispatcher::getLastInput() const {
 
 uint64_t EventDispatcher::getInputCount() const {
     return impl_->inputs;
+}
+
+void EventDispatcher::setTouchFirst(bool touchFirst) {
+    impl_->touchFirst = touchFirst;
+}
+
+bool EventDispatcher::isTouchFirst() const {
+    return impl_->touchFirst;
 }
 
 size_t EventDispatcher::getListenerCount() const {

@@ -60,6 +60,10 @@ class EventDispatcher {
     InputKind getLastInput() const;
     // Touch batches and keys that reached the dispatcher from outside so far, dropped ones included.
     uint64_t getInputCount() const;
+    // Whether the device is played by touch until a key says otherwise (a phone or a tablet): the host
+    // tells it at start; hints then show touches while no key or button has been used.
+    void setTouchFirst(bool touchFirst);
+    bool isTouchFirst() const;
 
     // While disabled (the stage's fade), touches and keys are dropped; touches ending meanwhile are
     // forgotten.
