@@ -90,8 +90,8 @@ void eraseId(std::vector<int>& ids, int id) {
 
 struct EventDispatcher::Impl {
     InputKind lastInput = InputKind::None;
-    uint64_t inputs = 0;
     bool touchFirst = false;
+    uint64_t inputs = 0;
     struct Entry {
         RefPtr<EventListener> listener;
         bool removed = false;
@@ -407,16 +407,16 @@ EventDispatcher::InputKind EventDispatcher::getLastInput() const {
     return impl_->lastInput;
 }
 
-uint64_t EventDispatcher::getInputCount() const {
-    return impl_->inputs;
-}
-
 void EventDispatcher::setTouchFirst(bool touchFirst) {
     impl_->touchFirst = touchFirst;
 }
 
 bool EventDispatcher::isTouchFirst() const {
     return impl_->touchFirst;
+}
+
+uint64_t EventDispatcher::getInputCount() const {
+    return impl_->inputs;
 }
 
 size_t EventDispatcher::getListenerCount() const {

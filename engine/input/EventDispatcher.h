@@ -58,12 +58,12 @@ class EventDispatcher {
     // counts when it begins, a key when it is pressed; this is tracked also while dispatch is disabled.
     enum class InputKind { None, Touch, Keyboard, Gamepad };
     InputKind getLastInput() const;
-    // Touch batches and keys that reached the dispatcher from outside so far, dropped ones included.
-    uint64_t getInputCount() const;
     // Whether the device is played by touch until a key says otherwise (a phone or a tablet): the host
     // tells it at start; hints then show touches while no key or button has been used.
     void setTouchFirst(bool touchFirst);
     bool isTouchFirst() const;
+    // Touch batches and keys that reached the dispatcher from outside so far, dropped ones included.
+    uint64_t getInputCount() const;
 
     // While disabled (the stage's fade), touches and keys are dropped; touches ending meanwhile are
     // forgotten.

@@ -294,8 +294,12 @@ void DesktopHost::startRecording() {
         if (!dir.empty() && dir.back() != '/') dir += '/';
         path = dir + DesktopReplay::kLastReplayName;
     }
+    // The data folder's own file is made afresh whatever is at its name; a file the player named is
+    // written where the name leads, as any program's output file.
+    const auto placement = options_.record.empty() ? engine::ReplayRecorder::Placement::Replace
+                                                   : engine::ReplayRecorder::Placement::AsNamed;
     std::string error;
-    recorder_ = engine::ReplayRecorder::start(e, path, header, GameStateDigest::fill, error);
+    recorder_ = engine::ReplayRecorder::start(e, path, header, GameStateDigest::fill, error, placement);
     if (!recorder_) std::fprintf(stderr, "torvek: %s; this run is not recorded\n", error.c_str());
     header.files.clear();
 }
@@ -365,9 +369,10 @@ void DesktopHost::runWindowed() {
             if (!waitInBackground()) break;
             continue;
         }
+        // Until the frame is due the loop sleeps, woken early only by input, which it handles at once; the
+        // wait is rounded up to whole milliseconds so that it never spins through waits of none.
         const double t = now();
         if (!clock.takeFrame(t)) {
-            // Until the frame is due the loop sleeps, woken early only by input, which it handles at once.
             if (SDL_WaitEventTimeout(&event, clock.millisecondsToNext(t)) && !handleEvent(event)) break;
             continue;
         }
