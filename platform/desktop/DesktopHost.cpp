@@ -6,7 +6,6 @@
 #endif
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <ctime>
 
@@ -357,11 +356,10 @@ void DesktopHost::runWindowed() {
             continue;
         }
         // Until the frame is due the loop sleeps, woken early only by input, which it handles at once; the
-        // wait is rounded up to a whole millisecond so that it never spins through waits of none.
+        // wait is rounded up to whole milliseconds so that it never spins through waits of none.
         const double t = now();
         if (!clock.takeFrame(t)) {
-            const int wait = std::max(1, static_cast<int>(std::ceil(clock.secondsToNext(t) * 1000.0)));
-            if (SDL_WaitEventTimeout(&event, wait) && !handleEvent(event)) break;
+            if (SDL_WaitEventTimeout(&event, clock.millisecondsToNext(t)) && !handleEvent(event)) break;
             continue;
         }
         stepFrame(dt);
