@@ -20,7 +20,7 @@ packages=(
     libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev libdeflate-dev zlib1g-dev libjpeg-dev
     libpugixml-dev libcurl4-openssl-dev nlohmann-json3-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    python3 clang-format
+    python3 clang-format gettext
     dpkg-dev binutils desktop-file-utils appstream lintian man-db
     xvfb xdotool x11-apps x11-utils libx11-6
 )
