@@ -6,6 +6,7 @@
 #endif
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 
@@ -105,7 +106,7 @@ int DesktopHost::run() {
     }
     const bool playing = player_ != nullptr;
     if (options_.autoplay) {
-        const int code = AutoplayReport::run({options_.levels.first, options_.levels.last},
+        const int code = AutoplayReport::run(app_.services(), {options_.levels.first, options_.levels.last},
                                              {options_.seeds.first, options_.seeds.last},
                                              options_.untilCleared, options_.report);
         shutDown();
@@ -266,7 +267,7 @@ bool DesktopHost::start() {
     app_.launch();
     keepFreedPictureBuffers(false);
     if (playing) {
-        player_ = std::make_unique<engine::ReplayPlayer>(e, std::move(replay_), GameStateDigest::fill,
+        player_ = std::make_unique<engine::ReplayPlayer>(e, std::move(replay_), GameStateDigest::of(app_),
                                                          [this](bool foreground) {
                                                              if (foreground)
                                                                  app_.enterForeground();
@@ -294,8 +295,12 @@ void DesktopHost::startRecording() {
         if (!dir.empty() && dir.back() != '/') dir += '/';
         path = dir + DesktopReplay::kLastReplayName;
     }
+    // The data folder's own file is made afresh whatever is at its name; a file the player named is
+    // written where the name leads, as any program's output file.
+    const auto placement = options_.record.empty() ? engine::ReplayRecorder::Placement::Replace
+                                                   : engine::ReplayRecorder::Placement::AsNamed;
     std::string error;
-    recorder_ = engine::ReplayRecorder::start(e, path, header, GameStateDigest::fill, error);
+    recorder_ = engine::ReplayRecorder::start(e, path, header, GameStateDigest::of(app_), error, placement);
     if (!recorder_) std::fprintf(stderr, "torvek: %s; this run is not recorded\n", error.c_str());
     header.files.clear();
 }
@@ -365,9 +370,12 @@ void DesktopHost::runWindowed() {
             if (!waitInBackground()) break;
             continue;
         }
+        // Until the frame is due the loop sleeps, woken early only by input, which it handles at once; the
+        // wait is rounded up to a whole millisecond so that it never spins through waits of none.
         const double t = now();
         if (!clock.takeFrame(t)) {
-            SDL_Delay(static_cast<Uint32>(clock.secondsToNext(t) * 1000.0));
+            const int wait = std::max(1, static_cast<int>(std::ceil(clock.secondsToNext(t) * 1000.0)));
+            if (SDL_WaitEventTimeout(&event, wait) && !handleEvent(event)) break;
             continue;
         }
         stepFrame(dt);
@@ -437,7 +445,7 @@ void DesktopHost::runPlaybackWindowed() {
                 shown = 0;
             }
         }
-        if (stepOnce || paused) stage.draw();
+        if (stepOnce || paused) stage.drawIfChanged();
         if (shown-- <= 0) {
             showPlaybackTitle(paused, speed);
             shown = kTitleEvery;
@@ -459,6 +467,7 @@ bool DesktopHost::handlePlaybackEvent(const SDL_Event& event, bool& paused, doub
             if (event.window.event == SDL_WINDOWEVENT_CLOSE) return false;
             if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && window_)
                 stage.setFrameSize(window_->size());
+            if (event.window.event == SDL_WINDOWEVENT_EXPOSED) stage.requestRedraw();
             return true;
         case SDL_KEYDOWN:
             if (event.key.repeat) return true;
@@ -541,6 +550,10 @@ bool DesktopHost::handleEvent(const SDL_Event& event) {
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                     if (window_) stage.setFrameSize(window_->size());
                     break;
+                case SDL_WINDOWEVENT_EXPOSED:
+                    // What covered the window took its pixels with it.
+                    stage.requestRedraw();
+                    break;
                 case SDL_WINDOWEVENT_CLOSE:
                     return false;
                 default:
@@ -576,6 +589,8 @@ void DesktopHost::enterForeground() {
 }
 
 bool DesktopHost::saveScreenshot() {
+    // A window's drawing buffer need not hold the picture after it was presented: draw it once more.
+    if (window_) engine::Engine::get().stage().draw();
     engine::Image image;
     if (!engine::Engine::get().renderer().readPixels(image) || image.empty() ||
         !image.savePng(options_.screenshot)) {
@@ -592,7 +607,7 @@ void DesktopHost::shutDown() {
     if (recorder_) recorder_->finish();
     recorder_.reset();
     player_.reset();
-    DownloadLinkImageGame::clearInstance();
+    app_.services().stopRemoteCheck();
     hosted_.reset();
     window_.reset();
     if (sdlStarted_) {
