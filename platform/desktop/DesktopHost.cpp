@@ -105,7 +105,7 @@ int DesktopHost::run() {
     }
     const bool playing = player_ != nullptr;
     if (options_.autoplay) {
-        const int code = AutoplayReport::run({options_.levels.first, options_.levels.last},
+        const int code = AutoplayReport::run(app_.services(), {options_.levels.first, options_.levels.last},
                                              {options_.seeds.first, options_.seeds.last},
                                              options_.untilCleared, options_.report);
         shutDown();
@@ -266,7 +266,7 @@ bool DesktopHost::start() {
     app_.launch();
     keepFreedPictureBuffers(false);
     if (playing) {
-        player_ = std::make_unique<engine::ReplayPlayer>(e, std::move(replay_), GameStateDigest::fill,
+        player_ = std::make_unique<engine::ReplayPlayer>(e, std::move(replay_), GameStateDigest::of(app_),
                                                          [this](bool foreground) {
                                                              if (foreground)
                                                                  app_.enterForeground();
@@ -299,7 +299,7 @@ void DesktopHost::startRecording() {
     const auto placement = options_.record.empty() ? engine::ReplayRecorder::Placement::Replace
                                                    : engine::ReplayRecorder::Placement::AsNamed;
     std::string error;
-    recorder_ = engine::ReplayRecorder::start(e, path, header, GameStateDigest::fill, error, placement);
+    recorder_ = engine::ReplayRecorder::start(e, path, header, GameStateDigest::of(app_), error, placement);
     if (!recorder_) std::fprintf(stderr, "torvek: %s; this run is not recorded\n", error.c_str());
     header.files.clear();
 }
@@ -605,7 +605,7 @@ void DesktopHost::shutDown() {
     if (recorder_) recorder_->finish();
     recorder_.reset();
     player_.reset();
-    DownloadLinkImageGame::clearInstance();
+    app_.services().stopRemoteCheck();
     hosted_.reset();
     window_.reset();
     if (sdlStarted_) {

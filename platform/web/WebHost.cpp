@@ -183,7 +183,7 @@ void WebHost::finish() {
     if (finished_) return;
     finished_ = true;
     emscripten_cancel_main_loop();
-    DownloadLinkImageGame::clearInstance();
+    app_.services().stopRemoteCheck();
     hosted_.reset();
     if (window_) SDL_DestroyWindow(window_);
     window_ = nullptr;
