@@ -33,9 +33,13 @@ void AutoPlayer::onEnter() {
 
 void AutoPlayer::update(float) {
     if (!level_.player || commands_.isStopped()) return;
+    act(think());
+}
+
+autoplay::Command AutoPlayer::think() {
     ++frame_;
     look();
-    act(planner_.decide(view_));
+    return planner_.decide(view_);
 }
 
 const AutoPlayer::Laid& AutoPlayer::remember(const Bomb* bomb) {
