@@ -150,21 +150,25 @@ void Planner::findEnemyTimes(const BoardView& v, int extraCell, int* out) {
 }
 
 void Planner::findPaths(const BoardView& v, int start, int extraCell, const Danger& danger,
-                        const int* enemyTime, Paths& out) {
+                        const int* enemyTime, Paths& out, bool pressed) {
     std::fill(out.arrive, out.arrive + kCells, kNever);
     std::fill(out.parent, out.parent + kCells, -1);
     const int perCell = framesPerCell(v.playerSpeed);
-    const float offset =
-        std::fabs(v.playerX - centreOf(columnOf(start))) + std::fabs(v.playerY - centreOf(rowOf(start)));
-    const int startFrames = static_cast<int>(offset / v.playerSpeed * kFramesPerSecond);
+    // The first steps are measured from where the player stands in its cell, the later ones cell by cell.
+    const float dx = v.playerX - centreOf(columnOf(start)), dy = v.playerY - centreOf(rowOf(start));
+    auto firstStep = [&](const int(&step)[2]) {
+        const float along = kCellSize - (step[0] != 0 ? dx * step[0] : dy * step[1]);
+        const float across = step[0] != 0 ? std::fabs(dy) : std::fabs(dx);
+        return static_cast<int>(std::ceil((along + across) / v.playerSpeed * kFramesPerSecond));
+    };
     int head = 0, tail = 0;
     queue_[tail++] = start;
     out.arrive[start] = 0;
     out.parent[start] = start;
     while (head < tail) {
         const int c = queue_[head++];
-        const int t = (out.arrive[c] == 0 ? startFrames : out.arrive[c]) + perCell;
         for (const auto& step : kSteps) {
+            const int t = c == start ? firstStep(step) : out.arrive[c] + perCell;
             const int i = columnOf(c) + step[0], j = rowOf(c) + step[1];
             if (!isInsideBoard(i, j)) continue;
             const int n = cellIndex(i, j);
@@ -177,12 +181,18 @@ void Planner::findPaths(const BoardView& v, int start, int extraCell, const Dang
                           to = t + perCell * 7 / 10 + kBlastMargin;
                 if (danger.start[n] <= to && from <= danger.end[n]) continue;
             }
-            if (enemyTime[n] <= t + perCell / 2 + kPassGuard) continue;
+            // Pressed by a blast, only a cell an enemy surely holds by then is avoided.
+            const int guard = pressed ? -perCell : perCell / 2 + kPassGuard;
+            if (enemyTime[n] <= t + guard) continue;
             out.arrive[n] = t;
             out.parent[n] = c;
             queue_[tail++] = n;
         }
     }
+}
+
+bool Planner::blastFree(const BoardView& v, int cell, int arrive, const Danger& danger) const {
+    return v.blastProof || danger.start[cell] == kNever || danger.end[cell] + kBlastMargin < arrive;
 }
 
 bool Planner::restSafe(const BoardView& v, int cell, int arrive, const Danger& danger,
@@ -288,16 +298,22 @@ moveDirection Planner::stepTowards(const BoardView& v, int start, int goal, cons
 }
 
 int Planner::findShelter(const BoardView& v) const {
-    // The nearest safe cell, else the one free of blasts where enemies are furthest.
-    int best = -1, bestScore = -kNever;
+    // Out of every blast first, then away from the enemies: the nearest cell safe from both; else the cell
+    // out of every blast furthest from the enemies; else the one a blast reaches last.
+    int best = -1;
+    long bestScore = -kNever;
     for (int c = 0; c < kCells; ++c) {
         const int t = paths_.arrive[c];
         if (t >= kNever) continue;
-        const bool safe = restSafe(v, c, t, danger_, enemyTime_);
-        const bool blastFree =
-            v.blastProof || danger_.start[c] == kNever || danger_.end[c] + kBlastMargin < t;
-        const int score =
-            (safe ? 100000 - t : 0) + (blastFree ? 50000 : 0) + std::min(enemyTime_[c] - t, 5000);
+        const bool free = blastFree(v, c, t, danger_);
+        const int enemyMargin = std::min(enemyTime_[c] - t, 5000);
+        long score;
+        if (free && enemyMargin > kRestGuard)
+            score = 3000000L - t;
+        else if (free)
+            score = 2000000L + 10L * enemyMargin - t;
+        else
+            score = 1000000L + std::min(danger_.start[c] - t, 5000) * 10L + std::min(enemyMargin, 100);
         if (score > bestScore) bestScore = score, best = c;
     }
     return best;
@@ -376,9 +392,16 @@ Command Planner::decide(const BoardView& v) {
     const int door = cellIndex(v.doorColumn, v.doorRow);
     const int powerUp = cellIndex(v.powerUpColumn, v.powerUpRow);
     if (!restSafe(v, here, 0, danger_, enemyTime_)) {
-        if (!(keep && reason_ == Reason::shelter &&
-              restSafe(v, goal_, paths_.arrive[goal_], danger_, enemyTime_)))
-            choose(findShelter(v), Reason::shelter);
+        // A shelter is kept while it stays out of every blast, so that the player does not waver.
+        if (!(keep && reason_ == Reason::shelter && blastFree(v, goal_, paths_.arrive[goal_], danger_))) {
+            int shelter = findShelter(v);
+            if (shelter >= 0 && !blastFree(v, shelter, paths_.arrive[shelter], danger_)) {
+                // No way out of the blast past the enemies: look again, risking the enemies.
+                findPaths(v, here, -1, danger_, enemyTime_, paths_, true);
+                shelter = findShelter(v);
+            }
+            choose(shelter, Reason::shelter);
+        }
     } else if (v.doorShown && v.enemyCount == 0) {
         choose(paths_.arrive[door] < kNever ? door : here, Reason::door);
     } else if (v.powerUpShown && paths_.arrive[powerUp] < kNever &&
