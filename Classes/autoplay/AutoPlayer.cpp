@@ -99,6 +99,7 @@ void AutoPlayer::look() {
         const EnemyKindData* kind = EnemyKindData::of(e->getEnemyType());
         seen.speed = kind ? kind->speed : e->getEnemySpeed();
         seen.throughBricks = kind && kind->throughBrick;
+        seen.chases = kind && kind->behaviour == EnemyWalk::chase;
         seen.heading = e->getDirection();
     }
 

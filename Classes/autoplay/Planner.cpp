@@ -23,6 +23,9 @@ constexpr int kEnemyNear = 45;
 constexpr int kValueUnit = 100;
 // Enemies further than this many cells (across the grid) from a bomb are not counted as its catch.
 constexpr int kKillRadius = 8;
+// A bomb waiting for the detonator is planned as if it burst this many frames from now: the player sets it
+// off as soon as it stands out of reach.
+constexpr int kDetonateFrames = 48;
 // Half the side of the square through which blasts and enemies hit the player.
 constexpr float kTouchHalf = kCellSize / 6 + 0.5f;
 
@@ -66,11 +69,13 @@ void Planner::findDanger(const BoardView& v, int extraCell, Danger& out) const {
     int times[kMaxSeenBombs + 1];
     for (int b = 0; b < v.bombCount; ++b) {
         cells[b] = cellIndex(v.bombs[b].column, v.bombs[b].row);
-        times[b] = v.bombs[b].bursting ? 0 : v.bombs[b].framesLeft;
+        times[b] = v.bombs[b].bursting                           ? 0
+                   : v.bombs[b].framesLeft == SeenBomb::kWaiting ? kDetonateFrames
+                                                                 : v.bombs[b].framesLeft;
     }
     if (extraCell >= 0) {
         cells[v.bombCount] = extraCell;
-        times[v.bombCount] = v.remote ? SeenBomb::kWaiting : kFuseFrames;
+        times[v.bombCount] = v.remote ? kDetonateFrames : kFuseFrames;
     }
     // Whether bomb b's blast reaches cell `to`.
     auto reaches = [&](int from, int to) {
@@ -131,8 +136,10 @@ void Planner::findEnemyTimes(const BoardView& v, int extraCell, int* out) {
         enemyDistance_[from] = 0;
         while (head < tail) {
             const int c = queue_[head++];
-            // Half a cell less: the enemy may already be on its way out of its cell.
-            const int t = std::max(0, enemyDistance_[c] * perCell - perCell / 2);
+            // Half a cell less: the enemy may already be on its way out of its cell; a cell and a half less
+            // for one that hunts the player, which comes straight on.
+            const int lead = enemy.chases ? perCell * 3 / 2 : perCell / 2;
+            const int t = std::max(0, enemyDistance_[c] * perCell - lead);
             out[c] = std::min(out[c], t);
             for (const auto& step : kSteps) {
                 const int i = columnOf(c) + step[0], j = rowOf(c) + step[1];
@@ -226,8 +233,7 @@ int Planner::bombValue(const BoardView& v, int cell, const Danger& danger) {
 
 int Planner::killChance(const BoardView& v, int cell) {
     // Where each enemy near enough can be when the bomb bursts (the bomb blocking it), and how much of that
-    // the blast covers. A detonator bomb bursts when an enemy walks in, so any enemy that can reach the blast
-    // counts in full.
+    // the blast covers.
     int chance = 0;
     for (int e = 0; e < v.enemyCount; ++e) {
         const SeenEnemy& enemy = v.enemies[e];
@@ -263,7 +269,7 @@ int Planner::killChance(const BoardView& v, int cell) {
             }
         }
         if (hit == 0) continue;
-        chance += v.remote ? 2 * kValueUnit : 2 * kValueUnit * hit / seen;
+        chance += 2 * kValueUnit * hit / seen;
     }
     return chance;
 }

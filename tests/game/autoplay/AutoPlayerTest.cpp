@@ -76,7 +76,7 @@ TEST(AutoplayPlanner, LaysOnlyWithAWayOutAndLeavesTheBlast) {
     // Beside an enemy on open ground, the player steps away from it.
     BoardView chased = openBoard(5, 5);
     chased.enemies[0] = autoplay::SeenEnemy{kCellSize * 6 + kCellSize / 2, kCellSize * 5 + kCellSize / 2, 90,
-                                            false, moveLeft};
+                                            false, true, moveLeft};
     chased.enemyCount = 1;
     chased.bombsFree = 0;
     autoplay::Planner fleer;
