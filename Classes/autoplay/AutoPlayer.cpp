@@ -129,13 +129,11 @@ void AutoPlayer::look() {
 }
 
 void AutoPlayer::act(const autoplay::Command& command) {
-    if (command.walk != held_) {
-        held_ = command.walk;
-        if (held_ == moveNone)
-            commands_.pausePlayerMove();
-        else
-            commands_.receiveJoystickCommand(angleOf(held_), true);
-    }
+    // A direction is held as a stick is: given again every frame, so that whatever stopped the walk (a
+    // pick-up, a bomb underfoot) does not leave the player standing with the key down.
+    if (command.walk != held_ && command.walk == moveNone) commands_.pausePlayerMove();
+    if (command.walk != moveNone) commands_.receiveJoystickCommand(angleOf(command.walk), true);
+    held_ = command.walk;
     if (command.layBomb) commands_.putBombCommand();
     if (command.detonate && commands_.canDetonate()) commands_.explodeCommand();
 }

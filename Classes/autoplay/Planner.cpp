@@ -25,7 +25,9 @@ constexpr int kValueUnit = 100;
 constexpr int kKillRadius = 8;
 // A bomb waiting for the detonator is planned as if it burst this many frames from now: the player sets it
 // off as soon as it stands out of reach.
-constexpr int kDetonateFrames = 48;
+constexpr int kDetonateFrames = 120;
+// How far past the edge of its cell the player still counts as in it.
+constexpr float kEdgeSlack = 4.0f;
 // Half the side of the square through which blasts and enemies hit the player.
 constexpr float kTouchHalf = kCellSize / 6 + 0.5f;
 
@@ -368,8 +370,15 @@ int Planner::findWaitingPlace(const BoardView& v, int here) const {
 
 Command Planner::decide(const BoardView& v) {
     Command command;
-    const int here = cellOfPoint(v.playerX, v.playerY);
+    int here = cellOfPoint(v.playerX, v.playerY);
     if (here < 0 || here >= kCells) return command;
+    // Just over the edge of the cell it stood in, the player still counts as there: on the edge itself a
+    // goal seen from one side would turn it back from the other, frame after frame.
+    if (lastHere_ >= 0 && lastHere_ != here &&
+        std::fabs(v.playerX - centreOf(columnOf(lastHere_))) < kCellSize / 2 + kEdgeSlack &&
+        std::fabs(v.playerY - centreOf(rowOf(lastHere_))) < kCellSize / 2 + kEdgeSlack)
+        here = lastHere_;
+    lastHere_ = here;
     findDanger(v, -1, danger_);
     findEnemyTimes(v, -1, enemyTime_);
     findPaths(v, here, -1, danger_, enemyTime_, paths_);
@@ -397,7 +406,10 @@ Command Planner::decide(const BoardView& v) {
     };
     const int door = cellIndex(v.doorColumn, v.doorRow);
     const int powerUp = cellIndex(v.powerUpColumn, v.powerUpRow);
-    if (!restSafe(v, here, 0, danger_, enemyTime_)) {
+    if (v.remote && waiting && !command.detonate && restSafe(v, here, 0, danger_, enemyTime_)) {
+        // Out of reach, but still touching a cell the waiting bomb covers: to the middle of this one first.
+        choose(here, Reason::shelter);
+    } else if (!restSafe(v, here, 0, danger_, enemyTime_)) {
         // A shelter is kept while it stays out of every blast, so that the player does not waver.
         if (!(keep && reason_ == Reason::shelter && blastFree(v, goal_, paths_.arrive[goal_], danger_))) {
             int shelter = findShelter(v);

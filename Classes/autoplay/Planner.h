@@ -60,6 +60,7 @@ class Planner {
     enum class Reason { none, shelter, door, powerUp, bombSpot, wait };
     static constexpr int kGoalFrames = 90;
     int goal_ = -1;
+    int lastHere_ = -1;
     Reason reason_ = Reason::none;
     int goalAge_ = 0;
 
