@@ -103,23 +103,30 @@ void Planner::findDanger(const BoardView& v, int extraCell, Danger& out) const {
                 }
         if (!changed) break;
     }
-    for (int b = 0; b < count; ++b) {
-        const int start = times[b];
-        const int end = start + kBlastFrames + 2;
-        auto cover = [&](int cell) {
-            out.start[cell] = std::min(out.start[cell], start);
-            out.end[cell] = std::max(out.end[cell], end);
-        };
-        cover(cells[b]);
-        for (const auto& step : kSteps) {
-            for (int k = 1; k <= v.blastLength; ++k) {
-                const int i = columnOf(cells[b]) + step[0] * k, j = rowOf(cells[b]) + step[1] * k;
-                if (!isInsideBoard(i, j) || v.ground[i][j] == Ground::rock) break;
-                if (v.ground[i][j] == Ground::brick) {
-                    out.doomed[cellIndex(i, j)] = true;
-                    break;
+    // The bricks the arms stop at burst; a bomb that goes off after one has burst reaches past it. So the
+    // second pass, which marks the cells in reach, treats every doomed brick as ground already (a player
+    // who walks through bricks must not wait in one).
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int b = 0; b < count; ++b) {
+            const int start = times[b];
+            const int end = start + kBlastFrames + 2;
+            auto cover = [&](int cell) {
+                out.start[cell] = std::min(out.start[cell], start);
+                out.end[cell] = std::max(out.end[cell], end);
+            };
+            if (pass == 1) cover(cells[b]);
+            for (const auto& step : kSteps) {
+                for (int k = 1; k <= v.blastLength; ++k) {
+                    const int i = columnOf(cells[b]) + step[0] * k, j = rowOf(cells[b]) + step[1] * k;
+                    if (!isInsideBoard(i, j) || v.ground[i][j] == Ground::rock) break;
+                    const int c = cellIndex(i, j);
+                    if (v.ground[i][j] == Ground::brick && pass == 0) {
+                        out.doomed[c] = true;
+                        break;
+                    }
+                    if (v.ground[i][j] == Ground::brick && !out.doomed[c]) break;
+                    if (pass == 1) cover(c);
                 }
-                cover(cellIndex(i, j));
             }
         }
     }
@@ -370,8 +377,9 @@ int Planner::findWaitingPlace(const BoardView& v, int here) const {
 
 Command Planner::decide(const BoardView& v) {
     Command command;
-    int here = cellOfPoint(v.playerX, v.playerY);
-    if (here < 0 || here >= kCells) return command;
+    const int standing = cellOfPoint(v.playerX, v.playerY);
+    if (standing < 0 || standing >= kCells) return command;
+    int here = standing;
     // Just over the edge of the cell it stood in, the player still counts as there: on the edge itself a
     // goal seen from one side would turn it back from the other, frame after frame.
     if (lastHere_ >= 0 && lastHere_ != here &&
@@ -439,8 +447,10 @@ Command Planner::decide(const BoardView& v) {
                 choose(findWaitingPlace(v, here), Reason::wait);
         }
         const bool enemyNear = enemyTime_[here] < kEnemyNear + kRestGuard;
-        if (v.bombsFree > 0 && !hasBomb(v, here, -1) && bombValue(v, here, danger_) >= kValueUnit / 12 &&
-            (goal_ == here || enemyNear) && canEscape(v, here)) {
+        // A bomb is laid in the cell the player stands in: only there, not in the one it still counts as in.
+        if (v.bombsFree > 0 && here == standing && !hasBomb(v, here, -1) &&
+            bombValue(v, here, danger_) >= kValueUnit / 12 && (goal_ == here || enemyNear) &&
+            canEscape(v, here)) {
             command.layBomb = true;
             choose(here, Reason::none);
         }

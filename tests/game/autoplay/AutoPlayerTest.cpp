@@ -75,8 +75,8 @@ TEST(AutoplayPlanner, LaysOnlyWithAWayOutAndLeavesTheBlast) {
 
     // Beside an enemy on open ground, the player steps away from it.
     BoardView chased = openBoard(5, 5);
-    chased.enemies[0] = autoplay::SeenEnemy{kCellSize * 6 + kCellSize / 2, kCellSize * 5 + kCellSize / 2, 90,
-                                            false, true, moveLeft};
+    chased.enemies[0] = autoplay::SeenEnemy{
+        kCellSize * 6 + kCellSize / 2, kCellSize * 5 + kCellSize / 2, 90, false, true, moveLeft};
     chased.enemyCount = 1;
     chased.bombsFree = 0;
     autoplay::Planner fleer;
@@ -110,12 +110,13 @@ TEST(AutoPlayer, SeesOnlyWhatShowsAndPlaysWithoutAllocating) {
                 command = player->think();
                 if (f >= 60) allocations += counter.count();
             }
+            // What it saw is what shows at this frame.
+            EXPECT_TRUE(game->level.door->isVisible() || !player->lastView().doorShown);
+            EXPECT_TRUE(game->level.playerUtility->isVisible() || !player->lastView().powerUpShown);
             player->act(command);
         }
         app.step();
         sawDoorHidden = sawDoorHidden || !game->level.door->isVisible();
-        EXPECT_TRUE(game->level.door->isVisible() || !player->lastView().doorShown);
-        EXPECT_TRUE(game->level.playerUtility->isVisible() || !player->lastView().powerUpShown);
     }
     EXPECT_TRUE(sawDoorHidden);
     EXPECT_NE(game->unrecordedEnd, GameScene::UnrecordedEnd::playing) << "the level ended";
