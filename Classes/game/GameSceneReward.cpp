@@ -24,27 +24,25 @@ void GameScene::showAdAndReplay() {
     SavedGame::save(progress);
     isGoNextLevel = true;
     showAdFullScreen();
-    CallBackNativeAd::getInstance()->loadAdFullScreen();
+    services.nativeAd().loadAdFullScreen();
 }
 
 void GameScene::showAdFullScreen() {
-    CallBackNativeAd::getInstance()->showAdFullScreen();
+    services.nativeAd().showAdFullScreen();
 }
 
 void GameScene::isCanShowAdFullScreen(engine::Node*, const engine::Value& value) {
-    GameScene* scene = GameScene::getInstance();
     if (engine::Bridge::readString(value, bridgeParam::kIsCanShow) == bridgeParam::kFalse) {
-        scene->handleAdFullScreenIsCanShow();
+        handleAdFullScreenIsCanShow();
     } else {
-        scene->isWaitingAdClose = true;
+        isWaitingAdClose = true;
     }
 }
 
 void GameScene::adFullCloseHandle(engine::Node*, const engine::Value&) {
-    GameScene* scene = GameScene::getInstance();
-    if (!scene->isWaitingAdClose) return;
-    scene->isWaitingAdClose = false;
-    scene->handleAdFullScreenIsCanShow();
+    if (!isWaitingAdClose) return;
+    isWaitingAdClose = false;
+    handleAdFullScreenIsCanShow();
 }
 
 void GameScene::handleAdFullScreenIsCanShow() {
@@ -74,9 +72,13 @@ void GameScene::initLifeRewardRequest() {
     panel->setPosition(400, 240);
     panel->setScale(0.1f);
     addChild(panel);
-    panel->runAction(engine::Sequence::create(
-        {engine::Delay::create(0.2f),
-         engine::EaseElasticOut::create(engine::ScaleTo::create(0.5f, 1.0f), 0.6f)}));
+    engine::RefPtr<FocusGroup> focus = FocusGroup::create();
+    // Keys pressed while the offer opens (the player was laying bombs as it died) are not answers to it.
+    focus->holdKeysUntilOpen();
+    panel->runAction(
+        engine::Sequence::create({engine::Delay::create(0.2f),
+                                  engine::EaseElasticOut::create(engine::ScaleTo::create(0.5f, 1.0f), 0.6f),
+                                  engine::CallFunc::create([group = focus.get()] { group->openToKeys(); })}));
 
     engine::RefPtr<engine::Sprite> background = engine::Sprite::create("Images/yellowBg.png");
     if (background) {
@@ -118,20 +120,23 @@ void GameScene::initLifeRewardRequest() {
         panel->addChild(giveUp);
     }
 
-    engine::RefPtr<FocusGroup> focus = FocusGroup::create();
     focus->add(video.get());
     focus->add(giveUp.get());
+    // The back key declines the offer, as its close button does.
+    focus->setOnBack([this] {
+        if (!isGoNextLevel) activeGameOver();
+    });
     panel->addChild(focus);
 }
 
 void GameScene::showRewardVideos() {
-    CallBackNativeAd::getInstance()->showRewardedVideoAd();
+    services.nativeAd().showRewardedVideoAd();
 }
 
 void GameScene::getRewardFromAd(engine::Node*, const engine::Value&) {
     // The reward counts only while the out-of-lives offer shows (the lives have run out, to -1) and once per
     // offer: during play, after giving up or once the level is on its way out it changes nothing.
-    if (progress.countLife >= 0 || isGameOver || isGoNextLevel) return;
+    if (progress.countLife >= 0 || services.session.isGameOver || isGoNextLevel) return;
     if (powerUps.isUtilityEaten) progress.utilityLevelFinished = progress.gameLevel;
     progress.countLife = 0;
     SavedGame::save(progress);

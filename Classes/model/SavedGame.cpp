@@ -24,6 +24,7 @@ constexpr int kLastLevel = 100;
 constexpr int kMaxUsableBombs = 10;
 constexpr int kMaxBlastLength = 15;
 constexpr const char* kNoticeNotSaved = "The game could not be saved";
+constexpr const char* kNoticeResumedFromFile = "The settings were damaged: Continue goes on at level ";
 
 // A save of this run whose file could not be written, for the store it belongs to (0: none).
 struct UnsavedGame {
@@ -181,17 +182,26 @@ void SavedGame::clearFlag() {
 
 void SavedGame::repairStore() {
     engine::Settings& store = engine::Engine::get().settings();
-    if (store.getIntegerForKey(storedKey::kIsSaveGame) != 1) return;
+    const bool flagged = store.getIntegerForKey(storedKey::kIsSaveGame) == 1;
+    // A damaged store lost the flag with everything else; the saved-game file holds its own levels, so it
+    // still tells what Continue goes on with.
+    if (!flagged && !store.wasDamaged()) return;
     const std::string path = filePath();
     if (path.empty()) return;
     const engine::ValueMap dict = readFileOrTell(path);
     const std::optional<int> level = storedInt(dict, storedKey::kGameLevel);
     const std::optional<int> utilityLevel = storedInt(dict, storedKey::kUtilityLevelFinished);
     if (!level || !utilityLevel) return;
-    if (*level == store.getIntegerForKey(storedKey::kGameLevel) &&
+    if (flagged && *level == store.getIntegerForKey(storedKey::kGameLevel) &&
         *utilityLevel == store.getIntegerForKey(storedKey::kUtilityLevelFinished))
         return;
+    store.setIntegerForKey(storedKey::kIsSaveGame, 1);
     store.setIntegerForKey(storedKey::kGameLevel, *level);
     store.setIntegerForKey(storedKey::kUtilityLevelFinished, *utilityLevel);
     store.flush();
+    if (!flagged) {
+        const std::string shownLevel = std::to_string(std::clamp(*level, kFirstLevel, kLastLevel));
+        engine::DataFile::tell("the saved game in " + path + " continues from level " + shownLevel);
+        engine::Engine::get().stage().notices().post(kNoticeResumedFromFile + shownLevel);
+    }
 }

@@ -36,7 +36,8 @@ class SavedGame {
     // Only clears the flag: the next start is a new game.
     static void clearFlag();
     // When the store's copy of the levels disagrees with the file's (a save cut short), the store takes the
-    // file's; run once at start, before anything reads the store.
+    // file's; when the store was damaged, the saved game is taken up again from the file alone (and said so
+    // on screen). Run once at start, before anything reads the store.
     static void repairStore();
     // The file's full path in the data directory ("" without one).
     static std::string filePath();

@@ -9,6 +9,7 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Sprite.h"
 
+class AppServices;
 class FocusGroup;
 class MButton;
 
@@ -42,7 +43,7 @@ class PopupGame : public engine::Node {
     };
 
     // A popup of the kind, tagged 6000 at local z 1000; a kind outside 0..5 gives an empty popup.
-    static engine::RefPtr<PopupGame> create(int kind, Actions actions = {});
+    static engine::RefPtr<PopupGame> create(int kind, AppServices& services, Actions actions = {});
 
     void initStartGame();
     void initConfirmNewGame();
@@ -58,7 +59,8 @@ class PopupGame : public engine::Node {
     void initGameLevelIndiator();
 
     // The opening zoom and its settle time are over.
-    void finishedShowPopup() { finishedShow = true; }
+    // The opening zoom has ended: the popup takes touches on its menu buttons and keys from now on.
+    void finishedShowPopup();
     bool isFinishedShow() const { return finishedShow; }
     // Shrinks the panel, then removes the popup.
     void hidePopupGame();
@@ -73,6 +75,8 @@ class PopupGame : public engine::Node {
     // Stores and applies the control method (0 pad, 1 joystick) and moves the markers under its button.
     void callbackSettingControlMethod(int method);
     void callbackUpdateGame();
+    // The update notice's "Later": back to the menu.
+    void callbackLaterUpdate();
     // Replaces the running scene with the level screen through a fade.
     void enterGameScene();
 
@@ -99,7 +103,7 @@ class PopupGame : public engine::Node {
     FocusGroup* focus = nullptr;
 
   protected:
-    PopupGame() = default;
+    explicit PopupGame(AppServices& services) : services(services) {}
 
   private:
     bool onTouchBegan(engine::Touch* touch);
@@ -124,4 +128,5 @@ class PopupGame : public engine::Node {
 
     int kind = -1;
     Actions actions;
+    AppServices& services;
 };

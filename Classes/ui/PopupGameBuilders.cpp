@@ -11,6 +11,7 @@
 #include "model/SavedGame.h"
 #include "model/StoredKeys.h"
 #include "services/DownloadLinkImageGame.h"
+#include "ui/AppServices.h"
 #include "ui/AudioSwitches.h"
 #include "ui/FocusGroup.h"
 #include "ui/PopupGame.h"
@@ -171,7 +172,7 @@ void PopupGame::initPauseGame() {
     engine::Node* panel = createPanel(0, 0);
 
     float offset = 0;
-    if (engine::Sprite* picture = DownloadLinkImageGame::getInstance()->getImageGame()) {
+    if (engine::Sprite* picture = services.remoteCheck().getImageGame()) {
         imageGame = picture;
         // The same picture serves every pause menu; keep it alive while it changes parents.
         engine::RefPtr<engine::Sprite> keep(picture);
@@ -261,6 +262,11 @@ void PopupGame::initUpdateGame() {
     fitWidth(addText(panel, "New version, please update !", 28, engine::TextHAlignment::Left, kRed, 0, 60, 1),
              400);
     MButton* update = addButton(
-        panel, "btn_bg.png", [this] { callbackUpdateGame(); }, 0.5f, 0.5f, 0.55f, 0.55f, 0, -15);
+        panel, "btn_bg.png", [this] { callbackUpdateGame(); }, 0.5f, 0.5f, 0.55f, 0.55f, -90, -20);
     if (update) update->setLocalZOrder(1);
+    // The way back to the menu; the back key does the same.
+    MButton* later = addButton(
+        panel, "pauseBg.png", [this] { callbackLaterUpdate(); }, 0.6f, 0.3f, 0.66f, 0.33f, 90, -20);
+    if (later) later->setLocalZOrder(1);
+    addText(panel, "Later", 24, engine::TextHAlignment::Center, engine::Color3B::white(), 90, -20, 2);
 }

@@ -5,6 +5,23 @@
 namespace engine {
 
 namespace {
+
+bool samePoints(const Vec2 (&a)[4], const Vec2 (&b)[4]) {
+    for (int k = 0; k < 4; ++k) {
+        if (a[k].x != b[k].x || a[k].y != b[k].y) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool sameQuad(const DrawQuad& a, const DrawQuad& b) {
+    return a.texture == b.texture && a.color.r == b.color.r && a.color.g == b.color.g &&
+           a.color.b == b.color.b && a.color.a == b.color.a && a.blend == b.blend && a.globalZ == b.globalZ &&
+           samePoints(a.pos, b.pos) && samePoints(a.uv, b.uv);
+}
+
+namespace {
 // More distinct global z values than this in one frame are sorted by merging instead of counting.
 constexpr size_t kMaxLevels = 64;
 }  // namespace
@@ -40,7 +57,8 @@ void RenderQueue::sort() {
             }
             levels_.push_back(z[i]);
         }
-        runs_.push_back({static_cast<uint32_t>(i), static_cast<uint32_t>(end - i), static_cast<uint8_t>(level)});
+        runs_.push_back(
+            {static_cast<uint32_t>(i), static_cast<uint32_t>(end - i), static_cast<uint8_t>(level)});
         count[level] += static_cast<uint32_t>(end - i);
         i = end;
     }

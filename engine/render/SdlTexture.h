@@ -18,12 +18,14 @@ namespace engine {
 
 // The software renderer's store for baked parts (see SdlTexture::bakedCopy): an atlas texture copied
 // plainly with alpha blending (so SDL never rebuilds its blit set-up) or, when the renderer composes frames
-// itself, pixels of its own; and where in it the parts go.
+// itself, pixels of its own, their colour already times their alpha (drawn with PixelMode::Over); and where
+// in it the parts go.
 struct BakedAtlas {
     static constexpr int kWidth = 1024, kHeight = 512;
     SDL_Texture* texture = nullptr;
-    std::vector<uint32_t, UnsetAllocator<uint32_t>> pixels;  // kWidth x kHeight when composing, set where baked
-    bool inPixels = false;         // which of the two holds the parts of the current generation
+    std::vector<uint32_t, UnsetAllocator<uint32_t>>
+        pixels;             // kWidth x kHeight when composing, set where baked
+    bool inPixels = false;  // which of the two holds the parts of the current generation
     ShelfAtlas packer{kWidth, kHeight};
     PixelSheet sheet() { return PixelSheet{pixels.data(), kWidth, kHeight, kWidth}; }
 };

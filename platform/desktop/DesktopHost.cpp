@@ -29,7 +29,9 @@
 #include "game/GameStateDigest.h"
 #include "platform/host/FrameClock.h"
 #include "platform/host/HostBridgePeer.h"
+#include "platform/host/HostEngine.h"
 #include "platform/host/HostInput.h"
+#include "platform/host/HostReplay.h"
 #include "services/DownloadLinkImageGame.h"
 
 #ifndef TORVEK_VERSION
@@ -75,17 +77,17 @@ void keepFreedPictureBuffers(bool keep) {
 #endif
 }
 
-void fail(const char* what) {
-    std::fprintf(stderr, "torvek: %s: %s\n", what, SDL_GetError());
+// A window can be seen: SDL found a display, rather than falling back to drawing off screen on its own. A
+// driver asked for by name (SDL_VIDEODRIVER, as the tests ask for the dummy one) is taken as meant.
+bool hasDisplay() {
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (asked && *asked) return true;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && SDL_strcmp(driver, "offscreen") != 0 && SDL_strcmp(driver, "dummy") != 0;
 }
 
-void requestContext(const TorvekApp::ContextAttributes& a) {
-    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, a.red);
-    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, a.green);
-    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, a.blue);
-    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, a.alpha);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, a.depth);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, a.stencil);
+void fail(const char* what) {
+    std::fprintf(stderr, "torvek: %s: %s\n", what, SDL_GetError());
 }
 
 }  // namespace
@@ -104,7 +106,7 @@ int DesktopHost::run() {
     }
     const bool playing = player_ != nullptr;
     if (options_.autoplay) {
-        const int code = AutoplayReport::run({options_.levels.first, options_.levels.last},
+        const int code = AutoplayReport::run(app_.services(), {options_.levels.first, options_.levels.last},
                                              {options_.seeds.first, options_.seeds.last},
                                              options_.untilCleared, options_.report);
         shutDown();
@@ -126,7 +128,8 @@ int DesktopHost::run() {
 }
 
 bool DesktopHost::claimDataDirectory(const std::string& dir) {
-    engine::Files(std::string(), dir).getWritablePath();  // made with its parents when missing
+    std::string made;
+    const bool exists = engine::Files::makeDirectories(dir, &made);
     DataDirectoryLock::Outcome outcome = DataDirectoryLock::Outcome::Unavailable;
     std::string lockProblem;
     lock_ = DataDirectoryLock::take(dir, outcome, &lockProblem);
@@ -135,14 +138,24 @@ bool DesktopHost::claimDataDirectory(const std::string& dir) {
                                "; this one stops and leaves it as it is");
         return false;
     }
+    if (outcome == DataDirectoryLock::Outcome::Unsafe) {
+        engine::DataFile::tell("the data directory cannot be locked (" + lockProblem +
+                               "); remove that and start again, so that two games never share it");
+        return false;
+    }
     std::string why;
-    dataDirWritable_ = engine::DataFile::isWritableDirectory(dir, &why);
-    if (!dataDirWritable_)
-        engine::DataFile::tell("the data directory " + dir + " cannot be written (" + why +
+    dataDirWritable_ = exists && engine::DataFile::isWritableDirectory(dir, &why);
+    if (!dataDirWritable_) {
+        engine::DataFile::tell("the data directory " + dir + " cannot be written (" + (exists ? why : made) +
                                "); the game runs, but nothing is saved");
-    else if (outcome == DataDirectoryLock::Outcome::Unavailable)
+    } else if (outcome == DataDirectoryLock::Outcome::Unavailable) {
         engine::DataFile::tell("the data directory cannot be locked (" + lockProblem +
                                "); going on without the lock");
+    } else if (const int removed = engine::DataFile::removeStaleTemporaries(dir)) {
+        engine::DataFile::tell("removed " + std::to_string(removed) + " temporary " +
+                               (removed == 1 ? "file" : "files") + " left in " + dir +
+                               " by writes cut short");
+    }
     return true;
 }
 
@@ -189,6 +202,12 @@ bool DesktopHost::start() {
         return false;
     }
     sdlStarted_ = true;
+    if (!options_.headless && !hasDisplay()) {
+        std::fprintf(stderr,
+                     "torvek: there is no display to open the window on (DISPLAY is not set); start it in "
+                     "a desktop session, or use --headless\n");
+        return false;
+    }
 
     std::unique_ptr<engine::Renderer> renderer;
     engine::Size frame(kHeadlessWidth, kHeadlessHeight);
@@ -199,7 +218,7 @@ bool DesktopHost::start() {
     } else if (options_.headless) {
         renderer = engine::SdlRenderer::createForSurface(kHeadlessWidth, kHeadlessHeight);
     } else {
-        requestContext(app_.contextAttributes());
+        HostEngine::requestContext(app_.contextAttributes());
         window_ = DesktopWindow::open(kWindowTitle, kWindowWidth, kWindowHeight);
         if (!window_) {
             fail("cannot open the window");
@@ -225,35 +244,30 @@ bool DesktopHost::start() {
         // A recording carries the data the run starts from and the seeds it will draw.
         replay_.header.seed = options_.seed ? *options_.seed : static_cast<uint32_t>(std::time(nullptr));
         replay_.header.seedStep = options_.seed ? 0 : 1;
-        DesktopReplay::readDataFiles(config.writablePath, replay_.header);
+        HostReplay::readDataFiles(config.writablePath, replay_.header);
     }
     // The n-th level built draws seed + n * step: a fixed --seed gives every level the same seed, as before.
     config.seedSource = [seed = replay_.header.seed, step = replay_.header.seedStep, n = 0u]() mutable {
         return seed + step * n++;
     };
-    engine::Engine& e = engine::Engine::install(std::move(config));
-    e.stage().setFrameSize(frame);
+    HostBridgePeer::Services services;
     if (playing) {
         // The peer still sees the game's requests (its panels in the game window show and take input as in
         // the run), but opens nothing and ends nothing; its answers are the recorded ones.
-        HostBridgePeer::Services services;
         services.dialogs = HostDialogs::inGameWindow();
         services.quit = [] {};
-        peer_ = std::make_unique<HostBridgePeer>(e.bridge(), std::move(services));
     } else {
-        HostBridgePeer::Services services;
         services.dialogs =
             HostDialogs::inGameWindow([](const std::string& url) { DesktopBrowser::openUrl(url); });
         services.rateUrl = TORVEK_RATE_URL;
-        peer_ = std::make_unique<HostBridgePeer>(e.bridge(), std::move(services));
     }
-    e.bridge().setPeer(peer_.get());
-    input_ = std::make_unique<HostInput>(e.stage());
-    if (!options_.headless && !playing) input_->openGamepads();
+    hosted_ = std::make_unique<HostEngine>(std::move(config), frame, std::move(services));
+    engine::Engine& e = hosted_->engine();
+    if (!options_.headless && !playing) hosted_->input().openGamepads();
     app_.launch();
     keepFreedPictureBuffers(false);
     if (playing) {
-        player_ = std::make_unique<engine::ReplayPlayer>(e, std::move(replay_), GameStateDigest::fill,
+        player_ = std::make_unique<engine::ReplayPlayer>(e, std::move(replay_), GameStateDigest::of(app_),
                                                          [this](bool foreground) {
                                                              if (foreground)
                                                                  app_.enterForeground();
@@ -268,23 +282,12 @@ bool DesktopHost::start() {
 }
 
 void DesktopHost::startRecording() {
-    engine::Engine& e = engine::Engine::get();
-    engine::ReplayFile::Header& header = replay_.header;
-    header.gameVersion = TORVEK_VERSION;
-    header.frameTime = static_cast<float>(e.stage().getAnimationInterval());
-    engine::Settings& settings = e.settings();
-    header.startLevel =
-        settings.getIntegerForKey("is_save_game") == 1 ? settings.getIntegerForKey("game_level") : 1;
-    std::string path = options_.record;
-    if (path.empty()) {
-        std::string dir = e.files().getWritablePath();
-        if (!dir.empty() && dir.back() != '/') dir += '/';
-        path = dir + DesktopReplay::kLastReplayName;
-    }
-    std::string error;
-    recorder_ = engine::ReplayRecorder::start(e, path, header, GameStateDigest::fill, error);
-    if (!recorder_) std::fprintf(stderr, "torvek: %s; this run is not recorded\n", error.c_str());
-    header.files.clear();
+    // The data folder's own file is made afresh whatever is at its name; a file the player named is written
+    // where the name leads, as any program's output file.
+    const auto placement = options_.record.empty() ? engine::ReplayRecorder::Placement::Replace
+                                                   : engine::ReplayRecorder::Placement::AsNamed;
+    recorder_ = HostReplay::record(hosted_->engine(), app_, options_.record, replay_.header, TORVEK_VERSION,
+                                   placement);
 }
 
 bool DesktopHost::frameLimitReached() const {
@@ -293,7 +296,7 @@ bool DesktopHost::frameLimitReached() const {
 
 void DesktopHost::playTaps() {
     for (const DesktopOptions::Tap& tap : options_.taps) {
-        if (tap.frame == framesRun_) input_->tap(engine::Vec2(tap.x, tap.y));
+        if (tap.frame == framesRun_) hosted_->input().tap(engine::Vec2(tap.x, tap.y));
     }
     engine::EventDispatcher& events = engine::Engine::get().stage().getEventDispatcher();
     for (const DesktopOptions::Key& key : options_.keys) {
@@ -352,9 +355,11 @@ void DesktopHost::runWindowed() {
             if (!waitInBackground()) break;
             continue;
         }
+        // Until the frame is due the loop sleeps, woken early only by input, which it handles at once; the
+        // wait is rounded up to whole milliseconds so that it never spins through waits of none.
         const double t = now();
         if (!clock.takeFrame(t)) {
-            SDL_Delay(static_cast<Uint32>(clock.secondsToNext(t) * 1000.0));
+            if (SDL_WaitEventTimeout(&event, clock.millisecondsToNext(t)) && !handleEvent(event)) break;
             continue;
         }
         stepFrame(dt);
@@ -424,7 +429,7 @@ void DesktopHost::runPlaybackWindowed() {
                 shown = 0;
             }
         }
-        if (stepOnce || paused) stage.draw();
+        if (stepOnce || paused) stage.drawIfChanged();
         if (shown-- <= 0) {
             showPlaybackTitle(paused, speed);
             shown = kTitleEvery;
@@ -446,6 +451,7 @@ bool DesktopHost::handlePlaybackEvent(const SDL_Event& event, bool& paused, doub
             if (event.window.event == SDL_WINDOWEVENT_CLOSE) return false;
             if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && window_)
                 stage.setFrameSize(window_->size());
+            if (event.window.event == SDL_WINDOWEVENT_EXPOSED) stage.requestRedraw();
             return true;
         case SDL_KEYDOWN:
             if (event.key.repeat) return true;
@@ -528,6 +534,10 @@ bool DesktopHost::handleEvent(const SDL_Event& event) {
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                     if (window_) stage.setFrameSize(window_->size());
                     break;
+                case SDL_WINDOWEVENT_EXPOSED:
+                    // What covered the window took its pixels with it.
+                    stage.requestRedraw();
+                    break;
                 case SDL_WINDOWEVENT_CLOSE:
                     return false;
                 default:
@@ -543,14 +553,14 @@ bool DesktopHost::handleEvent(const SDL_Event& event) {
         default:
             break;
     }
-    input_->handle(event);
+    hosted_->input().handle(event);
     return true;
 }
 
 void DesktopHost::enterBackground() {
     if (inBackground_) return;
     inBackground_ = true;
-    input_->releaseAll();
+    hosted_->input().releaseAll();
     if (recorder_) recorder_->recordFocus(false);
     app_.enterBackground();
 }
@@ -563,6 +573,8 @@ void DesktopHost::enterForeground() {
 }
 
 bool DesktopHost::saveScreenshot() {
+    // A window's drawing buffer need not hold the picture after it was presented: draw it once more.
+    if (window_) engine::Engine::get().stage().draw();
     engine::Image image;
     if (!engine::Engine::get().renderer().readPixels(image) || image.empty() ||
         !image.savePng(options_.screenshot)) {
@@ -579,13 +591,8 @@ void DesktopHost::shutDown() {
     if (recorder_) recorder_->finish();
     recorder_.reset();
     player_.reset();
-    DownloadLinkImageGame::clearInstance();
-    if (engine::Engine::isInstalled()) {
-        engine::Engine::get().bridge().setPeer(nullptr);
-        input_.reset();
-        engine::Engine::uninstall();
-    }
-    peer_.reset();
+    app_.services().stopRemoteCheck();
+    hosted_.reset();
     window_.reset();
     if (sdlStarted_) {
         SDL_Quit();

@@ -17,7 +17,7 @@ class ReplayPlayer;
 class ReplayRecorder;
 }  // namespace engine
 
-class HostInput;
+class HostEngine;
 class DesktopWindow;
 
 // Runs the game on the desktop: SDL, the window (or a drawing surface when headless), sound, the engine,
@@ -35,6 +35,11 @@ class DesktopHost {
 
     explicit DesktopHost(DesktopOptions options, TorvekApp::SceneFactory firstScene = nullptr);
     ~DesktopHost();
+    DesktopHost(const DesktopHost&) = delete;
+    DesktopHost& operator=(const DesktopHost&) = delete;
+
+    // The app the host runs.
+    TorvekApp& app() { return app_; }
 
     // Runs until the window is closed, the game ends itself or the frame limit is reached; a playback runs
     // until its recording ends. Returns the process exit code: 0; 1 when the game could not start or the
@@ -85,8 +90,7 @@ class DesktopHost {
     DesktopOptions options_;
     TorvekApp app_;
     std::unique_ptr<DesktopWindow> window_;
-    std::unique_ptr<HostInput> input_;
-    std::unique_ptr<engine::BridgePeer> peer_;
+    std::unique_ptr<HostEngine> hosted_;
     std::unique_ptr<engine::ReplayRecorder> recorder_;
     std::unique_ptr<engine::ReplayPlayer> player_;
     engine::ReplayFile replay_;  // the replay to play, until the player takes it

@@ -7,7 +7,8 @@
 #include <sstream>
 #include <system_error>
 
-const char* const DesktopReplay::kDataFiles[] = {"settings.plist", "game_data.plist", "leaderboard.json"};
+#include "engine/storage/DataFile.h"
+#include "platform/host/HostReplay.h"
 
 namespace {
 
@@ -27,24 +28,6 @@ bool readWhole(const fs::path& path, size_t limit, std::string& out) {
 }
 
 }  // namespace
-
-void DesktopReplay::readDataFiles(const std::string& dir, engine::ReplayFile::Header& header) {
-    header.files.clear();
-    for (const char* name : kDataFiles) {
-        const fs::path path = fs::path(dir) / name;
-        std::error_code ec;
-        if (!fs::exists(fs::symlink_status(path, ec))) continue;
-        std::string bytes;
-        if (!readWhole(path, engine::ReplayFile::kMaxBlobBytes, bytes)) {
-            std::fprintf(stderr,
-                         "torvek: %s is not a regular file of a sensible size; the replay starts "
-                         "without it\n",
-                         path.c_str());
-            continue;
-        }
-        header.files.emplace_back(name, std::move(bytes));
-    }
-}
 
 bool DesktopReplay::load(const std::string& path, engine::ReplayFile& out, std::string& error) {
     std::string bytes;
@@ -78,7 +61,7 @@ std::string DesktopReplay::unpackDataFiles(const engine::ReplayFile::Header& hea
     }
     for (const auto& [name, bytes] : header.files) {
         bool known = false;
-        for (const char* dataFile : kDataFiles) known = known || name == dataFile;
+        for (const char* dataFile : HostReplay::kDataFiles) known = known || name == dataFile;
         if (!known) {
             std::fprintf(stderr, "torvek: the replay carries an unknown file \"%s\"; left out\n",
                          name.c_str());

@@ -54,7 +54,11 @@ void HostBridgePeer::onMethod(const std::string& method, const std::string& para
         rateAsked_ = true;
         rateAskedAt_ = frameCount();
     } else if (method == bridgeMethod::kRateGame) {
-        openRatePage();
+        // Without a page to rate the game on, the rate button still answers: the question, without "now".
+        if (hasRatePage())
+            openRatePage();
+        else
+            services_.dialogs->askRateGame(nullptr, false);
     } else if (method == bridgeMethod::kSubmitHighScoreLeaderboard) {
         submitHighScore(paramsJson);
     } else if (method == bridgeMethod::kMoreGame) {
@@ -77,16 +81,23 @@ void HostBridgePeer::runPendingDialogs() {
 
 void HostBridgePeer::askRateGame() {
     std::weak_ptr<bool> alive = alive_;
-    services_.dialogs->askRateGame([this, alive](HostDialogs::RateChoice choice) {
-        if (!alive.lock()) return;
-        if (choice == HostDialogs::RateChoice::Rate) openRatePage();
-        bridge_.call(bridgeCallback::kCallBackRequestGame,
-                     engine::Bridge::toJson({{bridgeParam::kCallbackRate, HostDialogs::answerText(choice)}}));
-    });
+    services_.dialogs->askRateGame(
+        [this, alive](HostDialogs::RateChoice choice) {
+            if (!alive.lock()) return;
+            if (choice == HostDialogs::RateChoice::Rate) openRatePage();
+            bridge_.call(
+                bridgeCallback::kCallBackRequestGame,
+                engine::Bridge::toJson({{bridgeParam::kCallbackRate, HostDialogs::answerText(choice)}}));
+        },
+        hasRatePage());
+}
+
+bool HostBridgePeer::hasRatePage() const {
+    return ExternalLinks::isOpenableUrl(services_.rateUrl);
 }
 
 void HostBridgePeer::openRatePage() {
-    if (ExternalLinks::isOpenableUrl(services_.rateUrl)) services_.dialogs->openUrl(services_.rateUrl);
+    if (hasRatePage()) services_.dialogs->openUrl(services_.rateUrl);
 }
 
 void HostBridgePeer::submitHighScore(const std::string& paramsJson) {

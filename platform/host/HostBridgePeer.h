@@ -16,7 +16,8 @@
 //   short intermission in the game window: seen to its end it answers "getRewardFromAd", closed early
 //   nothing (the offer stays, as after a video closed early);
 // - the rating request asks the player in the game window (rate now / later / no thanks) and answers
-//   "callBackRequestGame"; rating, and the rate button, open the game's page in the browser;
+//   "callBackRequestGame"; rating, and the rate button, open the game's page in the browser; without a
+//   page the question leaves out "rate now", and the rate button asks it (answering nothing on the bridge);
 // - a submitted high score goes to the local leaderboard file, whose best ten are then shown;
 // - "moreGame" opens its link when it is a plain web address, and ignores anything else;
 // - "exitGameNow" ends the app.
@@ -53,6 +54,8 @@ class HostBridgePeer : public engine::BridgePeer {
   private:
     void submitHighScore(const std::string& paramsJson);
     void askRateGame();
+    // A page to rate the game on is built in (and is a plain web address).
+    bool hasRatePage() const;
     void openRatePage();
     void openLink(const std::string& paramsJson);
     std::string leaderboardPath() const;

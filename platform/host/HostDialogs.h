@@ -17,8 +17,8 @@ class HostDialogs {
     virtual ~HostDialogs() = default;
 
     // Asks whether the player wants to rate the game now, later or never; `answer` gets the choice once,
-    // when the player has chosen.
-    virtual void askRateGame(std::function<void(RateChoice)> answer) = 0;
+    // when the player has chosen. Without `withRateNow` (no page to rate the game on) "now" is not offered.
+    virtual void askRateGame(std::function<void(RateChoice)> answer, bool withRateNow) = 0;
     // Shows the best scores, best first.
     virtual void showLeaderboard(const std::vector<LeaderboardRow>& rows) = 0;
     // Plays the rewarded intermission; `watched` runs only if the player saw it to its end.
@@ -29,8 +29,10 @@ class HostDialogs {
     // Hands an openable address to the host's browser.
     using LinkOpener = std::function<void(const std::string& url)>;
     // The game window's own panels; links go to `openLink`, or nowhere when it is null (a replay shows the
-    // panels as they were, and opens nothing).
-    static std::unique_ptr<HostDialogs> inGameWindow(LinkOpener openLink = nullptr);
+    // panels as they were, and opens nothing). `leaderboardExtra`, when it has a caption, is a button of the
+    // leaderboard beside its OK.
+    static std::unique_ptr<HostDialogs> inGameWindow(LinkOpener openLink = nullptr,
+                                                     HostPanel::Button leaderboardExtra = {});
     // The answer's word on the bridge: "rate", "remind" or "cancel".
     static const char* answerText(RateChoice choice);
 };

@@ -1,7 +1,8 @@
 #include "ScriptedHostDialogs.h"
 
-void ScriptedHostDialogs::askRateGame(std::function<void(RateChoice)> answer) {
+void ScriptedHostDialogs::askRateGame(std::function<void(RateChoice)> answer, bool withRateNow) {
     ++questions_;
+    offeredRateNow_ = withRateNow;
     RateChoice choice = RateChoice::Remind;
     if (!answers_.empty()) {
         choice = answers_.front();

@@ -14,12 +14,14 @@ class ScriptedHostDialogs : public HostDialogs {
     void queueRateAnswer(RateChoice choice) { answers_.push_back(choice); }
     void setIntermissionWatched(bool watched) { watchIntermission_ = watched; }
 
-    void askRateGame(std::function<void(RateChoice)> answer) override;
+    void askRateGame(std::function<void(RateChoice)> answer, bool withRateNow) override;
     void showLeaderboard(const std::vector<LeaderboardRow>& rows) override { leaderboards_.push_back(rows); }
     void playIntermission(std::function<void()> watched) override;
     void openUrl(const std::string& url) override { urls_.push_back(url); }
 
     int rateQuestions() const { return questions_; }
+    // Whether the last rating question offered to rate now.
+    bool lastQuestionOfferedRateNow() const { return offeredRateNow_; }
     int intermissions() const { return intermissions_; }
     const std::vector<std::vector<LeaderboardRow>>& leaderboards() const { return leaderboards_; }
     const std::vector<std::string>& openedUrls() const { return urls_; }
@@ -27,6 +29,7 @@ class ScriptedHostDialogs : public HostDialogs {
   private:
     std::deque<RateChoice> answers_;
     int questions_ = 0;
+    bool offeredRateNow_ = false;
     int intermissions_ = 0;
     bool watchIntermission_ = true;
     std::vector<std::vector<LeaderboardRow>> leaderboards_;

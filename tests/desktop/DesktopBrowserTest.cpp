@@ -1,13 +1,14 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/desktop/DesktopBrowser.h"
@@ -15,10 +16,13 @@
 
 namespace {
 
-// A stand-in opener first in PATH that writes down how many arguments it got and the first one.
+// A stand-in opener first in PATH that writes down how many arguments it got and the first one. The test
+// adopts the openers the browser launcher leaves behind (it lets them go so as never to wait on a browser),
+// so it knows when each has ended and how many there were.
 class DesktopBrowserTest : public ::testing::Test {
   protected:
     DesktopBrowserTest() {
+        prctl(PR_SET_CHILD_SUBREAPER, 1);
         out = dir + "/opened.txt";
         const std::string opener = dir + "/xdg-open";
         std::ofstream(opener) << "#!/bin/sh\nprintf '%s\\n%s' \"$#\" \"$1\" > \"$TORVEK_TEST_OPENED.tmp\"\n"
@@ -33,11 +37,19 @@ class DesktopBrowserTest : public ::testing::Test {
         setenv("PATH", oldPath.c_str(), 1);
         unsetenv("TORVEK_TEST_OPENED");
     }
-    // What the opener wrote, waiting up to five seconds for it; "" when it never ran.
-    std::string opened(std::chrono::milliseconds wait = std::chrono::seconds(5)) {
-        const auto until = std::chrono::steady_clock::now() + wait;
-        while (!std::filesystem::exists(out) && std::chrono::steady_clock::now() < until)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // Waits for every process started since the last call to end; how many there were.
+    static int openersEnded() {
+        int ended = 0;
+        int status = 0;
+        for (;;) {
+            if (waitpid(-1, &status, 0) > 0)
+                ++ended;
+            else if (errno != EINTR)
+                return ended;
+        }
+    }
+    // What the openers that ran wrote; "" when none ran.
+    std::string opened() {
         std::ifstream in(out);
         std::stringstream text;
         text << in.rdbuf();
@@ -54,6 +66,7 @@ TEST_F(DesktopBrowserTest, TheAddressReachesTheOpenerAsOneArgumentUntouchedByAny
     ASSERT_FALSE(dir.empty());
     const std::string url = "https://games.example/a;touch," + dir + "/pwned&x=(y)*!";
     EXPECT_TRUE(DesktopBrowser::openUrl(url));
+    EXPECT_EQ(openersEnded(), 1);
     EXPECT_EQ(opened(), "1\n" + url);
     EXPECT_FALSE(std::filesystem::exists(dir + "/pwned"));
 }
@@ -64,7 +77,8 @@ TEST_F(DesktopBrowserTest, ARefusedAddressStartsNothing) {
              "https://games.example/a b;touch${IFS}" + dir + "/pwned'$(id)'`id`|y"}) {
         EXPECT_FALSE(DesktopBrowser::openUrl(url)) << url;
     }
-    EXPECT_EQ(opened(std::chrono::milliseconds(200)), "");
+    EXPECT_EQ(openersEnded(), 0);
+    EXPECT_EQ(opened(), "");
     EXPECT_FALSE(std::filesystem::exists(dir + "/pwned"));
 }
 
@@ -77,12 +91,14 @@ TEST_F(DesktopBrowserTest, AnOpenerInTheCurrentDirectoryIsNeverRun) {
         EXPECT_FALSE(DesktopBrowser::openUrl("https://games.example/")) << "PATH=" << path;
     }
     std::filesystem::current_path(previousDirectory);
-    EXPECT_EQ(opened(std::chrono::milliseconds(200)), "");
+    EXPECT_EQ(openersEnded(), 0);
+    EXPECT_EQ(opened(), "");
 }
 
 TEST_F(DesktopBrowserTest, WithoutAnOpenerInPathNothingStarts) {
     setenv("PATH", "/nonexistent-torvek-dir", 1);
     EXPECT_FALSE(DesktopBrowser::openUrl("https://games.example/"));
+    EXPECT_EQ(openersEnded(), 0);
 }
 
 }  // namespace

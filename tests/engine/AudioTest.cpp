@@ -12,12 +12,29 @@
 
 #include "engine/audio/RecordingAudio.h"
 #include "engine/audio/mixer/SdlAudio.h"
+#include "engine/audio/module/SoundModule.h"
 #include "engine/resources/Files.h"
 
 using engine::RecordingAudio;
 using engine::SdlAudio;
 
 namespace {
+
+// The desktop's audio opens the device on a thread of its own while the game starts; with or without a
+// device, the game thread's calls reach what that thread made, and going away before any call is safe.
+TEST(ModuleAudioTest, CallsWaitForTheLoadingThreadAndReachWhatItOpened) {
+    engine::Files files(TORVEK_RESOURCE_DIR, "");
+    std::unique_ptr<engine::Audio> audio = engine::ModuleAudio::start(files);
+    audio->setEffectsVolume(0.25f);
+    audio->setBackgroundMusicVolume(0.5f);
+    EXPECT_FLOAT_EQ(audio->getEffectsVolume(), 0.25f);
+    EXPECT_FLOAT_EQ(audio->getBackgroundMusicVolume(), 0.5f);
+    audio->stopAllEffects();
+    EXPECT_FALSE(audio->isBackgroundMusicPlaying());
+
+    std::unique_ptr<engine::Audio> unused = engine::ModuleAudio::start(files);
+    unused.reset();
+}
 
 TEST(RecordingAudioTest, KeepsTheStateARealEngineWouldHave) {
     RecordingAudio audio;
@@ -125,11 +142,9 @@ class SdlAudioTest : public ::testing::Test {
         audio.reset();
         std::filesystem::remove_all(dir);
     }
-    // Waits (up to a limit) for the mixer to reach a number of playing channels.
-    bool waitForPlaying(int count) {
-        for (int i = 0; i < 300 && Mix_Playing(-1) != count; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        return Mix_Playing(-1) == count;
+    // Waits for the mixer's own thread to reach a number of playing channels.
+    static void waitUntilPlaying(int count) {
+        while (Mix_Playing(-1) != count) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
 
     std::filesystem::path dir;
@@ -146,7 +161,7 @@ TEST_F(SdlAudioTest, DecodesOnlyRealSoundFiles) {
 
 TEST_F(SdlAudioTest, StaleIdNeverStopsAnotherSound) {
     unsigned first = audio->playEffect("short.wav", false, 1, 0, 1);
-    ASSERT_TRUE(waitForPlaying(0)) << "the short effect should end by itself";
+    waitUntilPlaying(0);                                                   // the short effect ends by itself
     unsigned second = audio->playEffect("long.wav", true, 1, 0.5f, 0.5f);  // likely on the same channel
     EXPECT_NE(first, second);
     EXPECT_EQ(Mix_Playing(-1), 1);

@@ -7,6 +7,7 @@
 #include "bombs/PlayerUtility.h"
 #include "engine/scene/Stage.h"
 #include "game/GameScene.h"
+#include "game/TorvekApp.h"
 #include "support/TestApp.h"
 
 namespace {
@@ -30,15 +31,16 @@ BoardView openBoard(int column, int row) {
 
 // Launches the app on an unrecorded level played by the autoplayer.
 GameScene* startLevel(torvek::test::TestApp& app, int level, uint32_t seed) {
-    app.launch([level, seed] {
-        GameScene::clearInstance();
+    GameScene* game = nullptr;
+    app.launch([level, seed, &game](TorvekApp& torvek) {
+        AppServices& services = torvek.services();
         engine::RefPtr<engine::Scene> scene =
-            GameScene::createUnrecordedScene(autoplay::carriedProgress(level), seed);
-        GameScene* game = GameScene::instance;
+            GameScene::createUnrecordedScene(services, autoplay::carriedProgress(level), seed);
+        game = static_cast<GameScene*>(services.levelScreen.running);
         game->addChild(AutoPlayer::create(game->level, game->progress, game->blasts, *game).get());
         return scene;
     });
-    return GameScene::instance;
+    return game;
 }
 
 }  // namespace
@@ -121,5 +123,4 @@ TEST(AutoPlayer, SeesOnlyWhatShowsAndPlaysWithoutAllocating) {
     EXPECT_TRUE(sawDoorHidden);
     EXPECT_NE(game->unrecordedEnd, GameScene::UnrecordedEnd::playing) << "the level ended";
     EXPECT_TRUE(!AllocationCounter::works() || allocations == 0u) << allocations << " allocations";
-    GameScene::clearInstance();
 }

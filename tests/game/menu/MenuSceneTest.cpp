@@ -59,15 +59,18 @@ TEST_P(MenuOpeningTest, SendsTheRatingRequestOrTheFullScreenAd) {
     const OpeningCase& c = GetParam();
     setStored("COUNT_PLAY_GAME", c.lostLives);
     setStored("IS_ENABLE_SHOW_RATE_GAME", c.rateSwitch);
-    GameScene::isGameOver = c.afterGameOver;
-    launch();
+    // The menu as the app shows it after a game over, or at start.
+    app.launch([&c](TorvekApp& started) {
+        started.services().session.isGameOver = c.afterGameOver;
+        return MenuScene::scene(started.services());
+    });
     EXPECT_EQ(app.bridgePeer().methods(), c.sent);
     EXPECT_EQ(app.engine().bridge().hasRegistration("callBackRequestGame"),
               c.sent == Methods{"requestRateGame"});
-    EXPECT_FALSE(GameScene::isGameOver);
+    EXPECT_FALSE(app.app()->services().session.isGameOver);
 
     app.bridgePeer().clearSent();
-    engine::RefPtr<engine::Scene> again = MenuScene::scene();
+    engine::RefPtr<engine::Scene> again = MenuScene::scene(app.app()->services());
     const Methods ad{"showAdFullScreenWithNoCallBack", "loadAdFullScreen"};
     if (c.sent != Methods{"requestRateGame"}) {
         EXPECT_EQ(app.bridgePeer().methods(), ad) << "the next menu";
@@ -315,8 +318,8 @@ TEST_F(MenuSceneTest, SwitchesShowTheVolumesTheMenuFinds) {
     EXPECT_EQ(app.audio().getBackgroundMusicVolume(), 0.0f);
 }
 
-TEST_F(MenuSceneTest, UpdateScreenShowsOnlyItsNoticeAndIgnoresBack) {
-    app.launch([] { return MenuScene::sceneUpdateGame(); });
+TEST_F(MenuSceneTest, UpdateScreenShowsOnlyItsNoticeAndBackLeavesIt) {
+    app.launch([](TorvekApp& app) { return MenuScene::sceneUpdateGame(app.services()); });
     MenuScene* screen = runningMenu();
     ASSERT_NE(screen, nullptr);
     EXPECT_TRUE(screen->isUpdateScene);
@@ -325,14 +328,16 @@ TEST_F(MenuSceneTest, UpdateScreenShowsOnlyItsNoticeAndIgnoresBack) {
     EXPECT_EQ(app.audio().countCalls("playBackgroundMusic"), 0);
 
     app.stepSeconds(1);
-    app.key(engine::KeyCode::Back);
-    app.stepSeconds(0.5f);
-    ASSERT_NE(menuPopup(), nullptr);
-    EXPECT_EQ(menuPopup()->getKind(), popupUpdateGame);
-    app.tap(engine::Vec2(400, 225));
+    app.tap(engine::Vec2(310, 220));
     const auto* sent = app.bridgePeer().last("moreGame");
     ASSERT_NE(sent, nullptr);
     EXPECT_EQ(sent->params.count("IdMoreGame"), 1u);
+    EXPECT_TRUE(runningMenu()->isUpdateScene) << "the link leaves the screen as it is";
+
+    app.key(engine::KeyCode::Back);
+    app.stepSeconds(1);
+    ASSERT_NE(runningMenu(), nullptr);
+    EXPECT_FALSE(runningMenu()->isUpdateScene) << "the back key leads to the menu";
 }
 
 }  // namespace

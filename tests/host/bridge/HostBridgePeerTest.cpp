@@ -142,6 +142,7 @@ TEST_P(DesktopRateTest, TheRatingQuestionAnswersTheMenu) {
     EXPECT_EQ(scripted->rateQuestions(), 0) << "asked once the menu has been drawn";
     app.step(2);
     EXPECT_EQ(scripted->rateQuestions(), 1);
+    EXPECT_TRUE(scripted->lastQuestionOfferedRateNow()) << "a page to rate on is built in";
     EXPECT_EQ(store().getIntegerForKey("IS_ENABLE_SHOW_RATE_GAME"), c.rateSwitch);
     EXPECT_EQ(store().getIntegerForKey("COUNT_PLAY_GAME"), c.lostLives);
     EXPECT_EQ(scripted->openedUrls(),
@@ -162,15 +163,22 @@ TEST_F(HostBridgePeerTest, RateButtonOpensTheGamesPage) {
     EXPECT_EQ(scripted->openedUrls(), std::vector<std::string>{kRatePage});
 }
 
-TEST_F(HostBridgePeerTest, RatePageThatIsNoWebAddressIsNeverOpened) {
-    HostBridgePeer::Services services;
-    auto dialogs = std::make_unique<ScriptedHostDialogs>();
-    ScriptedHostDialogs* seen = dialogs.get();
-    services.dialogs = std::move(dialogs);
-    services.rateUrl = "file:///etc/passwd";
-    HostBridgePeer other(bridge(), std::move(services));
-    other.onMethod("rateGame", "{}");
-    EXPECT_TRUE(seen->openedUrls().empty());
+// Without a page to rate on (none built in, or one that is no web address), the rate button still shows
+// the rating question, without "rate now", and nothing is opened; the prompt leaves out "rate now" too.
+TEST_F(HostBridgePeerTest, WithoutARatePageTheRateButtonAsksWithoutRateNow) {
+    for (const char* page : {"", "file:///etc/passwd"}) {
+        SCOPED_TRACE(page);
+        HostBridgePeer::Services services;
+        auto dialogs = std::make_unique<ScriptedHostDialogs>();
+        ScriptedHostDialogs* seen = dialogs.get();
+        services.dialogs = std::move(dialogs);
+        services.rateUrl = page;
+        HostBridgePeer other(bridge(), std::move(services));
+        other.onMethod("rateGame", "{}");
+        EXPECT_EQ(seen->rateQuestions(), 1);
+        EXPECT_FALSE(seen->lastQuestionOfferedRateNow());
+        EXPECT_TRUE(seen->openedUrls().empty());
+    }
 }
 
 TEST_F(HostBridgePeerTest, HighScoresGoToTheLocalLeaderboardAndAreShown) {
