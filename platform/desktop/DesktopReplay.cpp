@@ -67,9 +67,16 @@ bool DesktopReplay::load(const std::string& path, engine::ReplayFile& out, std::
     return true;
 }
 
-std::string DesktopReplay::unpackDataFiles(const engine::ReplayFile::Header& header, std::string& error) {
+bool DesktopReplay::isDataFile(const std::string& name) {
+    for (const char* dataFile : kDataFiles)
+        if (name == dataFile) return true;
+    return false;
+}
+
+std::string DesktopReplay::unpackDataFiles(const engine::ReplayFile::Header& header, std::string& error,
+                                           const std::string& parent) {
     std::error_code ec;
-    fs::path base = fs::temp_directory_path(ec);
+    fs::path base = parent.empty() ? fs::temp_directory_path(ec) : fs::path(parent);
     if (ec) base = "/tmp";
     std::string pattern = (base / "torvek-replay-XXXXXX").string();
     if (!mkdtemp(pattern.data())) {
@@ -77,9 +84,7 @@ std::string DesktopReplay::unpackDataFiles(const engine::ReplayFile::Header& hea
         return "";
     }
     for (const auto& [name, bytes] : header.files) {
-        bool known = false;
-        for (const char* dataFile : kDataFiles) known = known || name == dataFile;
-        if (!known) {
+        if (!isDataFile(name)) {
             std::fprintf(stderr, "torvek: the replay carries an unknown file \"%s\"; left out\n",
                          name.c_str());
             continue;
