@@ -84,6 +84,7 @@ int main(int argc, char** argv) {
     std::thread stopper([&] {
         int signal = 0;
         sigwait(&stopping, &signal);
+        verification.requestStop();
         server.stop();
     });
     server.serve();

@@ -45,8 +45,10 @@ ScoresServer::ScoresServer(const ServiceOptions& options, ScoreStore& store, Ver
     const auto micros = static_cast<time_t>((options.clientTimeout - static_cast<double>(seconds)) * 1e6);
     server_->set_read_timeout(seconds, micros);
     server_->set_write_timeout(seconds, micros);
-    server_->set_keep_alive_timeout(5);
-    server_->set_payload_max_length(ReplayVerifier::kMaxReplayBytes);
+    server_->set_keep_alive_timeout(std::max<time_t>(1, std::min<time_t>(5, seconds)));
+    // A body a little too large is refused by the submission itself, with the reason; one far too large is
+    // not even read.
+    server_->set_payload_max_length(2 * ReplayVerifier::kMaxReplayBytes);
     routes();
 }
 
@@ -83,8 +85,6 @@ void ScoresServer::routes() {
                           : "too many requests from this address; wait a little");
         return httplib::Server::HandlerResponse::Handled;
     });
-    server_->set_payload_max_length(ReplayVerifier::kMaxReplayBytes);
-
     server_->Get("/healthz", [this](const httplib::Request&, httplib::Response& res) {
         std::string error;
         const int64_t waiting = store_.waitingJobs(error);
@@ -104,12 +104,11 @@ void ScoresServer::routes() {
         if (!PlayerName::normalise(req.get_param_value("name"), name, error)) return refuse(res, 400, error);
         std::string body;
         bool tooLarge = false;
+        // Read to its end (up to the server's limit, twice the largest replay) so that the sender gets the
+        // answer.
         content([&](const char* data, size_t size) {
-            if (body.size() + size > ReplayVerifier::kMaxReplayBytes) {
-                tooLarge = true;
-                return false;
-            }
-            body.append(data, size);
+            if (body.size() + size > ReplayVerifier::kMaxReplayBytes) tooLarge = true;
+            if (!tooLarge) body.append(data, size);
             return true;
         });
         if (tooLarge)

@@ -24,10 +24,17 @@ void Verification::start() {
     for (int i = 0; i < settings_.workers; ++i) threads_.emplace_back([this, i] { work(i); });
 }
 
-void Verification::stop() {
-    stopping_ = true;
+void Verification::requestStop() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
+    }
     workWaiting_.notify_all();
     jobFinished_.notify_all();
+}
+
+void Verification::stop() {
+    requestStop();
     for (std::thread& t : threads_) t.join();
     threads_.clear();
 }

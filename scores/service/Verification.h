@@ -34,6 +34,8 @@ class Verification {
     Verification(ScoreStore& store, Settings settings);
     ~Verification();  // stop()s
     void start();
+    // Tells waiting submitters and the workers to stop (from any thread); returns at once.
+    void requestStop();
     // Lets the workers finish the replay each is playing, then joins them.
     void stop();
 
