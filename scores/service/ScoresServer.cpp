@@ -45,6 +45,8 @@ ScoresServer::ScoresServer(const ServiceOptions& options, ScoreStore& store, Ver
     const auto micros = static_cast<time_t>((options.clientTimeout - static_cast<double>(seconds)) * 1e6);
     server_->set_read_timeout(seconds, micros);
     server_->set_write_timeout(seconds, micros);
+    // Answers go out at once rather than waiting for the acknowledgement of their first part.
+    server_->set_tcp_nodelay(true);
     server_->set_keep_alive_timeout(std::max<time_t>(1, std::min<time_t>(5, seconds)));
     // A body a little too large is refused by the submission itself, with the reason; one far too large is
     // not even read.
