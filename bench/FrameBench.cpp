@@ -10,7 +10,7 @@
 #include "engine/resources/Files.h"
 #include "engine/scene/Stage.h"
 #include "game/GameScene.h"
-#include "game/Titles.h"
+#include "model/Titles.h"
 #include "perf/BusyPlay.h"
 #include "perf/HeavyLevel.h"
 

@@ -9,7 +9,7 @@
 #include "engine/Engine.h"
 #include "engine/storage/Settings.h"
 #include "game/GameScene.h"
-#include "game/Titles.h"
+#include "model/Titles.h"
 #include "perf/HeavyLevel.h"
 #include "platform/desktop/DesktopHost.h"
 #include "platform/desktop/DesktopOptions.h"

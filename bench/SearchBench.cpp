@@ -9,7 +9,7 @@
 #include "enemies/BaseEnemy.h"
 #include "enemies/EnemyKinds.h"
 #include "game/GameScene.h"
-#include "game/Titles.h"
+#include "model/Titles.h"
 #include "support/TestApp.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "FuzzWorld.h"
-#include "platform/desktop/LocalLeaderboard.h"
+#include "platform/host/LocalLeaderboard.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "engine/Engine.h"
 #include "engine/storage/Settings.h"
 #include "game/GameScene.h"
-#include "game/LevelFile.h"
-#include "game/Titles.h"
+#include "model/LevelFile.h"
+#include "model/Titles.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "engine/resources/Files.h"
 #include "engine/storage/Settings.h"
 #include "game/GameScene.h"
+#include "model/SavedGame.h"
 
 namespace {
 
@@ -43,14 +44,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     store.setIntegerForKey("game_level", level);
     store.setIntegerForKey("utility_level_finished", -level);
 
-    game->loadSavedGameProperty();
+    SavedGame::load(game->progress);
     require(game->progress.gameLevel >= 1 && game->progress.gameLevel <= 100, "a level outside the game");
     require(game->progress.countLife >= 0 && game->progress.gameScore >= 0, "negative lives or score");
     require(game->progress.usableBombNumber >= 1 && game->progress.bombExplodingLength >= 1,
             "a player who cannot lay a bomb");
     torvek::fuzz::step(1);
 
-    game->saveGame();
+    SavedGame::save(game->progress);
     const engine::ValueMap saved = engine::plist::readFile(savePath);
     require(saved.size() == 11, "the save did not write its eleven entries");
     require(saved.at("game_level").asInt() == game->progress.gameLevel,

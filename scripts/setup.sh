@@ -21,9 +21,9 @@ packages=(
     libpugixml-dev libcurl4-openssl-dev nlohmann-json3-dev
     libcpp-httplib-dev libsqlite3-dev libpq-dev libicu-dev libssl-dev postgresql
     libgtest-dev libgmock-dev libbenchmark-dev
-    python3
+    python3 clang-format
     dpkg-dev binutils desktop-file-utils appstream lintian man-db
-    xvfb xdotool x11-apps libx11-6
+    xvfb xdotool x11-apps x11-utils libx11-6
 )
 [ $# -gt 0 ] && packages=("$@")
 

@@ -7,15 +7,16 @@
 
 #include "bombs/BlastOutcomes.h"
 #include "bombs/Bomb.h"
+#include "bombs/BombPools.h"
 #include "bombs/PlayerUtility.h"
 #include "enemies/BaseEnemy.h"
 #include "engine/Engine.h"
 #include "engine/audio/Audio.h"
-#include "game/BoardGrid.h"
-#include "game/GameProgress.h"
-#include "game/GameUtility.h"
-#include "game/LevelState.h"
-#include "game/Titles.h"
+#include "model/BoardGrid.h"
+#include "model/GameProgress.h"
+#include "model/GameUtility.h"
+#include "model/LevelState.h"
+#include "model/Titles.h"
 #include "player/TorvekManPlayer.h"
 
 namespace {
@@ -37,7 +38,8 @@ bool hitsAny(const engine::Rect& target, const engine::Rect& left, const engine:
 // misses the box misses every arm. With a coordinate that is not a number nothing is ruled out.
 class ArmBox {
   public:
-    ArmBox(const engine::Rect& left, const engine::Rect& right, const engine::Rect& up, const engine::Rect& down)
+    ArmBox(const engine::Rect& left, const engine::Rect& right, const engine::Rect& up,
+           const engine::Rect& down)
         : minX(std::min({left.getMinX(), right.getMinX(), up.getMinX(), down.getMinX()})),
           maxX(std::max({left.getMaxX(), right.getMaxX(), up.getMaxX(), down.getMaxX()})),
           minY(std::min({left.getMinY(), right.getMinY(), up.getMinY(), down.getMinY()})),
@@ -63,7 +65,7 @@ class ArmBox {
 void BlastResolver::putBombCommand() {
     // A level whose player could not be made (its sprite sheet is missing) lays nothing.
     if (activeBombCount == progress.usableBombNumber || level.isPauseGame || !level.player) return;
-    activateBomb(level.gameUtility->getBomb());
+    activateBomb(level.bombPools->getBomb());
 }
 
 void BlastResolver::activateBomb(Bomb* bomb) {
@@ -75,14 +77,14 @@ void BlastResolver::activateBomb(Bomb* bomb) {
     if (level.board[i][j] && level.board[i][j]->getTitlesType() != titleEmpty) return;
     if (level.gameUtility->isPosBombAlreadyUsedByIndex(i, j)) return;
 
-    level.gameUtility->activateBombPosByIndex(bomb, i, j);
+    level.bombPools->activateBombPosByIndex(bomb, i, j);
     activeBombCount += 1;
     bomb->setExplodingPriority(activeBombCount);
     activeBombs.push_back(bomb);
     if (!progress.isControlBomb) bomb->runFuse();
 }
 
-void BlastResolver::explodingCommand(Bomb* bomb) {
+void BlastResolver::explodingCommand(Bomb* bomb, bool chained) {
     if (level.isPauseGame) {
         bomb->setPauseExploding(true);
         return;
@@ -91,7 +93,7 @@ void BlastResolver::explodingCommand(Bomb* bomb) {
     bomb->stopAllActions();
     bomb->setAlreadyExploded(true);
     const std::array<int, 4> arms = checkDirLenExplosion(bomb);
-    bomb->explodeBombCommand(progress.bombExplodingLength, arms[0], arms[1], arms[2], arms[3]);
+    bomb->explodeBombCommand(progress.bombExplodingLength, arms[0], arms[1], arms[2], arms[3], chained);
 }
 
 std::array<int, 4> BlastResolver::checkDirLenExplosion(Bomb* bomb) {
@@ -124,7 +126,7 @@ std::array<int, 4> BlastResolver::checkDirLenExplosion(Bomb* bomb) {
 
 void BlastResolver::explodeCommand() {
     if (!progress.isControlBomb || level.isPauseGame) return;
-    std::vector<Bomb*>& pool = level.gameUtility->bombArr;
+    std::vector<Bomb*>& pool = level.bombPools->bombArr;
     for (size_t n = 0; n < pool.size(); ++n) {
         Bomb* bomb = pool[n];
         if (bomb->getExplodingPriority() == 1 && !bomb->getAlreadyExploded()) explodingCommand(bomb);
@@ -146,7 +148,7 @@ void BlastResolver::handleBombExploding(Bomb* bomb) {
 }
 
 void BlastResolver::explodeDoor(const engine::Rect& left, const engine::Rect& right, const engine::Rect& up,
-                            const engine::Rect& down) {
+                                const engine::Rect& down) {
     if (level.isPauseGame || !level.door || !level.door->isVisible()) return;
     if (!hitsAny(level.doorRect, left, right, up, down)) return;
     // A wave already pending stays the one wave, neither doubled nor postponed: blasts of one chain bring
@@ -160,7 +162,8 @@ void BlastResolver::exlodeTitle(const std::vector<Titles*>& tiles) {
         // whose burst has already ended stays empty ground.
         if (tile->getTitlesType() == titleBrick && tile->getNumberOfRunningActions() == 0)
             tile->brickExplode();
-        if (level.door && !level.door->isVisible() && level.door->getPosition() == tile->getPosition()) level.door->setVisible(true);
+        if (level.door && !level.door->isVisible() && level.door->getPosition() == tile->getPosition())
+            level.door->setVisible(true);
         if (level.playerUtility && !level.playerUtility->isVisible() &&
             level.playerUtility->getPosition() == tile->getPosition())
             level.playerUtility->setVisible(true);
@@ -168,11 +171,11 @@ void BlastResolver::exlodeTitle(const std::vector<Titles*>& tiles) {
 }
 
 void BlastResolver::explodeOtherBomb(Bomb* bomb, const engine::Rect& left, const engine::Rect& right,
-                                 const engine::Rect& up, const engine::Rect& down) {
+                                     const engine::Rect& up, const engine::Rect& down) {
     for (size_t n = 0; n < activeBombs.size(); ++n) {
         Bomb* other = activeBombs[n];
         if (other == bomb || !other->isVisible() || other->getAlreadyExploded()) continue;
-        if (hitsAny(other->getBombRect(), left, right, up, down)) explodingCommand(other);
+        if (hitsAny(other->getBombRect(), left, right, up, down)) explodingCommand(other, true);
     }
 }
 
@@ -190,13 +193,13 @@ void BlastResolver::checkExplodeObject(float) {
 }
 
 void BlastResolver::checkExplodePlayer(const engine::Rect& left, const engine::Rect& right,
-                                   const engine::Rect& up, const engine::Rect& down) {
+                                       const engine::Rect& up, const engine::Rect& down) {
     if (progress.isNonExploding || !level.player) return;
     if (hitsAny(level.player->getSmallTorvekPlayerRect(), left, right, up, down)) outcomes.handlePlayerDie();
 }
 
-void BlastResolver::checkExplodeEnemy(const engine::Rect& left, const engine::Rect& right, const engine::Rect& up,
-                                  const engine::Rect& down) {
+void BlastResolver::checkExplodeEnemy(const engine::Rect& left, const engine::Rect& right,
+                                      const engine::Rect& up, const engine::Rect& down) {
     if (level.enemies.empty()) return;
     // The list is compacted as it is walked: the enemies killed here leave it in order, the others keep
     // theirs, and no side list is needed (an enemy appears once in the list).
@@ -230,7 +233,7 @@ void BlastResolver::handleBombExploded(Bomb* bomb) {
 void BlastResolver::resetExplodePriorityByRemoveBomb(Bomb* bomb) {
     const int p = bomb->getExplodingPriority();
     if (p < activeBombCount) {
-        for (Bomb* other : level.gameUtility->bombArr) {
+        for (Bomb* other : level.bombPools->bombArr) {
             const int q = other->getExplodingPriority();
             if (p < q && q <= activeBombCount) other->setExplodingPriority(q - 1);
         }

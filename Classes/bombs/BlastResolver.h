@@ -24,8 +24,9 @@ class BlastResolver {
     // Lays a bomb from the pool under the player, unless the level stands still or all bombs are out.
     void putBombCommand();
     void activateBomb(Bomb* bomb);
-    // Sets the bomb off now; while the level is paused the bomb is marked to burst on resume.
-    void explodingCommand(Bomb* bomb);
+    // Sets the bomb off now; while the level is paused the bomb is marked to burst on resume. A bomb set off
+    // by another's blast (`chained`) measures its arms now and shows one frame after that blast.
+    void explodingCommand(Bomb* bomb, bool chained = false);
     // The arm lengths (left, right, up, down) in cells; records the bricks that stop arms in the bomb.
     std::array<int32_t, 4> checkDirLenExplosion(Bomb* bomb);
     // The detonation: sets off the oldest laid bomb (remote power only).

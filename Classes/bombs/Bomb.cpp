@@ -5,7 +5,7 @@
 #include "engine/Engine.h"
 #include "engine/actions/Animation.h"
 #include "engine/audio/Audio.h"
-#include "game/BoardGrid.h"
+#include "model/BoardGrid.h"
 
 namespace {
 
@@ -101,9 +101,9 @@ engine::Rect Bomb::getBombRect() const {
     return engine::Rect(p.x - bombSize.width / 2, p.y - bombSize.height / 2, bombSize.width, bombSize.height);
 }
 
-void Bomb::explodeBombCommand(int length, int left, int right, int up, int down) {
+void Bomb::explodeBombCommand(int length, int left, int right, int up, int down, bool chained) {
     explodePropertySetting(length, left, right, up, down);
-    explodeBomb(left, right, up, down);
+    explodeBomb(left, right, up, down, chained);
 }
 
 void Bomb::explodePropertySetting(int length, int left, int right, int up, int down) {
@@ -155,11 +155,16 @@ void Bomb::explodePropertySetting(int length, int left, int right, int up, int d
     }
 }
 
-void Bomb::explodeBomb(int left, int right, int up, int down) {
+void Bomb::explodeBomb(int left, int right, int up, int down, bool chained) {
     if (pauseExploding) return;
     setRect2CheckExploding(left, right, up, down);
     bombSprite->stopAction(blastSequence.get());
-    bombSprite->runAction(blastSequence);
+    // A chained blast is set off from the first step of the one that reached it, during the frame's action
+    // pass: its own first step comes at the next one.
+    if (chained)
+        bombSprite->runActionFromNextPass(blastSequence);
+    else
+        bombSprite->runAction(blastSequence);
 }
 
 void Bomb::setRect2CheckExploding(int left, int right, int up, int down) {

@@ -43,12 +43,13 @@ class Bomb : public engine::Node {
     engine::Rect getBombRect() const;
 
     // Sets off the blast with the player's blast length and the measured arm lengths (0 to length each).
-    void explodeBombCommand(int length, int left, int right, int up, int down);
+    // A blast set off by another one (`chained`) takes its first step one frame after that one's.
+    void explodeBombCommand(int length, int left, int right, int up, int down, bool chained = false);
     // Borrows and places the segments; nothing shows before the first step.
     void explodePropertySetting(int length, int left, int right, int up, int down);
     // Computes the check rectangles and starts the four steps on the bomb picture; nothing while an
     // explosion is owed (pauseExploding).
-    void explodeBomb(int left, int right, int up, int down);
+    void explodeBomb(int left, int right, int up, int down, bool chained = false);
     void setRect2CheckExploding(int left, int right, int up, int down);
     void setLeftEnd(bool v) { leftEnd = v; }
     void setRightEnd(bool v) { rightEnd = v; }

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "engine/scene/Sprite.h"
-#include "game/GameTypes.h"
+#include "model/GameTypes.h"
 
 // The level's hidden power-up: a sprite one cell wide showing its kind's picture.
 class PlayerUtility : public engine::Sprite {

@@ -6,11 +6,11 @@
 #include "bombs/PlayerUtility.h"
 #include "engine/Engine.h"
 #include "engine/audio/Audio.h"
-#include "game/GameProgress.h"
-#include "game/GameRandom.h"
-#include "game/GameUtility.h"
-#include "game/LevelState.h"
-#include "game/Titles.h"
+#include "model/GameProgress.h"
+#include "model/GameRandom.h"
+#include "model/GameUtility.h"
+#include "model/LevelState.h"
+#include "model/Titles.h"
 #include "player/TorvekManPlayer.h"
 
 namespace {
@@ -20,8 +20,8 @@ constexpr int kSearchRows = 12;
 // Random draws before the hiding place is taken by scanning the board, so a level short of bricks ends.
 constexpr int kMaxHidingDraws = 5000;
 constexpr float kUtilityZ = 1.0f;
-constexpr int kMaxBlastLength = 15;
-constexpr int kMaxUsableBombs = 10;
+constexpr int kMaxBlastLength = PowerUps::kMaxBlastLength;
+constexpr int kMaxUsableBombs = PowerUps::kMaxUsableBombs;
 constexpr int kPickUpPoints = 1000;
 
 }  // namespace

@@ -7,6 +7,10 @@ struct LevelState;
 // The level's hidden power-up: hiding it under a brick, and the player picking it up.
 class PowerUps {
   public:
+    // The limits of the two counters the power-ups raise.
+    static constexpr int kMaxBlastLength = 15;
+    static constexpr int kMaxUsableBombs = 10;
+
     PowerUps(LevelState& level, GameProgress& progress, BlastOutcomes& outcomes)
         : level(level), progress(progress), outcomes(outcomes) {}
 

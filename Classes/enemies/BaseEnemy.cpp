@@ -8,10 +8,10 @@
 #include "enemies/EnemyKindData.h"
 #include "engine/Engine.h"
 #include "engine/audio/Audio.h"
-#include "game/BoardGrid.h"
-#include "game/GameRandom.h"
-#include "game/GameUtility.h"
-#include "game/Titles.h"
+#include "model/BoardGrid.h"
+#include "model/GameRandom.h"
+#include "model/GameUtility.h"
+#include "model/Titles.h"
 
 namespace {
 

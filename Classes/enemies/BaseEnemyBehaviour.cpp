@@ -2,7 +2,7 @@
 #include <cstdlib>
 
 #include "enemies/BaseEnemy.h"
-#include "game/GameRandom.h"
+#include "model/GameRandom.h"
 
 namespace {
 

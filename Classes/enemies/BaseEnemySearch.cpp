@@ -4,8 +4,8 @@
 #include <iterator>
 
 #include "enemies/BaseEnemy.h"
-#include "game/GameUtility.h"
-#include "game/Titles.h"
+#include "model/GameUtility.h"
+#include "model/Titles.h"
 
 namespace {
 
@@ -115,8 +115,9 @@ constexpr CellTables kCells;
 // A grid without bombs, for a board without a level utility.
 constexpr bool kNoBombs[kBoardColumns][kBoardRows] = {};
 
-// Whether the enemy may enter a cell, read straight from the board's arrays by the cell's index there: ground,
-// or a tile whose pass-through code the enemy holds, and no bomb (as canMoveAtCoord answers on the board).
+// Whether the enemy may enter a cell, read straight from the board's arrays by the cell's index there:
+// ground, or a tile whose pass-through code the enemy holds, and no bomb (as canMoveAtCoord answers on the
+// board).
 struct Passability {
     Passability(BaseEnemy::Board board, const std::vector<int>& codes)
         : tiles(&board[0][0]),
@@ -146,7 +147,8 @@ struct Passability {
 // which always holds the end mark: taking it says the list is empty.
 constexpr int kOpenBuckets = 64;
 constexpr int kEndMark = kNodes;
-static_assert(21 + (kBoardColumns - 1) + (kBoardRows - 1) < kOpenBuckets - 1, "an F score beyond the buckets");
+static_assert(21 + (kBoardColumns - 1) + (kBoardRows - 1) < kOpenBuckets - 1,
+              "an F score beyond the buckets");
 
 // The search's working tables, shared by every enemy: one search runs at a time, on the game thread.
 struct SearchTables {
@@ -249,8 +251,8 @@ void BaseEnemy::searchAfresh(const engine::Vec2& from, const engine::Vec2& to, B
         }
 
         const int g = t.g[current] + 1;  // computeCostToMove: every step costs 1
-        // Neighbour n of the current step, with its score should it become a step (inlined into each of the four
-        // calls below, whose directions then fold).
+        // Neighbour n of the current step, with its score should it become a step (inlined into each of the
+        // four calls below, whose directions then fold).
         auto consider = [&](int n, int score) __attribute__((always_inline)) {
             CellState state = t.state[n];
             if (has(state, CellState::closed)) return;

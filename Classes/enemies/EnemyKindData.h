@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "game/GameTypes.h"
+#include "model/GameTypes.h"
 
 // How a kind walks: wandering that prefers to go on and turns at crossings, wandering that chooses uniformly
 // among the open ways at every decision, or chasing the player along a shortest path when near.

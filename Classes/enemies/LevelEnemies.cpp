@@ -5,10 +5,10 @@
 
 #include "enemies/BaseEnemy.h"
 #include "enemies/EnemyKinds.h"
-#include "game/BoardGrid.h"
-#include "game/GameRandom.h"
-#include "game/LevelState.h"
-#include "game/Titles.h"
+#include "model/BoardGrid.h"
+#include "model/GameRandom.h"
+#include "model/LevelState.h"
+#include "model/Titles.h"
 
 namespace {
 

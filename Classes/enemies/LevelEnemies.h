@@ -3,7 +3,7 @@
 #include "engine/math/Rect.h"
 #include "engine/math/Vec2.h"
 #include "engine/scene/Node.h"
-#include "game/GameTypes.h"
+#include "model/GameTypes.h"
 
 class BaseEnemy;
 class Titles;

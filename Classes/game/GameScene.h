@@ -7,6 +7,7 @@
 #include "bombs/BlastHost.h"
 #include "bombs/BlastOutcomes.h"
 #include "bombs/BlastResolver.h"
+#include "bombs/BombPools.h"
 #include "bombs/PowerUps.h"
 #include "controls/PlayerCommands.h"
 #include "enemies/LevelEnemies.h"
@@ -18,10 +19,10 @@
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
-#include "game/GameProgress.h"
-#include "game/GameTypes.h"
-#include "game/LevelFile.h"
-#include "game/LevelState.h"
+#include "model/GameProgress.h"
+#include "model/GameTypes.h"
+#include "model/LevelFile.h"
+#include "model/LevelState.h"
 #include "player/PlayerMovement.h"
 
 class BaseEnemy;
@@ -38,13 +39,13 @@ class TorvekManPlayer;
 // head-up display, runs the game's per-frame step, and decides how the level ends. One at a time, reached
 // through getInstance().
 //
-// The subsystems hold their own logic and are handed what they steer or report to: the controls get the
-// scene's PlayerCommands, the bombs its BlastHost, the blasts and the power-up its BlastOutcomes. The scene's
-// operations of the player's movement (player/PlayerMovement), of bombs and blasts (bombs/BlastResolver), of
-// the power-up (bombs/PowerUps), of the enemies (enemies/LevelEnemies) and of the saved game (SavedGame) are
-// one-line forwards (GameSceneForwards.cpp). The scene's own files: GameScene.cpp (life cycle, frame step,
-// controls, labels, sound), GameSceneBoard.cpp (level layout), GameScenePause.cpp (pause and back key),
-// GameSceneOutcomes.cpp (completion, death, cards), GameSceneReward.cpp (ad gate and out-of-lives offer).
+// The subsystems hold their own logic and are owned here: the player's movement (movement), bombs and blasts
+// (blasts, bombPools), the power-up (powerUps) and the enemies (levelEnemies); callers use them directly.
+// The scene implements only what they report to: the controls get its PlayerCommands, the bombs its
+// BlastHost, the blasts and the power-up its BlastOutcomes. The scene's own files: GameScene.cpp (life cycle,
+// frame step, controls, labels, sound), GameSceneBoard.cpp (level layout), GameScenePause.cpp (pause and back
+// key), GameSceneOutcomes.cpp (completion, death, cards), GameSceneReward.cpp (ad gate and out-of-lives
+// offer).
 class GameScene : public engine::Layer, public PlayerCommands, public BlastHost, public BlastOutcomes {
   public:
     // ---- life cycle (GameScene.cpp) ----
@@ -55,6 +56,14 @@ class GameScene : public engine::Layer, public PlayerCommands, public BlastHost,
     static void clearInstance();
     static bool isGamePlaying();
 
+    // How a level played without a record ends: the menu's demo and the difficulty report play such levels.
+    enum class UnrecordedEnd { playing, cleared, died, timeout };
+    // The engine scene of a level that starts from `start` with the random seed `seed` and leaves nothing
+    // behind: no save, no best score, no play counted towards the rating prompt, no stored control method,
+    // no ad request and no card after it. It stops where it ends (`unrecordedEnd`), the countdown's end
+    // included.
+    static engine::RefPtr<engine::Scene> createUnrecordedScene(const GameProgress& start, uint32_t seed);
+
     static GameScene* instance;
     // The session's flags (GameSession), under the scene's names.
     static bool& isPlayGame;
@@ -62,6 +71,9 @@ class GameScene : public engine::Layer, public PlayerCommands, public BlastHost,
 
     ~GameScene() override;
     void initScene();
+    void initUnrecordedScene(const GameProgress& start, uint32_t seed);
+    // The steps of initScene after the progress and the seed are known.
+    void initLevel();
     void initMainGameBg();
     void initMainGameButton();
     void initTorvekManPlayer();
@@ -74,13 +86,37 @@ class GameScene : public engine::Layer, public PlayerCommands, public BlastHost,
     // The per-frame step.
     void update(float dt) override;
 
-    // ---- commands from the controls ----
+    // ---- PlayerCommands: the controls steer the player and lay, detonate and pause ----
     void receiveJoystickCommand(float angle, bool force) override;
-    void setPlayerDirection(float angle);
     void pausePlayerMove() override;
+    void putBombCommand() override;
+    void explodeCommand() override;
+    // The pause button and the back key: opens the pause menu, or closes the open popup once it has shown
+    // (GameScenePause.cpp).
+    void pauseCommand() override;
     bool isStopped() const override { return level.isPauseGame; }
     bool canDetonate() const override;
+
+    // ---- BlastHost: a bomb of this level reports here, and the scene hands over to its blasts ----
+    void explodingCommand(Bomb* bomb) override;
+    void handleBombExploding(Bomb* bomb) override;
+    void handleBombExploded(Bomb* bomb) override;
+
+    // ---- BlastOutcomes: what blasts and the power-up bring about beyond the board ----
+    // Ignored while the level stands still. Stops the level, takes a life and the wall-through, bomb-through,
+    // remote and non-exploding powers, then replays the level or, out of lives, offers one back
+    // (GameSceneOutcomes.cpp).
+    void handlePlayerDie() override;
+    void updateScore(int points) override;
+    // A blast reached the door: the door wave follows in 0.5 s; a wave already pending stays the one wave.
+    void scheduleDoorWave() override;
+    void showDetonateButton() override;
+    void updatePlayerSpeed() override;
+    void powerUpTaken(int kind, const engine::Vec2& where) override;
+
+    // Shows the control method's pad or joystick and stores the choice (an unrecorded level stores nothing).
     void setControlMethod(int method);
+    void showControlMethod(int method);
 
     void playMoveSound();
     void stopMoveSound();
@@ -88,7 +124,6 @@ class GameScene : public engine::Layer, public PlayerCommands, public BlastHost,
     void updateTimeLabel();
     void updateScoreLabel();
     void updateLivesLabel();
-    void updateScore(int points) override;
 
     // Adds a node to the scrolling board layer.
     void addElement(engine::Node* node);
@@ -101,61 +136,13 @@ class GameScene : public engine::Layer, public PlayerCommands, public BlastHost,
     void initBrickLayout(int count);
     void initDoor();
 
-    // ---- player movement and collision (player/PlayerMovement) ----
-    void moveTorvekManPlayer(float dt);
-    void playerMoveRight(float dt);
-    void playerMoveUp(float dt);
-    void playerMoveLeft(float dt);
-    void playerMoveDown(float dt);
-    bool isTorvekPlayerCollidedTitle(moveDirection dir);
-    bool isTorvekPlayerCollidedBomb(moveDirection dir);
-    void correctTorvekPlayerPos(bool isHorizontal);
-    void updatePlayerSpeed() override;
-    void powerUpTaken(int kind, const engine::Vec2& where) override;
-
-    // ---- bombs and blasts (bombs/BlastResolver) ----
-    void putBombCommand() override;
-    void activateBomb(Bomb* bomb);
-    // The bombs' host: a bomb of a level that is no longer the running one reports to nobody.
-    void explodingCommand(Bomb* bomb) override;
-    // The arm lengths (left, right, up, down) in cells; records the bricks that stop arms in the bomb.
-    std::array<int32_t, 4> checkDirLenExplosion(Bomb* bomb);
-    void explodeCommand() override;
-    void handleBombExploding(Bomb* bomb) override;
-    void explodeDoor(const engine::Rect& left, const engine::Rect& right, const engine::Rect& up,
-                     const engine::Rect& down);
-    void exlodeTitle(const std::vector<Titles*>& tiles);
-    void explodeOtherBomb(Bomb* bomb, const engine::Rect& left, const engine::Rect& right,
-                          const engine::Rect& up, const engine::Rect& down);
-    void checkExplodeObject(float dt);
-    void checkExplodePlayer(const engine::Rect& left, const engine::Rect& right, const engine::Rect& up,
-                            const engine::Rect& down);
-    void checkExplodeEnemy(const engine::Rect& left, const engine::Rect& right, const engine::Rect& up,
-                           const engine::Rect& down);
-    void handleBombExploded(Bomb* bomb) override;
-    void resetExplodePriorityByRemoveBomb(Bomb* bomb);
-    // A blast reached the door: the door wave follows in 0.5 s; a wave already pending stays the one wave.
-    void scheduleDoorWave() override;
-    void showDetonateButton() override;
-
-    // ---- power-up (bombs/PowerUps) ----
-    void initUility(int type);
-    void eatUtility();
-    void finishEateUtility();
-
-    // ---- enemies (enemies/LevelEnemies) ----
-    void enemyMove(float dt, Titles* (*board)[kBoardRows], TorvekManPlayer* player);
+    // ---- the frame step's own tests ----
+    // Enemy contact: touching any enemy kills the player.
     void checkPlayerCollideEnemy(float dt);
-    void initTotalEnemy();
-    void initSpecifiedEnemy(enemyType kind, int count);
-    engine::Vec2 getPosForEnemy();
-    void handleTimeOver();
-    void explodeDoorResult(float dt);
-    void addMoreEnemy(BaseEnemy* enemy);
+    // The door wave scheduled by scheduleDoorWave.
+    void releaseDoorWave(float dt);
 
     // ---- pause and back key (GameScenePause.cpp) ----
-    // The pause button and the back key: opens the pause menu, or closes the open popup once it has shown.
-    void pauseCommand() override;
     // Stops the level (its schedule, effects, enemies and bombs) under the pause menu; ignored while stopped.
     void handlePauseGame();
     // Resumes what handlePauseGame stopped; a bomb that was due to burst during the pause bursts now.
@@ -169,9 +156,8 @@ class GameScene : public engine::Layer, public PlayerCommands, public BlastHost,
     // Below the last level: saves the next level with a life more and heads for the next-level card (through
     // the ad gate); on the last level: adds the spare-life bonus and shows the win card after a delay.
     void handleCompleteLevel();
-    // Ignored while the level stands still. Stops the level, takes a life and the wall-through, bomb-through,
-    // remote and non-exploding powers, then replays the level or, out of lives, offers one back.
-    void handlePlayerDie() override;
+    // An unrecorded level stops where it ends, with the sound of that end and nothing stored.
+    void endUnrecorded(UnrecordedEnd end);
     // Clears the saved-game flag and shows the game-over card.
     void activeGameOver();
     // Raises the stored best score and best level to the current ones where they are higher.
@@ -182,15 +168,6 @@ class GameScene : public engine::Layer, public PlayerCommands, public BlastHost,
     void moveNextLevel();
     void gameOver();
     void winGame();
-
-    // ---- saved game (SavedGame) ----
-    // Writes the player's progress to the saved-game file and the store.
-    void saveGame();
-    // Reads the progress back; missing or damaged entries fall back to the new-game values, and values
-    // outside what the game produces are brought into range.
-    void loadSavedGameProperty();
-    // The progress of a new game: level 1, two spare lives, one bomb of arm length 1, no powers.
-    void resetNewGame();
 
     // ---- full-screen ad gate and out-of-lives offer (GameSceneReward.cpp) ----
     void showAdAndReplay();
@@ -215,8 +192,11 @@ class GameScene : public engine::Layer, public PlayerCommands, public BlastHost,
     BlastResolver blasts{level, progress, *this};
     PowerUps powerUps{level, progress, *this};
     LevelEnemies levelEnemies{level};
+    engine::RefPtr<BombPools> bombPools;
 
     // ---- the scene's own fields ----
+    bool isUnrecorded = false;
+    UnrecordedEnd unrecordedEnd = UnrecordedEnd::playing;
     bool isWaitingAdClose = false;
     bool isGoNextLevel = false;
     // The stage card is on its way (the ad gate opened or the reward came).

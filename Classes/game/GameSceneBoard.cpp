@@ -1,10 +1,10 @@
 #include <cstdlib>
 #include <vector>
 
-#include "game/GameRandom.h"
 #include "game/GameScene.h"
-#include "game/GameUtility.h"
-#include "game/Titles.h"
+#include "model/GameRandom.h"
+#include "model/GameUtility.h"
+#include "model/Titles.h"
 
 namespace {
 
@@ -32,8 +32,8 @@ void GameScene::loadGame() {
 void GameScene::initGameLevel() {
     initTilteLayout(levelFile.maxBrickQuantity);
     initDoor();
-    initUility(levelFile.levelUtilityType);
-    initTotalEnemy();
+    powerUps.initUility(levelFile.levelUtilityType);
+    levelEnemies.initTotalEnemy(levelFile.enemyQuantity);
 }
 
 void GameScene::initTilteLayout(int count) {

@@ -6,8 +6,8 @@
 #include "engine/scene/Stage.h"
 #include "engine/storage/Settings.h"
 #include "game/GameScene.h"
-#include "game/SavedGame.h"
-#include "game/StoredKeys.h"
+#include "model/SavedGame.h"
+#include "model/StoredKeys.h"
 #include "player/TorvekManPlayer.h"
 #include "services/CallBackNativeAd.h"
 #include "ui/PlayFeedback.h"
@@ -43,13 +43,14 @@ void GameScene::checkLevelComplete() {
 }
 
 void GameScene::handleCompleteLevel() {
+    if (isUnrecorded) return endUnrecorded(UnrecordedEnd::cleared);
     level.isPauseGame = true;
     engine::Audio& audio = engine::Engine::get().audio();
     if (progress.gameLevel < kLastLevel) {
         progress.utilityLevelFinished = progress.gameLevel;
         progress.gameLevel += 1;
         progress.countLife = saturatingSum(progress.countLife, 1);
-        saveGame();
+        SavedGame::save(progress);
         saveHighScore();
         audio.stopAllEffects();
         audio.playBackgroundMusic("level-complete.mp3", false);
@@ -63,7 +64,7 @@ void GameScene::handleCompleteLevel() {
         saturatingSum(progress.gameScore, static_cast<int64_t>(progress.countLife) * kBonusPerSpareLife);
     saveHighScore();
     progress.countLife = 0;
-    saveGame();
+    SavedGame::save(progress);
     runAction(engine::Sequence::create(
         {engine::Delay::create(kWinCardDelay), engine::CallFunc::create([this] { winGame(); })}));
     audio.stopAllEffects();
@@ -72,6 +73,7 @@ void GameScene::handleCompleteLevel() {
 
 void GameScene::handlePlayerDie() {
     if (level.isPauseGame) return;
+    if (isUnrecorded) return endUnrecorded(UnrecordedEnd::died);
     saveHighScore();
     level.isPauseGame = true;
     // The effects stop before the dying sound starts, not after: stopping them later would silence the
@@ -90,6 +92,21 @@ void GameScene::handlePlayerDie() {
         initLifeRewardRequest();
     } else {
         showAdAndReplay();
+    }
+}
+
+void GameScene::endUnrecorded(UnrecordedEnd end) {
+    if (level.isPauseGame && end != UnrecordedEnd::timeout) return;
+    level.isPauseGame = true;
+    unrecordedEnd = end;
+    engine::Audio& audio = engine::Engine::get().audio();
+    audio.stopAllEffects();
+    if (end == UnrecordedEnd::died && level.player) level.player->playerDying();
+    if (end == UnrecordedEnd::cleared) {
+        audio.playBackgroundMusic("level-complete.mp3", false);
+        if (playFeedback) playFeedback->showStageClear();
+    } else if (end == UnrecordedEnd::died) {
+        audio.playBackgroundMusic("just-died.mp3", false);
     }
 }
 

@@ -1,11 +1,12 @@
 #include <utility>
 
 #include "bombs/Bomb.h"
+#include "bombs/BombPools.h"
 #include "enemies/BaseEnemy.h"
 #include "engine/Engine.h"
 #include "engine/audio/Audio.h"
 #include "game/GameScene.h"
-#include "game/GameUtility.h"
+#include "model/GameUtility.h"
 #include "ui/KeyHints.h"
 #include "ui/KeyHintsPanel.h"
 #include "ui/PopupGame.h"
@@ -32,11 +33,11 @@ void GameScene::handlePauseGame() {
     engine::RefPtr<PopupGame> popup = PopupGame::create(popupPauseGame, std::move(actions));
     popup->setPosition(0, 0);
     addChild(popup.get(), kPopupLocalZ, kPopupTag);
-    if (keyHints) keyHints->show(KeyHints::gamepadInUse());
+    if (keyHints) keyHints->show(KeyHints::inUse());
     engine::Engine::get().audio().pauseAllEffects();
     for (BaseEnemy* enemy : level.enemies) enemy->pause();
-    if (level.gameUtility) {
-        for (Bomb* bomb : level.gameUtility->bombArr) bomb->pause();
+    if (level.bombPools) {
+        for (Bomb* bomb : level.bombPools->bombArr) bomb->pause();
     }
 }
 
@@ -45,8 +46,8 @@ void GameScene::handleUnpauseGame() {
     if (keyHints) keyHints->hide();
     engine::Engine::get().audio().resumeAllEffects();
     resume();
-    if (level.gameUtility) {
-        for (Bomb* bomb : level.gameUtility->bombArr) {
+    if (level.bombPools) {
+        for (Bomb* bomb : level.bombPools->bombArr) {
             bomb->resume();
             if (bomb->getPauseExploding()) {
                 bomb->setPauseExploding(false);

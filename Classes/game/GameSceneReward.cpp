@@ -4,6 +4,7 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 #include "game/GameScene.h"
+#include "model/SavedGame.h"
 #include "services/BridgeMessages.h"
 #include "services/CallBackNativeAd.h"
 #include "ui/FocusGroup.h"
@@ -20,7 +21,7 @@ constexpr int kOfferButtonPriority = -2000;
 
 void GameScene::showAdAndReplay() {
     if (powerUps.isUtilityEaten) progress.utilityLevelFinished = progress.gameLevel;
-    saveGame();
+    SavedGame::save(progress);
     isGoNextLevel = true;
     showAdFullScreen();
     CallBackNativeAd::getInstance()->loadAdFullScreen();
@@ -73,9 +74,13 @@ void GameScene::initLifeRewardRequest() {
     panel->setPosition(400, 240);
     panel->setScale(0.1f);
     addChild(panel);
-    panel->runAction(engine::Sequence::create(
-        {engine::Delay::create(0.2f),
-         engine::EaseElasticOut::create(engine::ScaleTo::create(0.5f, 1.0f), 0.6f)}));
+    engine::RefPtr<FocusGroup> focus = FocusGroup::create();
+    // Keys pressed while the offer opens (the player was laying bombs as it died) are not answers to it.
+    focus->holdKeysUntilOpen();
+    panel->runAction(
+        engine::Sequence::create({engine::Delay::create(0.2f),
+                                  engine::EaseElasticOut::create(engine::ScaleTo::create(0.5f, 1.0f), 0.6f),
+                                  engine::CallFunc::create([group = focus.get()] { group->openToKeys(); })}));
 
     engine::RefPtr<engine::Sprite> background = engine::Sprite::create("Images/yellowBg.png");
     if (background) {
@@ -117,9 +122,12 @@ void GameScene::initLifeRewardRequest() {
         panel->addChild(giveUp);
     }
 
-    engine::RefPtr<FocusGroup> focus = FocusGroup::create();
     focus->add(video.get());
     focus->add(giveUp.get());
+    // The back key declines the offer, as its close button does.
+    focus->setOnBack([this] {
+        if (!isGoNextLevel) activeGameOver();
+    });
     panel->addChild(focus);
 }
 
@@ -133,7 +141,7 @@ void GameScene::getRewardFromAd(engine::Node*, const engine::Value&) {
     if (progress.countLife >= 0 || isGameOver || isGoNextLevel) return;
     if (powerUps.isUtilityEaten) progress.utilityLevelFinished = progress.gameLevel;
     progress.countLife = 0;
-    saveGame();
+    SavedGame::save(progress);
     isGoNextLevel = true;
     leaveForNextLevel(kRewardDelay);
 }

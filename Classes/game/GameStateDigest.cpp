@@ -6,7 +6,7 @@
 #include "engine/Engine.h"
 #include "engine/storage/Settings.h"
 #include "game/GameScene.h"
-#include "game/Titles.h"
+#include "model/Titles.h"
 #include "player/TorvekManPlayer.h"
 
 namespace {

@@ -10,8 +10,9 @@
 #include "engine/resources/FrameCache.h"
 #include "engine/resources/TextureCache.h"
 #include "engine/scene/Stage.h"
+#include "game/DemoLevel.h"
 #include "game/GameScene.h"
-#include "game/SavedGame.h"
+#include "model/SavedGame.h"
 #include "services/DownloadLinkImageGame.h"
 #include "ui/LevelScreen.h"
 #include "ui/MenuScene.h"
@@ -37,6 +38,11 @@ TorvekApp::TorvekApp(SceneFactory firstScene) : firstScene_(std::move(firstScene
     // The menus and the cards open and leave levels through these.
     LevelScreen::open = [] { return GameScene::createScene(); };
     LevelScreen::close = [] { GameScene::clearInstance(); };
+    LevelScreen::openDemo = [] { return DemoLevel::scene(); };
+    // Pausing is refused while the player dies or the level ends, as for the pause button.
+    LevelScreen::pause = [] {
+        if (GameScene::isGamePlaying() && GameScene::instance) GameScene::instance->handlePauseGame();
+    };
     // A remote new-version switch shows the update screen.
     DownloadLinkImageGame::setUpdateScreen(&MenuScene::sceneUpdateGame);
 }
@@ -68,6 +74,8 @@ bool TorvekApp::launch() {
 
 void TorvekApp::enterBackground() {
     engine::Engine& e = engine::Engine::get();
+    // The player comes back to the pause menu and resumes by choice.
+    LevelScreen::pauseLevel();
     e.stage().stopAnimation();
     e.audio().pauseBackgroundMusic();
 }

@@ -26,7 +26,8 @@ class TorvekApp {
     ContextAttributes contextAttributes() const;
     // The start-up sequence, on the installed engine, once; a second call does nothing. Returns true.
     bool launch();
-    // Stops the frame loop, then pauses the music; effects are left as they are.
+    // Opens the pause menu over a level in play, stops the frame loop, then pauses the music; outside a
+    // level the effects are left as they are.
     void enterBackground();
     // Restarts the frame loop, then resumes the music.
     void enterForeground();

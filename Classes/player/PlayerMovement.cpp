@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "game/BoardGrid.h"
-#include "game/GameProgress.h"
-#include "game/GameUtility.h"
-#include "game/LevelState.h"
-#include "game/Titles.h"
+#include "model/BoardGrid.h"
+#include "model/GameProgress.h"
+#include "model/GameUtility.h"
+#include "model/LevelState.h"
+#include "model/Titles.h"
 #include "player/TorvekManPlayer.h"
 
 namespace {
@@ -94,7 +94,8 @@ bool PlayerMovement::isTorvekPlayerCollidedTitle(moveDirection dir) {
         const int j = a.horizontal ? cj + k : cj + a.dy;
         if (!isInsideBoard(i, j)) continue;
         Titles* tile = level.board[i][j];
-        if (tile && level.player->isCollideWithTile(tile, dir, progress.isThroughWall)) collidedTiles.push_back(tile);
+        if (tile && level.player->isCollideWithTile(tile, dir, progress.isThroughWall))
+            collidedTiles.push_back(tile);
     }
     return !collidedTiles.empty();
 }
@@ -134,7 +135,8 @@ void PlayerMovement::correctTorvekPlayerPos(bool isHorizontal) {
 }
 
 void PlayerMovement::updatePlayerSpeed() {
-    if (level.player) level.player->setTorvekPlayerSpeed(progress.isPlayerSpeedUp ? kSpeedFast : kSpeedNormal);
+    if (level.player)
+        level.player->setTorvekPlayerSpeed(progress.isPlayerSpeedUp ? kSpeedFast : kSpeedNormal);
 }
 
 // One frame of movement in `dir` (dir is one of the four walking directions).

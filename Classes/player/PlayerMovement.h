@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "engine/math/Vec2.h"
-#include "game/GameTypes.h"
+#include "model/GameTypes.h"
 
 class Titles;
 struct GameProgress;

@@ -2,7 +2,7 @@
 
 #include "engine/Engine.h"
 #include "engine/audio/Audio.h"
-#include "game/Titles.h"
+#include "model/Titles.h"
 
 namespace {
 

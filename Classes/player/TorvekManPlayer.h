@@ -4,7 +4,7 @@
 #include "engine/actions/Animation.h"
 #include "engine/math/Rect.h"
 #include "engine/scene/Sprite.h"
-#include "game/GameTypes.h"
+#include "model/GameTypes.h"
 
 class Titles;
 

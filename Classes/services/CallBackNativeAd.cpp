@@ -6,7 +6,7 @@
 #include "engine/Engine.h"
 #include "engine/bridge/Bridge.h"
 #include "engine/storage/Settings.h"
-#include "game/StoredKeys.h"
+#include "model/StoredKeys.h"
 #include "services/BridgeMessages.h"
 #include "services/DownloadLinkImageGame.h"
 

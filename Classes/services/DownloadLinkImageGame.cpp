@@ -114,9 +114,23 @@ void DownloadLinkImageGame::onFileTxtDownLoaded(engine::HttpClient*, const engin
 }
 
 void DownloadLinkImageGame::onFileTxtUpdateGame(engine::HttpClient*, const engine::HttpResponse& response) {
-    if (!isTrue(response) || !updateScreen) return;
+    if (!isTrue(response)) return;
+    // An answer may come late, during a level: replacing that would lose the game being played.
+    updateAnnounced_ = true;
+    showAnnouncedUpdate();
+}
+
+void DownloadLinkImageGame::setMenuShowing(bool showing) {
+    menuShowing_ = showing;
+    showAnnouncedUpdate();
+}
+
+void DownloadLinkImageGame::showAnnouncedUpdate() {
+    if (!updateAnnounced_ || updateShown_ || !menuShowing_ || !updateScreen) return;
     engine::RefPtr<engine::Scene> update = updateScreen();
-    if (update) engine::Engine::get().stage().replaceScene(update);
+    if (!update) return;
+    updateShown_ = true;
+    engine::Engine::get().stage().replaceScene(update);
 }
 
 void DownloadLinkImageGame::onFileTxtCheckEnableDownload(engine::HttpClient*,

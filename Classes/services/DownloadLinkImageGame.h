@@ -29,10 +29,16 @@ class DownloadLinkImageGame : public engine::Node {
     // Replaces the addresses used by the next create() (tests point them at a local server).
     static void setAddresses(const Addresses& addresses);
 
-    // Makes the screen a "true" new-version switch replaces the running scene with; the application
-    // installs the menu's update screen at start. Without one the switch shows nothing.
+    // Makes the screen a "true" new-version switch shows; the application installs the menu's update
+    // screen at start. Without one the switch shows nothing.
     using ScreenFactory = std::function<engine::RefPtr<engine::Scene>()>;
     static void setUpdateScreen(ScreenFactory factory);
+
+    // The update screen shows only where no game is lost: on the menu. The menu says when it is on and off
+    // the stage; an announcement that comes while no menu is on waits for the next one. It shows once per
+    // process: a player who left it with "Later" is not asked again.
+    void setMenuShowing(bool showing);
+    bool isUpdateAnnounced() const { return updateAnnounced_; }
 
     // The instance; the first call creates it and starts the downloads.
     static DownloadLinkImageGame* getInstance();
@@ -76,6 +82,11 @@ class DownloadLinkImageGame : public engine::Node {
     static DownloadLinkImageGame* instance;
     static Addresses addresses;
     static ScreenFactory updateScreen;
+    // Replaces the menu with the update screen if a "true" came and it has not shown yet.
+    void showAnnouncedUpdate();
+    bool menuShowing_ = false;
+    bool updateAnnounced_ = false;
+    bool updateShown_ = false;
     uint64_t requestIds_[4] = {};
     int requestCount_ = 0;
 };

@@ -119,6 +119,8 @@ bool FocusGroup::handleKeyRelease(engine::KeyCode code) {
 
 bool FocusGroup::handleKey(engine::KeyCode code) {
     if (!isActive()) return false;
+    // Taken away from the screen beneath, and nothing else.
+    if (keysHeld) return true;
     if (isBackKey(code) && onBack) {
         backPressed = true;
         return true;

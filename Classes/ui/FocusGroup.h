@@ -44,6 +44,10 @@ class FocusGroup : public engine::Node {
     // Runs when a back key (isBackKey) is let go after it was pressed here. On the release, so the screen
     // beneath never sees half of that key.
     void setOnBack(std::function<void()> action) { onBack = std::move(action); }
+    // A dialog that opens with an animation holds its keys until it has opened: a key pressed before then
+    // (one meant for the screen it opened over) does nothing, nor does its release. openToKeys() ends it.
+    void holdKeysUntilOpen() { keysHeld = true; }
+    void openToKeys() { keysHeld = false; }
     // Forgets the buttons (the dialog has been covered by a card).
     void clear();
     // Takes every key away from the listeners served after it (a panel over everything).
@@ -84,6 +88,7 @@ class FocusGroup : public engine::Node {
     std::function<void()> onAnyKey;
     std::function<void()> onBack;
     bool backPressed = false;
+    bool keysHeld = false;
     MButton* focused = nullptr;
     engine::RefPtr<engine::Sprite> glow;
     engine::RefPtr<engine::KeyListener> keyListener;

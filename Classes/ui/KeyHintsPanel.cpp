@@ -2,7 +2,6 @@
 
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
-#include "ui/KeyHints.h"
 
 namespace {
 
@@ -21,14 +20,15 @@ const engine::Color3B kGold(255, 214, 72);
 
 engine::RefPtr<KeyHintsPanel> KeyHintsPanel::create() {
     engine::RefPtr<KeyHintsPanel> panel(new KeyHintsPanel());
-    panel->keyboardList = panel->buildList(false);
-    panel->gamepadList = panel->buildList(true);
+    for (KeyHints::Device device :
+         {KeyHints::Device::Touch, KeyHints::Device::Keyboard, KeyHints::Device::Gamepad})
+        panel->lists[static_cast<size_t>(device)] = panel->buildList(device);
     panel->hide();
     return panel;
 }
 
-engine::Node* KeyHintsPanel::buildList(bool gamepad) {
-    const std::vector<const char*> lines = KeyHints::pauseLines(gamepad);
+engine::Node* KeyHintsPanel::buildList(KeyHints::Device device) {
+    const std::vector<const char*> lines = KeyHints::pauseLines(device);
     engine::RefPtr<engine::Node> list = engine::Node::create();
     addChild(list.get());
     const float height = kLine * lines.size() + 44;
@@ -56,10 +56,9 @@ engine::Node* KeyHintsPanel::buildList(bool gamepad) {
     return list.get();
 }
 
-void KeyHintsPanel::show(bool gamepad) {
+void KeyHintsPanel::show(KeyHints::Device device) {
     setVisible(true);
-    keyboardList->setVisible(!gamepad);
-    gamepadList->setVisible(gamepad);
+    for (engine::Node* list : lists) list->setVisible(list == getList(device));
 }
 
 void KeyHintsPanel::hide() {

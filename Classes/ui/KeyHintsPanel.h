@@ -1,25 +1,27 @@
 #pragma once
 
+#include <array>
+
 #include "engine/core/RefPtr.h"
 #include "engine/scene/Node.h"
+#include "ui/KeyHints.h"
 
-// The list of keys (or of the gamepad's buttons) shown left of the pause menu. Its level builds it once,
-// hidden, so pausing again and again draws the same pictures and builds nothing.
+// The list of touches, keys or gamepad buttons shown left of the pause menu. Its level builds the three
+// once, hidden, so pausing again and again draws the same pictures and builds nothing.
 class KeyHintsPanel : public engine::Node {
   public:
     static engine::RefPtr<KeyHintsPanel> create();
 
-    // Shows the gamepad's list when `gamepad`, else the keyboard's.
-    void show(bool gamepad);
+    // Shows the list of `device` alone.
+    void show(KeyHints::Device device);
     void hide();
-    engine::Node* getList(bool gamepad) const { return gamepad ? gamepadList : keyboardList; }
+    engine::Node* getList(KeyHints::Device device) const { return lists[static_cast<size_t>(device)]; }
 
   protected:
     KeyHintsPanel() = default;
 
   private:
-    engine::Node* buildList(bool gamepad);
+    engine::Node* buildList(KeyHints::Device device);
 
-    engine::Node* keyboardList = nullptr;
-    engine::Node* gamepadList = nullptr;
+    std::array<engine::Node*, 3> lists{};
 };

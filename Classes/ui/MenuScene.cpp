@@ -10,14 +10,15 @@
 #include "engine/scene/Sprite.h"
 #include "engine/scene/Stage.h"
 #include "engine/storage/Settings.h"
-#include "game/GameSession.h"
-#include "game/SavedGame.h"
-#include "game/StoredKeys.h"
+#include "model/GameSession.h"
+#include "model/SavedGame.h"
+#include "model/StoredKeys.h"
 #include "services/BridgeMessages.h"
 #include "services/CallBackNativeAd.h"
 #include "services/DownloadLinkImageGame.h"
 #include "ui/AudioSwitches.h"
 #include "ui/FocusGroup.h"
+#include "ui/MenuDemo.h"
 #include "ui/PopupGame.h"
 #include "ui/ScreenPieces.h"
 
@@ -35,6 +36,7 @@ engine::RefPtr<engine::Scene> MenuScene::scene() {
     engine::RefPtr<engine::Scene> scene = engine::Scene::create();
     engine::RefPtr<MenuScene> menu = create();
     if (menu) scene->addChild(menu.get());
+    scene->addChild(MenuDemo::createIdleWatch().get());
     return scene;
 }
 
@@ -193,6 +195,7 @@ void MenuScene::callbackRateGame() {
 
 void MenuScene::onEnter() {
     engine::Layer::onEnter();
+    if (!isUpdateScene) DownloadLinkImageGame::getInstance()->setMenuShowing(true);
     engine::EventDispatcher& events = engine::Engine::get().stage().getEventDispatcher();
     if (keyboardListener) events.removeEventListener(keyboardListener.get());
     keyboardListener = engine::KeyListener::create();
@@ -201,6 +204,7 @@ void MenuScene::onEnter() {
 }
 
 void MenuScene::onExit() {
+    if (!isUpdateScene) DownloadLinkImageGame::getInstance()->setMenuShowing(false);
     if (keyboardListener) {
         engine::Engine::get().stage().getEventDispatcher().removeEventListener(keyboardListener.get());
         keyboardListener = nullptr;
@@ -211,8 +215,13 @@ void MenuScene::onExit() {
 }
 
 void MenuScene::onKeyReleased(engine::KeyCode code) {
-    if (isUpdateScene || !FocusGroup::isBackKey(code)) return;
+    if (!FocusGroup::isBackKey(code)) return;
     PopupGame* popup = dynamic_cast<PopupGame*>(getChildByTag(kPopupTag));
+    if (isUpdateScene) {
+        // Back is "Later": the menu, once the notice has opened.
+        if (popup && popup->isFinishedShow()) popup->callbackLaterUpdate();
+        return;
+    }
     if (!popup) {
         addPopup(popupExitGame);
     } else if (popup->isFinishedShow()) {

@@ -12,6 +12,12 @@ constexpr float kRise = 34;
 constexpr float kPowerUpShown = 1.4f;
 constexpr float kHintShown = 5.0f;
 constexpr float kFade = 0.6f;
+// The first level's line of the controls, in the head-up display's strip.
+constexpr float kHintX = 400;
+constexpr float kHintY = 461;
+constexpr float kHintWidth = 440;
+constexpr float kHintHeight = 34;
+constexpr float kHintTextSize = 14;
 const engine::Color3B kGold(255, 214, 72);
 const engine::Color3B kInk(26, 16, 38);
 
@@ -42,11 +48,12 @@ const char* PlayFeedback::powerUpName(int kind) {
     return kind >= 0 && kind < 8 ? kNames[kind] : "";
 }
 
-engine::RefPtr<PlayFeedback> PlayFeedback::create(int powerUpKind, bool firstLevelHint, bool gamepad) {
+engine::RefPtr<PlayFeedback> PlayFeedback::create(int powerUpKind, bool firstLevelHint,
+                                                  KeyHints::Device device) {
     engine::RefPtr<PlayFeedback> feedback(new PlayFeedback());
     feedback->initPowerUpLabel(powerUpKind);
     feedback->initStageClear();
-    if (firstLevelHint) feedback->initHint(gamepad);
+    if (firstLevelHint) feedback->initHint(device);
     return feedback;
 }
 
@@ -74,11 +81,20 @@ void PlayFeedback::initStageClear() {
     stageClear = banner.get();
 }
 
-void PlayFeedback::initHint(bool gamepad) {
+void PlayFeedback::initHint(KeyHints::Device device) {
     engine::RefPtr<engine::Node> line = engine::Node::create();
-    line->setPosition(400, 26);
+    line->setPosition(kHintX, kHintY);
     addChild(line.get());
-    hintLabel = addShadowedText(line.get(), KeyHints::playLine(gamepad), 17, engine::Color3B::white());
+    // On a plate of its own over the score, between the time and the lives, above the board's top row.
+    if (engine::RefPtr<engine::Sprite> plate = engine::Sprite::createWithSpriteFrameName("pauseBg.png")) {
+        const engine::Size size = plate->getContentSize();
+        if (size.width > 0 && size.height > 0)
+            plate->setScale(kHintWidth / size.width, kHintHeight / size.height);
+        plate->setGlobalZOrder(kFeedbackZ);
+        line->addChild(plate.get());
+    }
+    hintLabel =
+        addShadowedText(line.get(), KeyHints::playLine(device), kHintTextSize, engine::Color3B::white());
     line->runAction(
         engine::Sequence::create({engine::Delay::create(kHintShown), engine::FadeTo::create(kFade, 0),
                                   engine::CallFunc::create([raw = line.get()] { raw->setVisible(false); })}));

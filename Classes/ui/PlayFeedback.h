@@ -5,16 +5,18 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Sprite.h"
+#include "ui/KeyHints.h"
 
 // Short texts over play that tell the player what just happened: the name of a power-up, rising from where
 // it was picked up; "Stage clear" over the board while the level ends; and, on the first level of a new
-// game, one line of the controls that fades. Its texts are made with the level, not while it runs. It
+// game, one line of the controls that fades, over the head-up display's strip so that it hides no part of
+// the board. Its texts are made with the level, not while it runs. It
 // only shows; it changes nothing in the game.
 class PlayFeedback : public engine::Node {
   public:
     // `powerUpKind` is the level's power-up (its name is made ready), `firstLevelHint` shows the controls
-    // line now, in the gamepad's words when `gamepad`.
-    static engine::RefPtr<PlayFeedback> create(int powerUpKind, bool firstLevelHint, bool gamepad);
+    // line now, in the words of `device`.
+    static engine::RefPtr<PlayFeedback> create(int powerUpKind, bool firstLevelHint, KeyHints::Device device);
 
     // The name the player reads for a power-up kind ("" for none).
     static const char* powerUpName(int kind);
@@ -34,7 +36,7 @@ class PlayFeedback : public engine::Node {
   private:
     void initPowerUpLabel(int kind);
     void initStageClear();
-    void initHint(bool gamepad);
+    void initHint(KeyHints::Device device);
 
     engine::Label* powerUpLabel = nullptr;
     engine::Node* stageClear = nullptr;

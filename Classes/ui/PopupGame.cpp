@@ -8,7 +8,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/scene/Stage.h"
-#include "game/SavedGame.h"
+#include "model/SavedGame.h"
 #include "services/CallBackNativeAd.h"
 #include "ui/AudioSwitches.h"
 #include "ui/FocusGroup.h"
@@ -100,9 +100,15 @@ engine::Node* PopupGame::createPanel(float x, float y) {
 void PopupGame::runOpeningZoom(float settleDelay) {
     if (!popupNode) return;
     popupNode->setScale(kZoomStartScale);
+    if (focus) focus->holdKeysUntilOpen();
     popupNode->runAction(engine::Sequence::create(
         {engine::EaseElasticOut::create(engine::ScaleTo::create(timeScale, 1.0f), kZoomPeriod),
          engine::Delay::create(settleDelay), engine::CallFunc::create([this] { finishedShowPopup(); })}));
+}
+
+void PopupGame::finishedShowPopup() {
+    finishedShow = true;
+    if (focus) focus->openToKeys();
 }
 
 void PopupGame::hidePopupGame() {
@@ -193,4 +199,10 @@ void PopupGame::placeControlMarkers(int method) {
 
 void PopupGame::callbackUpdateGame() {
     CallBackNativeAd::getInstance()->moreGame();
+}
+
+void PopupGame::callbackLaterUpdate() {
+    if (!finishedShow) return;
+    finishedShow = false;
+    engine::Engine::get().stage().replaceSceneWithFade(MenuScene::scene(), kFade);
 }

@@ -58,7 +58,8 @@ class PopupGame : public engine::Node {
     void initGameLevelIndiator();
 
     // The opening zoom and its settle time are over.
-    void finishedShowPopup() { finishedShow = true; }
+    // The opening zoom has ended: the popup takes touches on its menu buttons and keys from now on.
+    void finishedShowPopup();
     bool isFinishedShow() const { return finishedShow; }
     // Shrinks the panel, then removes the popup.
     void hidePopupGame();
@@ -73,6 +74,8 @@ class PopupGame : public engine::Node {
     // Stores and applies the control method (0 pad, 1 joystick) and moves the markers under its button.
     void callbackSettingControlMethod(int method);
     void callbackUpdateGame();
+    // The update notice's "Later": back to the menu.
+    void callbackLaterUpdate();
     // Replaces the running scene with the level screen through a fade.
     void enterGameScene();
 

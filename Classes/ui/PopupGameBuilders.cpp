@@ -8,8 +8,8 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 #include "engine/storage/Settings.h"
-#include "game/SavedGame.h"
-#include "game/StoredKeys.h"
+#include "model/SavedGame.h"
+#include "model/StoredKeys.h"
 #include "services/DownloadLinkImageGame.h"
 #include "ui/AudioSwitches.h"
 #include "ui/FocusGroup.h"
@@ -261,6 +261,11 @@ void PopupGame::initUpdateGame() {
     fitWidth(addText(panel, "New version, please update !", 28, engine::TextHAlignment::Left, kRed, 0, 60, 1),
              400);
     MButton* update = addButton(
-        panel, "btn_bg.png", [this] { callbackUpdateGame(); }, 0.5f, 0.5f, 0.55f, 0.55f, 0, -15);
+        panel, "btn_bg.png", [this] { callbackUpdateGame(); }, 0.5f, 0.5f, 0.55f, 0.55f, -90, -20);
     if (update) update->setLocalZOrder(1);
+    // The way back to the menu; the back key does the same.
+    MButton* later = addButton(
+        panel, "pauseBg.png", [this] { callbackLaterUpdate(); }, 0.6f, 0.3f, 0.66f, 0.33f, 90, -20);
+    if (later) later->setLocalZOrder(1);
+    addText(panel, "Later", 24, engine::TextHAlignment::Center, engine::Color3B::white(), 90, -20, 2);
 }

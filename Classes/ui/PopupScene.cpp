@@ -12,7 +12,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/scene/Stage.h"
 #include "engine/storage/Settings.h"
-#include "game/StoredKeys.h"
+#include "model/StoredKeys.h"
 #include "ui/FocusGroup.h"
 #include "ui/LevelScreen.h"
 #include "ui/MenuScene.h"

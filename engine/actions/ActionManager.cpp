@@ -1,5 +1,6 @@
 #include "engine/actions/ActionManager.h"
 
+#include <cstdint>
 #include <unordered_map>
 
 #include "engine/actions/Action.h"
@@ -17,6 +18,8 @@ struct ActionManager::Impl {
         Node* target = nullptr;
         // Not yet through the end of a frame unpaused: its time starts with its next step, which counts none.
         bool fresh = true;
+        // The pass it was run during and left out of (see addAction); 0 for none.
+        uint64_t leftOutOfPass = 0;
         bool paused = false;
         bool removed = false;
     };
@@ -27,6 +30,9 @@ struct ActionManager::Impl {
     // may destroy nodes, whose destructors come back here.
     std::vector<RefPtr<Action>> releases;
     int locked = 0;
+    bool passing = false;
+    // Numbers the passes, from 1.
+    uint64_t pass = 0;
     bool dirty = false;
 
     Impl() {
@@ -74,7 +80,7 @@ ActionManager::~ActionManager() {
     dead.clear();
 }
 
-void ActionManager::addAction(Action* action, Node* target, bool paused) {
+void ActionManager::addAction(Action* action, Node* target, bool paused, bool fromNextPass) {
     if (!action || !target) return;
     for (const Impl::Entry& e : impl_->entries) {
         if (e.action.get() == action && !e.removed) return;
@@ -84,6 +90,7 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     e.action = RefPtr<Action>(action);
     e.target = target;
     e.paused = state->second;
+    if (fromNextPass && impl_->passing) e.leftOutOfPass = impl_->pass;
     impl_->entries.push_back(std::move(e));
     action->startWithTarget(target);
 }
@@ -169,23 +176,27 @@ bool ActionManager::isTargetPaused(const Node* target) const {
 
 void ActionManager::update(float dt) {
     ++impl_->locked;
+    impl_->passing = true;
+    const uint64_t pass = ++impl_->pass;
     // Indexed, not iterated: actions run during the pass grow the vector and are stepped in it.
     for (size_t i = 0; i < impl_->entries.size(); ++i) {
         Impl::Entry& e = impl_->entries[i];
-        if (e.removed || e.paused) continue;
+        if (e.removed || e.paused || e.leftOutOfPass == pass) continue;
         const float credit = e.fresh ? 0.0f : dt;
         e.fresh = false;
         Action* action = e.action.get();
         action->step(credit);
         if (!impl_->entries[i].removed && action->isDone()) impl_->stopEntry(i);
     }
+    impl_->passing = false;
     --impl_->locked;
     impl_->compactIfIdle();
 }
 
 void ActionManager::endFrame() {
     for (Impl::Entry& e : impl_->entries) {
-        if (!e.paused) e.fresh = false;
+        // One left out of this frame's pass starts its time with its first step, in the next one.
+        if (!e.paused && e.leftOutOfPass != impl_->pass) e.fresh = false;
     }
 }
 

@@ -16,8 +16,9 @@ class Node;
 // it does at its time 0 happens in that frame; run after the pass (by the frame's later work), its first step
 // in the next frame counts that frame's time. Actions added or removed while stepping (including by the
 // actions' own callbacks) take effect safely: an added one is stepped later in the same pass, a removed one
-// is not stepped again. Pausing is per target: the pause state belongs to the node, so an action run on a
-// paused node waits too, and its time starts once it has been unpaused at the end of a frame.
+// is not stepped again, and one run during the pass "from the next pass" waits for the next frame's pass,
+// where its first step counts no time. Pausing is per target: the pause state belongs to the node, so an
+// action run on a paused node waits too, and its time starts once it has been unpaused at the end of a frame.
 class ActionManager {
   public:
     ActionManager();
@@ -27,7 +28,8 @@ class ActionManager {
 
     // Starts the action on the target and holds a reference to it until it ends or is removed. `paused`
     // applies when the target has no pause state yet. An action already running is not added twice.
-    void addAction(Action* action, Node* target, bool paused);
+    // `fromNextPass`: run during a pass, it is not stepped in that pass; its time starts in the next one.
+    void addAction(Action* action, Node* target, bool paused, bool fromNextPass = false);
     // Stops the action (its stop() runs) and drops it.
     void removeAction(Action* action);
     // Stops and drops every action of the target; its pause state stays.

@@ -90,6 +90,7 @@ void eraseId(std::vector<int>& ids, int id) {
 
 struct EventDispatcher::Impl {
     InputKind lastInput = InputKind::None;
+    bool touchFirst = false;
     struct Entry {
         RefPtr<EventListener> listener;
         bool removed = false;
@@ -403,6 +404,14 @@ bool EventDispatcher::isEnabled() const {
 
 EventDispatcher::InputKind EventDispatcher::getLastInput() const {
     return impl_->lastInput;
+}
+
+void EventDispatcher::setTouchFirst(bool touchFirst) {
+    impl_->touchFirst = touchFirst;
+}
+
+bool EventDispatcher::isTouchFirst() const {
+    return impl_->touchFirst;
 }
 
 size_t EventDispatcher::getListenerCount() const {

@@ -57,6 +57,10 @@ class EventDispatcher {
     // counts when it begins, a key when it is pressed; this is tracked also while dispatch is disabled.
     enum class InputKind { None, Touch, Keyboard, Gamepad };
     InputKind getLastInput() const;
+    // Whether the device is played by touch until a key says otherwise (a phone or a tablet): the host
+    // tells it at start; hints then show touches while no key or button has been used.
+    void setTouchFirst(bool touchFirst);
+    bool isTouchFirst() const;
 
     // While disabled (the stage's fade), touches and keys are dropped; touches ending meanwhile are
     // forgotten.

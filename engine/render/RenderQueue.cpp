@@ -40,7 +40,8 @@ void RenderQueue::sort() {
             }
             levels_.push_back(z[i]);
         }
-        runs_.push_back({static_cast<uint32_t>(i), static_cast<uint32_t>(end - i), static_cast<uint8_t>(level)});
+        runs_.push_back(
+            {static_cast<uint32_t>(i), static_cast<uint32_t>(end - i), static_cast<uint8_t>(level)});
         count[level] += static_cast<uint32_t>(end - i);
         i = end;
     }

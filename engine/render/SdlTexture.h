@@ -22,8 +22,9 @@ namespace engine {
 struct BakedAtlas {
     static constexpr int kWidth = 1024, kHeight = 512;
     SDL_Texture* texture = nullptr;
-    std::vector<uint32_t, UnsetAllocator<uint32_t>> pixels;  // kWidth x kHeight when composing, set where baked
-    bool inPixels = false;         // which of the two holds the parts of the current generation
+    std::vector<uint32_t, UnsetAllocator<uint32_t>>
+        pixels;             // kWidth x kHeight when composing, set where baked
+    bool inPixels = false;  // which of the two holds the parts of the current generation
     ShelfAtlas packer{kWidth, kHeight};
     PixelSheet sheet() { return PixelSheet{pixels.data(), kWidth, kHeight, kWidth}; }
 };

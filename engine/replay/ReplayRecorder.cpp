@@ -1,11 +1,14 @@
 #include "engine/replay/ReplayRecorder.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cmath>
 #include <cstring>
 
 #include "engine/Engine.h"
 #include "engine/scene/Stage.h"
+#include "engine/storage/DataFile.h"
 
 namespace engine {
 
@@ -22,23 +25,28 @@ uint64_t before(uint64_t frameCount) {
 std::unique_ptr<ReplayRecorder> ReplayRecorder::start(Engine& engine, const std::string& path,
                                                       const ReplayFile::Header& header, DigestFn digest,
                                                       std::string& error) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) {
-        error = "cannot write the replay " + path + ": " + std::strerror(errno);
+    std::string why;
+    const int fd = DataFile::createFresh(path, &why);
+    if (fd < 0) {
+        error = "cannot write the replay: " + why;
         return nullptr;
     }
     const double perSecond = header.frameTime > 0 ? 1.0 / header.frameTime : 60.0;
     const auto checkEvery = static_cast<uint64_t>(std::max(1.0, std::round(perSecond)));
-    std::unique_ptr<ReplayRecorder> r(new ReplayRecorder(engine, file, path, std::move(digest), checkEvery));
+    std::unique_ptr<ReplayRecorder> r(new ReplayRecorder(engine, fd, path, std::move(digest), checkEvery));
     ReplayFile::appendHeader(r->buffer_, header);
-    r->writeBuffer();
+    int writeError = 0;
+    if (!r->writeBuffer(writeError)) {
+        error = "cannot write the replay " + path + ": " + std::strerror(writeError);
+        r->detach();
+        return nullptr;
+    }
     return r;
 }
 
-ReplayRecorder::ReplayRecorder(Engine& engine, std::FILE* file, std::string path, DigestFn digest,
-                               uint64_t checkEvery)
+ReplayRecorder::ReplayRecorder(Engine& engine, int fd, std::string path, DigestFn digest, uint64_t checkEvery)
     : engine_(engine),
-      file_(file),
+      fd_(fd),
       path_(std::move(path)),
       digest_(std::move(digest)),
       checkEvery_(checkEvery),
@@ -71,7 +79,7 @@ void ReplayRecorder::onKey(KeyCode code, bool pressed) {
 }
 
 void ReplayRecorder::recordFocus(bool foreground) {
-    if (file_) ReplayFile::appendFocus(buffer_, frames(), foreground);
+    if (fd_ >= 0) ReplayFile::appendFocus(buffer_, frames(), foreground);
 }
 
 void ReplayRecorder::onCallDelivered(const std::string& name, const Value& value) {
@@ -83,7 +91,7 @@ void ReplayRecorder::onResponseDelivered(uint64_t id, const HttpResponse& respon
 }
 
 void ReplayRecorder::afterStep() {
-    if (!file_) return;
+    if (fd_ < 0) return;
     const uint64_t n = frames();
     if (n % checkEvery_ == 0) {
         scratch_.clear();
@@ -94,19 +102,49 @@ void ReplayRecorder::afterStep() {
     const Scene* scene = engine_.stage().getRunningScene();
     if (scene != lastScene_ || buffer_.size() > kBufferBytes / 4 * 3) {
         lastScene_ = scene;
-        writeBuffer();
+        writeBufferOrStop();
     }
 }
 
-void ReplayRecorder::writeBuffer() {
-    if (!file_ || buffer_.empty()) return;
-    std::fwrite(buffer_.data(), 1, buffer_.size(), file_);
-    std::fflush(file_);
+bool ReplayRecorder::writeBuffer(int& error) {
+    if (fd_ < 0) return false;
+    size_t done = 0;
+    while (done < buffer_.size()) {
+        const ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            error = n < 0 ? errno : ENOSPC;
+            closeFile();
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    buffer_.clear();
+    return true;
+}
+
+bool ReplayRecorder::writeBufferOrStop() {
+    int error = 0;
+    if (writeBuffer(error)) return true;
+    DataFile::tell("the replay " + path_ + " could not be written (" + std::strerror(error) +
+                   "); the rest of this run is not recorded");
+    detach();
+    return false;
+}
+
+void ReplayRecorder::closeFile() {
+    if (fd_ < 0) return;
+    if (::close(fd_) != 0)
+        DataFile::tell("the replay " + path_ + " could not be written (" + std::strerror(errno) + ")");
+    fd_ = -1;
     buffer_.clear();
 }
 
 void ReplayRecorder::finish() {
-    if (!file_) return;
+    if (fd_ < 0) {
+        detach();
+        return;
+    }
     const uint64_t n = frames();
     if (lastChecked_ != n) {
         scratch_.clear();
@@ -114,9 +152,12 @@ void ReplayRecorder::finish() {
         ReplayFile::appendCheck(buffer_, n, scratch_);
     }
     ReplayFile::appendEnd(buffer_, n);
-    writeBuffer();
-    std::fclose(file_);
-    file_ = nullptr;
+    if (writeBufferOrStop()) closeFile();
+    detach();
+}
+
+void ReplayRecorder::detach() {
+    if (!alive_) return;
     alive_.reset();
     if (Engine::isInstalled() && &Engine::get() == &engine_) {
         engine_.stage().getEventDispatcher().setObserver(nullptr);

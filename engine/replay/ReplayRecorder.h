@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -20,7 +19,9 @@ class Scene;
 // Records a run as it is played: every touch batch and key reaching the dispatcher, every bridge call and
 // HTTP answer delivered, the focus changes the platform reports, and the state digest every second of
 // frames and at the end. Records go to a buffer sized ahead, so a running frame allocates nothing; the buffer
-// is written to the file when the scene changes, when it is three quarters full and at the end.
+// is written to the file when the scene changes, when it is three quarters full and at the end. The file is
+// made fresh in place of what was at its name (DataFile::createFresh), never written through a link or into
+// a FIFO; a write that fails is told on stderr and ends the recording, the game plays on.
 class ReplayRecorder : public EventDispatcher::Observer,
                        public Bridge::Observer,
                        public HttpClient::Observer {
@@ -29,8 +30,8 @@ class ReplayRecorder : public EventDispatcher::Observer,
     using DigestFn = std::function<bool(StateDigest&)>;
     static constexpr size_t kBufferBytes = 1u << 20;
 
-    // Writes the header to `path` (replacing the file) and attaches to the engine's dispatcher, bridge, HTTP
-    // client and stage. Null, with the reason in `error`, when the file cannot be written.
+    // Writes the header to `path` (replacing what was there) and attaches to the engine's dispatcher, bridge,
+    // HTTP client and stage. Null, with the reason in `error`, when the file cannot be written.
     static std::unique_ptr<ReplayRecorder> start(Engine& engine, const std::string& path,
                                                  const ReplayFile::Header& header, DigestFn digest,
                                                  std::string& error);
@@ -50,14 +51,21 @@ class ReplayRecorder : public EventDispatcher::Observer,
     void onResponseDelivered(uint64_t id, const HttpResponse& response) override;
 
   private:
-    ReplayRecorder(Engine& engine, std::FILE* file, std::string path, DigestFn digest, uint64_t checkEvery);
+    ReplayRecorder(Engine& engine, int fd, std::string path, DigestFn digest, uint64_t checkEvery);
     void afterStep();
     // Frames stepped so far.
     uint64_t frames() const;
-    void writeBuffer();
+    // Writes the buffer out; false with the cause in `error` when the file could not take it (it is then
+    // closed).
+    bool writeBuffer(int& error);
+    // The same, telling a failure and ending the recording.
+    bool writeBufferOrStop();
+    void closeFile();
+    // Leaves the engine's dispatcher, bridge, HTTP client and stage; safe to call twice.
+    void detach();
 
     Engine& engine_;
-    std::FILE* file_;
+    int fd_;
     std::string path_;
     DigestFn digest_;
     uint64_t checkEvery_;

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace engine {
 
@@ -35,17 +36,6 @@ bool startsWith(const std::string& s, const std::string& prefix) {
     return !prefix.empty() && s.size() > prefix.size() && s.compare(0, prefix.size(), prefix) == 0;
 }
 
-// mkdir -p: every missing component is created; an existing directory is fine.
-bool makeDirectories(const std::string& dir) {
-    for (size_t pos = 1; pos <= dir.size(); ++pos) {
-        if (pos != dir.size() && dir[pos] != '/') continue;
-        std::string part = dir.substr(0, pos);
-        if (::mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) return false;
-    }
-    struct stat st;
-    return ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 }  // namespace
 
 Files::Files(std::string resourceRoot, std::string writablePath)
@@ -67,11 +57,13 @@ bool Files::isFileExist(const std::string& name) const {
 
 bool Files::readFile(const std::string& nameOrPath, std::string& out, size_t maxBytes) const {
     out.clear();
+    // The folders themselves are trusted as given; only what follows them may not climb out.
     std::string path;
-    if ((startsWith(nameOrPath, writable_) || startsWith(nameOrPath, root_)) && !climbs(nameOrPath))
-        path = nameOrPath;
-    else
-        path = fullPathForFilename(nameOrPath);
+    for (const std::string* folder : {&writable_, &root_}) {
+        if (path.empty() && startsWith(nameOrPath, *folder) && !climbs(nameOrPath.substr(folder->size())))
+            path = nameOrPath;
+    }
+    if (path.empty()) path = fullPathForFilename(nameOrPath);
     if (path.empty() || !isRegularFile(path)) return false;
 
     FILE* f = std::fopen(path.c_str(), "rb");
@@ -95,6 +87,28 @@ bool Files::readFile(const std::string& nameOrPath, std::string& out, size_t max
     std::fclose(f);
     if (ok) out = std::move(data);
     return ok;
+}
+
+bool Files::makeDirectories(const std::string& dir, std::string* why) {
+    if (dir.empty()) {
+        if (why) *why = "no directory name";
+        return false;
+    }
+    for (size_t pos = 1; pos <= dir.size(); ++pos) {
+        if (pos != dir.size() && dir[pos] != '/') continue;
+        const std::string part = dir.substr(0, pos);
+        if (::mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) {
+            const int error = errno;
+            if (why) *why = "cannot make " + part + ": " + std::strerror(error);
+            return false;
+        }
+    }
+    struct stat st {};
+    if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        if (why) *why = dir + " is not a directory";
+        return false;
+    }
+    return true;
 }
 
 std::string Files::getWritablePath() const {

@@ -276,6 +276,13 @@ Action* Node::runAction(RefPtr<Action> action) {
     return action.get();
 }
 
+Action* Node::runActionFromNextPass(RefPtr<Action> action) {
+    Stage* stage = Stage::current();
+    if (!action || !stage) return nullptr;
+    stage->getActionManager().addAction(action.get(), this, !running_, true);
+    return action.get();
+}
+
 void Node::stopAllActions() {
     if (Stage* stage = Stage::current()) stage->getActionManager().removeAllActionsFromTarget(this);
 }

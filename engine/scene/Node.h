@@ -134,6 +134,10 @@ class Node : public Ref {
     // pre-step hook) it first advances in that pass; run during or after it, in the next frame's. A node
     // that is not running holds its actions paused until it enters. Returns the action (null for null).
     Action* runAction(RefPtr<Action> action);
+    // As runAction, but run during the frame's action pass (by another action's callback) it waits for the
+    // next frame's pass, where its time starts: what it does at its time 0 comes one frame after the action
+    // that ran it.
+    Action* runActionFromNextPass(RefPtr<Action> action);
     void stopAllActions();
     void stopAction(Action* action);
     Action* getActionByTag(int tag) const;

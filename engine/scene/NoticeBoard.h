@@ -29,6 +29,13 @@ class NoticeBoard {
     void setLook(Look look) { look_ = std::move(look); }
     // Shows `text` now, in place of the notice showing, for kShowSeconds of play.
     void post(const std::string& text);
+    // Shows `text` for as long as what it tells lasts (progress that cannot be kept), until withdraw(text).
+    // A notice posted meanwhile shows for its time, and then this one again.
+    void postLasting(const std::string& text);
+    // Ends the lasting notice `text` (the fault is over); any other notice is left alone.
+    void withdraw(const std::string& text);
+    // The lasting notice, "" when none.
+    const std::string& lastingText() const { return lasting_; }
     // The notice showing, "" when none.
     const std::string& shownText() const { return shown_; }
     // The latest notices posted, oldest first.
@@ -37,12 +44,18 @@ class NoticeBoard {
     // Stage hooks: counts the showing notice's time down; draws it.
     void step(float dt);
     void draw(RenderQueue& queue);
+    // Takes every notice away, the lasting one too.
     void clear();
 
   private:
+    void show(const std::string& text, float seconds);
+    void hideShown();
+
     Look look_;
     RefPtr<Node> node_;
     std::string shown_;
+    std::string lasting_;
+    RefPtr<Node> lastingNode_;  // made once, shown again whenever a passing notice ends
     float timeLeft_ = 0;
     std::deque<std::string> posted_;
 };

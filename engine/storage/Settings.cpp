@@ -23,6 +23,7 @@ Settings::Settings(std::string filePath) : path_(std::move(filePath)), id_(nextS
     std::string why;
     if (plist::readFile(path_, dict, &why) == plist::FileState::Damaged) {
         DataFile::tell(DataFile::keepDamaged(path_, why, "the game starts with empty settings"));
+        damaged_ = true;
         return;
     }
     for (const auto& [key, value] : dict) {

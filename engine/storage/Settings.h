@@ -32,6 +32,8 @@ class Settings {
     void releaseHeldKeys();
 
     const std::string& getFilePath() const { return path_; }
+    // The file was there but could not be read as a store (kept aside): what it held is lost to this store.
+    bool wasDamaged() const { return damaged_; }
     const std::map<std::string, int>& values() const { return values_; }
     // Number of flushes so far (tests).
     int getFlushCount() const { return flushes_; }
@@ -45,6 +47,7 @@ class Settings {
     std::set<std::string> held_;
     int flushes_ = 0;
     bool lastFlushFailed_ = false;
+    bool damaged_ = false;
     uint64_t id_;
 };
 

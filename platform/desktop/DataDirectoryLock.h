@@ -10,7 +10,8 @@ class DataDirectoryLock {
     enum class Outcome {
         Held,         // this game holds the directory
         Busy,         // another running game holds it
-        Unavailable,  // no lock could be made (the directory cannot be written); nothing holds it
+        Unavailable,  // no lock file is there and none can be made (the directory cannot be written)
+        Unsafe,       // something else sits at the lock's name (a link, a directory, a FIFO): never used
     };
 
     static constexpr const char* kFileName = "torvek.lock";

@@ -9,15 +9,15 @@
 #include <cstdio>
 #include <ctime>
 
+#include "AutoplayReport.h"
 #include "DataDirectory.h"
 #include "DataDirectoryLock.h"
-#include "DesktopBridgePeer.h"
-#include "DesktopInput.h"
+#include "DesktopBrowser.h"
 #include "DesktopReplay.h"
 #include "DesktopWindow.h"
 #include "ResourceDirectory.h"
 #include "engine/Engine.h"
-#include "engine/audio/SoundModule.h"
+#include "engine/audio/module/SoundModule.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/replay/ReplayPlayer.h"
@@ -27,10 +27,17 @@
 #include "engine/storage/DataFile.h"
 #include "engine/storage/Settings.h"
 #include "game/GameStateDigest.h"
+#include "platform/host/FrameClock.h"
+#include "platform/host/HostBridgePeer.h"
+#include "platform/host/HostEngine.h"
+#include "platform/host/HostInput.h"
 #include "services/DownloadLinkImageGame.h"
 
 #ifndef TORVEK_VERSION
 #define TORVEK_VERSION "unknown"
+#endif
+#ifndef TORVEK_RATE_URL
+#define TORVEK_RATE_URL ""
 #endif
 
 namespace {
@@ -69,17 +76,17 @@ void keepFreedPictureBuffers(bool keep) {
 #endif
 }
 
-void fail(const char* what) {
-    std::fprintf(stderr, "torvek: %s: %s\n", what, SDL_GetError());
+// A window can be seen: SDL found a display, rather than falling back to drawing off screen on its own. A
+// driver asked for by name (SDL_VIDEODRIVER, as the tests ask for the dummy one) is taken as meant.
+bool hasDisplay() {
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (asked && *asked) return true;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && SDL_strcmp(driver, "offscreen") != 0 && SDL_strcmp(driver, "dummy") != 0;
 }
 
-void requestContext(const TorvekApp::ContextAttributes& a) {
-    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, a.red);
-    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, a.green);
-    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, a.blue);
-    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, a.alpha);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, a.depth);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, a.stencil);
+void fail(const char* what) {
+    std::fprintf(stderr, "torvek: %s: %s\n", what, SDL_GetError());
 }
 
 }  // namespace
@@ -97,6 +104,13 @@ int DesktopHost::run() {
         return startFailure_;
     }
     const bool playing = player_ != nullptr;
+    if (options_.autoplay) {
+        const int code = AutoplayReport::run({options_.levels.first, options_.levels.last},
+                                             {options_.seeds.first, options_.seeds.last},
+                                             options_.untilCleared, options_.report);
+        shutDown();
+        return code;
+    }
     if (playing && options_.headless)
         runPlaybackHeadless();
     else if (playing)
@@ -113,7 +127,8 @@ int DesktopHost::run() {
 }
 
 bool DesktopHost::claimDataDirectory(const std::string& dir) {
-    engine::Files(std::string(), dir).getWritablePath();  // made with its parents when missing
+    std::string made;
+    const bool exists = engine::Files::makeDirectories(dir, &made);
     DataDirectoryLock::Outcome outcome = DataDirectoryLock::Outcome::Unavailable;
     std::string lockProblem;
     lock_ = DataDirectoryLock::take(dir, outcome, &lockProblem);
@@ -122,14 +137,24 @@ bool DesktopHost::claimDataDirectory(const std::string& dir) {
                                "; this one stops and leaves it as it is");
         return false;
     }
+    if (outcome == DataDirectoryLock::Outcome::Unsafe) {
+        engine::DataFile::tell("the data directory cannot be locked (" + lockProblem +
+                               "); remove that and start again, so that two games never share it");
+        return false;
+    }
     std::string why;
-    dataDirWritable_ = engine::DataFile::isWritableDirectory(dir, &why);
-    if (!dataDirWritable_)
-        engine::DataFile::tell("the data directory " + dir + " cannot be written (" + why +
+    dataDirWritable_ = exists && engine::DataFile::isWritableDirectory(dir, &why);
+    if (!dataDirWritable_) {
+        engine::DataFile::tell("the data directory " + dir + " cannot be written (" + (exists ? why : made) +
                                "); the game runs, but nothing is saved");
-    else if (outcome == DataDirectoryLock::Outcome::Unavailable)
+    } else if (outcome == DataDirectoryLock::Outcome::Unavailable) {
         engine::DataFile::tell("the data directory cannot be locked (" + lockProblem +
                                "); going on without the lock");
+    } else if (const int removed = engine::DataFile::removeStaleTemporaries(dir)) {
+        engine::DataFile::tell("removed " + std::to_string(removed) + " temporary " +
+                               (removed == 1 ? "file" : "files") + " left in " + dir +
+                               " by writes cut short");
+    }
     return true;
 }
 
@@ -176,6 +201,12 @@ bool DesktopHost::start() {
         return false;
     }
     sdlStarted_ = true;
+    if (!options_.headless && !hasDisplay()) {
+        std::fprintf(stderr,
+                     "torvek: there is no display to open the window on (DISPLAY is not set); start it in "
+                     "a desktop session, or use --headless\n");
+        return false;
+    }
 
     std::unique_ptr<engine::Renderer> renderer;
     engine::Size frame(kHeadlessWidth, kHeadlessHeight);
@@ -186,7 +217,7 @@ bool DesktopHost::start() {
     } else if (options_.headless) {
         renderer = engine::SdlRenderer::createForSurface(kHeadlessWidth, kHeadlessHeight);
     } else {
-        requestContext(app_.contextAttributes());
+        HostEngine::requestContext(app_.contextAttributes());
         window_ = DesktopWindow::open(kWindowTitle, kWindowWidth, kWindowHeight);
         if (!window_) {
             fail("cannot open the window");
@@ -218,21 +249,20 @@ bool DesktopHost::start() {
     config.seedSource = [seed = replay_.header.seed, step = replay_.header.seedStep, n = 0u]() mutable {
         return seed + step * n++;
     };
-    engine::Engine& e = engine::Engine::install(std::move(config));
-    e.stage().setFrameSize(frame);
+    HostBridgePeer::Services services;
     if (playing) {
         // The peer still sees the game's requests (its panels in the game window show and take input as in
         // the run), but opens nothing and ends nothing; its answers are the recorded ones.
-        DesktopBridgePeer::Services services;
-        services.dialogs = DesktopDialogs::inGameWindow(false);
+        services.dialogs = HostDialogs::inGameWindow();
         services.quit = [] {};
-        peer_ = std::make_unique<DesktopBridgePeer>(e.bridge(), std::move(services));
     } else {
-        peer_ = std::make_unique<DesktopBridgePeer>(e.bridge());
+        services.dialogs =
+            HostDialogs::inGameWindow([](const std::string& url) { DesktopBrowser::openUrl(url); });
+        services.rateUrl = TORVEK_RATE_URL;
     }
-    e.bridge().setPeer(peer_.get());
-    input_ = std::make_unique<DesktopInput>(e.stage());
-    if (!options_.headless && !playing) input_->openGamepads();
+    hosted_ = std::make_unique<HostEngine>(std::move(config), frame, std::move(services));
+    engine::Engine& e = hosted_->engine();
+    if (!options_.headless && !playing) hosted_->input().openGamepads();
     app_.launch();
     keepFreedPictureBuffers(false);
     if (playing) {
@@ -243,7 +273,7 @@ bool DesktopHost::start() {
                                                              else
                                                                  app_.enterBackground();
                                                          });
-    } else {
+    } else if (!options_.autoplay) {
         startRecording();
     }
     if (!dataDirWritable_) e.stage().notices().post(kNoticeCannotSave);
@@ -276,7 +306,7 @@ bool DesktopHost::frameLimitReached() const {
 
 void DesktopHost::playTaps() {
     for (const DesktopOptions::Tap& tap : options_.taps) {
-        if (tap.frame == framesRun_) input_->tap(engine::Vec2(tap.x, tap.y));
+        if (tap.frame == framesRun_) hosted_->input().tap(engine::Vec2(tap.x, tap.y));
     }
     engine::EventDispatcher& events = engine::Engine::get().stage().getEventDispatcher();
     for (const DesktopOptions::Key& key : options_.keys) {
@@ -322,12 +352,8 @@ void DesktopHost::runWindowed() {
     engine::Stage& stage = engine::Engine::get().stage();
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     auto now = [freq] { return static_cast<double>(SDL_GetPerformanceCounter()) / freq; };
-    // Every frame advances the game by the same time, so that the run can be replayed exactly; a slow frame
-    // is made up by the next ones coming sooner, up to kMaxFrameSeconds behind.
-    const double interval = std::max(stage.getAnimationInterval(), 0.001);
-    const float dt = static_cast<float>(interval);
-    double nextFrame = now();
-    bool clockStale = true;
+    FrameClock clock(stage.getAnimationInterval());
+    const float dt = static_cast<float>(clock.interval());
     while (!frameLimitReached() && !stage.isEndRequested()) {
         SDL_Event event;
         bool quit = false;
@@ -335,19 +361,16 @@ void DesktopHost::runWindowed() {
         if (quit || stage.isEndRequested()) break;
         if (!stage.isAnimating()) {
             // Time spent in the background is not played.
-            clockStale = true;
+            clock.restart();
             if (!waitInBackground()) break;
             continue;
         }
-        double t = now();
-        if (clockStale || t - nextFrame > kMaxFrameSeconds) nextFrame = t;
-        clockStale = false;
-        if (t < nextFrame) {
-            SDL_Delay(static_cast<Uint32>((nextFrame - t) * 1000.0));
+        const double t = now();
+        if (!clock.takeFrame(t)) {
+            SDL_Delay(static_cast<Uint32>(clock.secondsToNext(t) * 1000.0));
             continue;
         }
         stepFrame(dt);
-        nextFrame += interval;
     }
 }
 
@@ -421,7 +444,7 @@ void DesktopHost::runPlaybackWindowed() {
         }
         nextFrame += interval;
         const double t = now();
-        if (nextFrame < t - kMaxFrameSeconds) nextFrame = t;
+        if (nextFrame < t - FrameClock::kMaxBehindSeconds) nextFrame = t;
         if (nextFrame > t) SDL_Delay(static_cast<Uint32>((nextFrame - t) * 1000.0));
     }
 }
@@ -533,14 +556,14 @@ bool DesktopHost::handleEvent(const SDL_Event& event) {
         default:
             break;
     }
-    input_->handle(event);
+    hosted_->input().handle(event);
     return true;
 }
 
 void DesktopHost::enterBackground() {
     if (inBackground_) return;
     inBackground_ = true;
-    input_->releaseAll();
+    hosted_->input().releaseAll();
     if (recorder_) recorder_->recordFocus(false);
     app_.enterBackground();
 }
@@ -570,12 +593,7 @@ void DesktopHost::shutDown() {
     recorder_.reset();
     player_.reset();
     DownloadLinkImageGame::clearInstance();
-    if (engine::Engine::isInstalled()) {
-        engine::Engine::get().bridge().setPeer(nullptr);
-        input_.reset();
-        engine::Engine::uninstall();
-    }
-    peer_.reset();
+    hosted_.reset();
     window_.reset();
     if (sdlStarted_) {
         SDL_Quit();

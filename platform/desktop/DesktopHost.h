@@ -17,15 +17,13 @@ class ReplayPlayer;
 class ReplayRecorder;
 }  // namespace engine
 
-class DesktopInput;
+class HostEngine;
 class DesktopWindow;
 
 // Runs the game on the desktop: SDL, the window (or a drawing surface when headless), sound, the engine,
 // the application object and the frame loop, then an orderly teardown.
 class DesktopHost {
   public:
-    // The window steps the game by fixed frames; after a stall longer than this it stops catching up.
-    static constexpr double kMaxFrameSeconds = 0.25;
     // Exit codes beyond 0 and 1 (the game could not start, or the screenshot could not be written).
     static constexpr int kExitBadReplay = 2;
     static constexpr int kExitDiverged = 3;
@@ -87,8 +85,7 @@ class DesktopHost {
     DesktopOptions options_;
     TorvekApp app_;
     std::unique_ptr<DesktopWindow> window_;
-    std::unique_ptr<DesktopInput> input_;
-    std::unique_ptr<engine::BridgePeer> peer_;
+    std::unique_ptr<HostEngine> hosted_;
     std::unique_ptr<engine::ReplayRecorder> recorder_;
     std::unique_ptr<engine::ReplayPlayer> player_;
     engine::ReplayFile replay_;  // the replay to play, until the player takes it

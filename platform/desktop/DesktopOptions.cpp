@@ -73,6 +73,22 @@ bool parseKey(const std::string& text, DesktopOptions::Key& out) {
     return false;
 }
 
+// "A-B" or "N": whole numbers in [min, max], A no greater than B.
+bool parseRange(const std::string& text, long long min, long long max, DesktopOptions::Range& out) {
+    const size_t dash = text.find('-');
+    long long a = 0, b = 0;
+    if (dash == std::string::npos) {
+        if (!parseNumber(text, min, max, a)) return false;
+        b = a;
+    } else if (!parseNumber(text.substr(0, dash), min, max, a) ||
+               !parseNumber(text.substr(dash + 1), min, max, b) || a > b) {
+        return false;
+    }
+    out.first = static_cast<long>(a);
+    out.last = static_cast<long>(b);
+    return true;
+}
+
 }  // namespace
 
 bool DesktopOptions::parse(const std::vector<std::string>& args, DesktopOptions& out, std::string& error) {
@@ -124,6 +140,25 @@ bool DesktopOptions::parse(const std::vector<std::string>& args, DesktopOptions&
             if (!value(out.record)) return false;
         } else if (arg == "--replay") {
             if (!value(out.replay)) return false;
+        } else if (arg == "--autoplay") {
+            out.autoplay = true;
+        } else if (arg == "--until-cleared") {
+            out.untilCleared = true;
+        } else if (arg == "--report") {
+            if (!value(out.report)) return false;
+        } else if (arg == "--levels") {
+            if (!value(v)) return false;
+            if (!parseRange(v, 1, 100, out.levels)) {
+                error = "--levels needs a level or a range A-B of levels from 1 to 100, not \"" + v + "\"";
+                return false;
+            }
+        } else if (arg == "--seeds") {
+            if (!value(v)) return false;
+            if (!parseRange(v, 0, 4294967295LL, out.seeds)) {
+                error =
+                    "--seeds needs a seed or a range A-B of seeds from 0 to 4294967295, not \"" + v + "\"";
+                return false;
+            }
         } else if (arg == "--tap") {
             Tap tap;
             if (!value(v)) return false;
@@ -149,6 +184,11 @@ bool DesktopOptions::parse(const std::vector<std::string>& args, DesktopOptions&
             return false;
         }
     }
+    if (out.autoplay && (!out.headless || out.report.empty() || !out.replay.empty())) {
+        error = "--autoplay needs --headless and --report FILE, and cannot play a replay";
+        return false;
+    }
+    if (out.autoplay) out.noDraw = true;
     if (out.noDraw && !out.headless) {
         error = "--no-draw needs --headless";
         return false;
@@ -202,6 +242,18 @@ std::string DesktopOptions::usage(const std::string& program) {
            "                        change the speed, Right steps one frame while paused), or with\n"
            "                        --headless as fast as possible; exits 3 if the game no longer\n"
            "                        plays the same\n"
+           "  --autoplay            with --headless and --report: the game plays itself and reports\n"
+           "                        how hard each level is; it draws nothing\n"
+           "  --levels A-B          the levels it plays (default 1-100)\n"
+           "  --seeds A-B           the random seeds it plays each level on (default 1-20)\n"
+           "  --report FILE.csv     one line an attempt: level,seed,outcome,seconds,cause (outcome\n"
+           "                        cleared, died or timeout; cause the enemy kind, own-bomb or time)\n"
+           "  --until-cleared       stop a level's seeds at its first clear; exit 4 if a level is\n"
+           "                        cleared on none\n"
+           "                        Each attempt starts on its level with what a player who took every\n"
+           "                        earlier power-up keeps after a death (bombs, blast length, speed),\n"
+           "                        with no spare life, and ends at the clear, the death or the end\n"
+           "                        of the countdown\n"
            "  --version             show the version\n"
            "  --help                show this text\n"
            "\n"

@@ -32,6 +32,16 @@ struct DesktopOptions {
     std::string record;            // write the replay here ("" = last.replay in the data directory)
     std::string replay;            // play this replay back instead of playing
     std::vector<Key> keys;         // scripted keys, in the order given
+    // The difficulty report: the autoplayer plays `levels` on `seeds` and writes `report`.
+    bool autoplay = false;
+    struct Range {
+        long first = 1;
+        long last = 1;
+    };
+    Range levels{1, 100};
+    Range seeds{1, 20};
+    std::string report;
+    bool untilCleared = false;  // a level's seeds stop at its first clear; a level none clears fails the run
     bool help = false;
     bool version = false;
 

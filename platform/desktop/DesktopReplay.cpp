@@ -7,6 +7,8 @@
 #include <sstream>
 #include <system_error>
 
+#include "engine/storage/DataFile.h"
+
 const char* const DesktopReplay::kDataFiles[] = {"settings.plist", "game_data.plist", "leaderboard.json"};
 
 namespace {
@@ -31,15 +33,15 @@ bool readWhole(const fs::path& path, size_t limit, std::string& out) {
 void DesktopReplay::readDataFiles(const std::string& dir, engine::ReplayFile::Header& header) {
     header.files.clear();
     for (const char* name : kDataFiles) {
-        const fs::path path = fs::path(dir) / name;
-        std::error_code ec;
-        if (!fs::exists(fs::symlink_status(path, ec))) continue;
-        std::string bytes;
-        if (!readWhole(path, engine::ReplayFile::kMaxBlobBytes, bytes)) {
-            std::fprintf(stderr,
-                         "torvek: %s is not a regular file of a sensible size; the replay starts "
-                         "without it\n",
-                         path.c_str());
+        const std::string path = (fs::path(dir) / name).string();
+        std::string bytes, why;
+        // A link is not carried: what it points at may be anything of the player's, and the replay is the
+        // file they attach to a bug report.
+        const engine::DataFile::ReadStatus status = engine::DataFile::read(
+            path, bytes, engine::ReplayFile::kMaxBlobBytes, &why, engine::DataFile::Links::Refuse);
+        if (status == engine::DataFile::ReadStatus::Missing) continue;
+        if (status != engine::DataFile::ReadStatus::Ok) {
+            std::fprintf(stderr, "torvek: %s %s; the replay starts without it\n", path.c_str(), why.c_str());
             continue;
         }
         header.files.emplace_back(name, std::move(bytes));

@@ -16,8 +16,8 @@ class DesktopReplay {
     // Whether `name` is one of kDataFiles.
     static bool isDataFile(const std::string& name);
 
-    // The data files of `dir` as they are now, into `header.files`. Files that are not regular files, or are
-    // larger than a replay may carry, are left out with a line on stderr.
+    // The data files of `dir` as they are now, into `header.files`. Files that are not regular files (a
+    // symbolic link among them), or are larger than a replay may carry, are left out with a line on stderr.
     static void readDataFiles(const std::string& dir, engine::ReplayFile::Header& header);
     // Reads and checks a replay file; false with the reason in `error`.
     static bool load(const std::string& path, engine::ReplayFile& out, std::string& error);

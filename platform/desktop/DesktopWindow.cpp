@@ -1,9 +1,33 @@
 #include "DesktopWindow.h"
 
+#include <cstddef>
+
+#include "engine/render/Image.h"
+
+// The application icon's PNG bytes, compiled in by the build (EmbedFile.cmake).
+extern const unsigned char kWindowIconPng[];
+extern const size_t kWindowIconPng_SIZE;
+
+namespace {
+
+// The application icon on the window's title bar and in the task switcher. A window without it still works.
+void showIcon(SDL_Window* window) {
+    engine::Image icon;
+    if (!engine::Image::decode(kWindowIconPng, kWindowIconPng_SIZE, icon)) return;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(icon.rgba.data(), icon.width, icon.height, 32,
+                                                              icon.width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) return;
+    SDL_SetWindowIcon(window, surface);
+    SDL_FreeSurface(surface);
+}
+
+}  // namespace
+
 std::unique_ptr<DesktopWindow> DesktopWindow::open(const std::string& title, int width, int height) {
     SDL_Window* w = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
                                      height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!w) return nullptr;
+    showIcon(w);
     return std::unique_ptr<DesktopWindow>(new DesktopWindow(w));
 }
 

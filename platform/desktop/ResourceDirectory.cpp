@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <climits>
+#include <cstdlib>
 #include <fstream>
 
 namespace {
@@ -15,6 +17,13 @@ bool hasAssets(const std::string& dir) {
     return std::ifstream(withSlash(dir) + ResourceDirectory::kMarker).good();
 }
 
+// The folder without "." or ".." and with its links resolved, so that every path the game builds under it
+// reads plainly; the folder as given when the system cannot tell.
+std::string canonical(const std::string& dir) {
+    char resolved[PATH_MAX];
+    return ::realpath(dir.c_str(), resolved) ? std::string(resolved) : dir;
+}
+
 }  // namespace
 
 std::vector<std::string> ResourceDirectory::candidates(const std::string& executableDir) {
@@ -25,7 +34,7 @@ std::vector<std::string> ResourceDirectory::candidates(const std::string& execut
 std::string ResourceDirectory::resolve(const std::string& override, const std::string& executableDir,
                                        std::string& error) {
     if (!override.empty()) {
-        if (hasAssets(override)) return override;
+        if (hasAssets(override)) return canonical(override);
         error = "no game resources in " + override + " (" + kMarker + " is missing)";
         return "";
     }
@@ -35,7 +44,7 @@ std::string ResourceDirectory::resolve(const std::string& override, const std::s
     }
     std::string tried;
     for (const std::string& dir : candidates(executableDir)) {
-        if (hasAssets(dir)) return dir;
+        if (hasAssets(dir)) return canonical(dir);
         tried += (tried.empty() ? "" : ", ") + dir;
     }
     error = "cannot find the game resources (tried " + tried + "); give them with --resources DIR";

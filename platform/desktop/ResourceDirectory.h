@@ -14,8 +14,9 @@ class ResourceDirectory {
     // <prefix>/bin + <prefix>/share/torvek and <prefix>/games + <prefix>/share/games/torvek, then
     // "Resources" inside it (the build tree).
     static std::vector<std::string> candidates(const std::string& executableDir);
-    // `override` when given; else the first candidate that holds the assets. Returns "" when the chosen
-    // folder or every candidate lacks them, with what was tried in `error`.
+    // `override` when given; else the first candidate that holds the assets, made canonical (no "." or
+    // "..", links resolved). Returns "" when the chosen folder or every candidate lacks them, with what was
+    // tried in `error`.
     static std::string resolve(const std::string& override, const std::string& executableDir,
                                std::string& error);
     // The folder of the running executable, with a trailing '/'; "" when the system cannot tell.

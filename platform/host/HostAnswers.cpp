@@ -62,7 +62,7 @@ HostPanel* HostAnswers::showLeaderboard(const std::vector<LeaderboardRow>& rows)
     return panel;
 }
 
-HostPanel* HostAnswers::askRating(std::function<void(RateChoice)> answered) {
+HostPanel* HostAnswers::askRating(std::function<void(RateChoice)> answered, bool withRateNow) {
     HostPanel::Layout layout;
     layout.title = "Enjoying Torvek?";
     layout.lines = {"Would you like to rate it?"};
@@ -73,9 +73,9 @@ HostPanel* HostAnswers::askRating(std::function<void(RateChoice)> answered) {
             if (answered) answered(choice);
         };
     };
-    layout.buttons = {{"Rate now", answer(RateChoice::Rate)},
-                      {"Later", answer(RateChoice::Remind)},
-                      {"No, thanks", answer(RateChoice::Cancel)}};
+    if (withRateNow) layout.buttons.push_back({"Rate now", answer(RateChoice::Rate)});
+    layout.buttons.push_back({"Later", answer(RateChoice::Remind)});
+    layout.buttons.push_back({"No, thanks", answer(RateChoice::Cancel)});
     layout.onCancel = answer(RateChoice::Remind);
     HostPanel* panel = openPanel(std::move(layout));
     if (!panel && answered) answered(RateChoice::Remind);

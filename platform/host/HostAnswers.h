@@ -26,7 +26,8 @@ class HostAnswers {
     static HostPanel* showLeaderboard(const std::vector<LeaderboardRow>& rows);
     // Asks whether the player wants to rate the game now, later or never; `answered` gets the choice when
     // the panel closes (the back key counts as later). With no screen to ask on, answers Remind at once.
-    static HostPanel* askRating(std::function<void(RateChoice)> answered);
+    // Without `withRateNow` (no page to rate the game on) the panel offers only later and never.
+    static HostPanel* askRating(std::function<void(RateChoice)> answered, bool withRateNow = true);
     // A short intermission with a countdown and a tip of play; `watched` runs when it has run its time.
     // Closing it early gives nothing (as a video closed early would). Null when no screen is running.
     static HostPanel* playIntermission(std::function<void()> watched, float seconds = kIntermissionSeconds);

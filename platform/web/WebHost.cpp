@@ -6,13 +6,13 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "WebDialogs.h"
 #include "engine/Engine.h"
-#include "engine/audio/SdlAudio.h"
+#include "engine/audio/mixer/SdlAudio.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/scene/Stage.h"
-#include "platform/desktop/DesktopBridgePeer.h"
-#include "platform/desktop/DesktopInput.h"
+#include "platform/host/ExternalLinks.h"
+#include "platform/host/HostEngine.h"
+#include "platform/host/HostInput.h"
 #include "services/DownloadLinkImageGame.h"
 
 // In page/host.js.
@@ -22,6 +22,7 @@ int torvek_page_width();
 int torvek_page_height();
 void torvek_note_frame(double stepMs);
 void torvek_page_ended();
+void torvek_open_tab(const char* url);
 }
 
 namespace {
@@ -71,13 +72,7 @@ bool WebHost::start() {
         fail("cannot start SDL");
         return false;
     }
-    const TorvekApp::ContextAttributes a = app_.contextAttributes();
-    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, a.red);
-    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, a.green);
-    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, a.blue);
-    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, a.alpha);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, a.depth);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, a.stencil);
+    HostEngine::requestContext(app_.contextAttributes());
     int width = 0, height = 0;
     fitShape(torvek_page_width(), torvek_page_height(), width, height);
     // High-DPI: the canvas holds device pixels while events and the page measure CSS pixels.
@@ -104,14 +99,16 @@ bool WebHost::start() {
         const unsigned seed = *options_.seed;
         config.seedSource = [seed] { return seed; };
     }
-    engine::Engine& e = engine::Engine::install(std::move(config));
-    e.stage().setFrameSize(engine::Size(static_cast<float>(width), static_cast<float>(height)));
-    DesktopBridgePeer::Services services;
-    services.dialogs = std::make_unique<WebDialogs>();
-    peer_ = std::make_unique<DesktopBridgePeer>(e.bridge(), std::move(services));
-    e.bridge().setPeer(peer_.get());
-    input_ = std::make_unique<DesktopInput>(e.stage());
-    input_->openGamepads();
+    HostBridgePeer::Services services;
+    // The rating question, the leaderboard and the intermission are the host's panels inside the canvas;
+    // links open in a new tab that gets no handle on the game's page ("noopener", "noreferrer").
+    services.dialogs = HostDialogs::inGameWindow([](const std::string& url) {
+        if (ExternalLinks::isOpenableUrl(url)) torvek_open_tab(url.c_str());
+    });
+    hosted_ = std::make_unique<HostEngine>(
+        std::move(config), engine::Size(static_cast<float>(width), static_cast<float>(height)),
+        std::move(services));
+    hosted_->input().openGamepads();
     emscripten_set_visibilitychange_callback(this, EM_FALSE, onVisibilityChange);
     app_.launch();
     return true;
@@ -158,7 +155,7 @@ void WebHost::handleEvent(const SDL_Event& event) {
     // The tab's visibility comes straight from the browser (setVisible); losing the keyboard focus is no
     // background. A page is closed by the browser, not by the game.
     if (event.type == SDL_WINDOWEVENT || event.type == SDL_QUIT) return;
-    input_->handle(event);
+    hosted_->input().handle(event);
 }
 
 void WebHost::setVisible(bool visible) {
@@ -172,7 +169,7 @@ void WebHost::setVisible(bool visible) {
 void WebHost::enterBackground() {
     if (inBackground_) return;
     inBackground_ = true;
-    input_->releaseAll();
+    hosted_->input().releaseAll();
     app_.enterBackground();
 }
 
@@ -187,12 +184,7 @@ void WebHost::finish() {
     finished_ = true;
     emscripten_cancel_main_loop();
     DownloadLinkImageGame::clearInstance();
-    if (engine::Engine::isInstalled()) {
-        engine::Engine::get().bridge().setPeer(nullptr);
-        input_.reset();
-        engine::Engine::uninstall();
-    }
-    peer_.reset();
+    hosted_.reset();
     if (window_) SDL_DestroyWindow(window_);
     window_ = nullptr;
     SDL_Quit();

@@ -8,7 +8,7 @@
 #include "engine/bridge/Bridge.h"
 #include "game/TorvekApp.h"
 
-class DesktopInput;
+class HostEngine;
 
 // Runs the game in a web page: the canvas as the window, frames on the browser's animation frames, input
 // through the desktop's SDL input (fingers, mouse, keys, gamepads), the bridge answered as on the desktop,
@@ -53,8 +53,7 @@ class WebHost {
     Options options_;
     TorvekApp app_;
     SDL_Window* window_ = nullptr;
-    std::unique_ptr<DesktopInput> input_;
-    std::unique_ptr<engine::BridgePeer> peer_;
+    std::unique_ptr<HostEngine> hosted_;
     double lastFrameMs_ = 0;
     bool clockStale_ = true;
     bool inBackground_ = false;

@@ -16,12 +16,13 @@
 #include "engine/storage/DataFile.h"
 #include "engine/storage/Settings.h"
 #include "game/GameScene.h"
-#include "game/GameSession.h"
 #include "game/GameStateDigest.h"
-#include "game/GameUtility.h"
 #include "game/TorvekApp.h"
-#include "platform/desktop/DesktopBridgePeer.h"
+#include "model/GameSession.h"
+#include "model/GameUtility.h"
 #include "platform/desktop/DesktopReplay.h"
+#include "platform/host/HostBridgePeer.h"
+#include "platform/host/HostEngine.h"
 #include "services/DownloadLinkImageGame.h"
 
 #ifndef TORVEK_VERSION
@@ -185,14 +186,13 @@ ReplayVerifier::Outcome ReplayVerifier::verify(const std::string& replayBytes) c
     config.seedSource = [seed = file.header.seed, step = file.header.seedStep, n = 0u]() mutable {
         return seed + step * n++;
     };
-    engine::Engine& e = engine::Engine::install(std::move(config));
     {
         // As in a playback: the host's panels show and take input as in the run, but open and end nothing.
-        DesktopBridgePeer::Services services;
-        services.dialogs = DesktopDialogs::inGameWindow(false);
+        HostBridgePeer::Services services;
+        services.dialogs = HostDialogs::inGameWindow();
         services.quit = [] {};
-        DesktopBridgePeer peer(e.bridge(), std::move(services));
-        e.bridge().setPeer(&peer);
+        HostEngine hosted(std::move(config), engine::Size(800, 480), std::move(services));
+        engine::Engine& e = hosted.engine();
         TorvekApp app;
         app.launch();
         out.startState = progressState(e, dataDir);
@@ -235,10 +235,8 @@ ReplayVerifier::Outcome ReplayVerifier::verify(const std::string& replayBytes) c
             out.newGame = tracker.newGame();
             out.endState = progressState(e, dataDir);
         }
-        e.bridge().setPeer(nullptr);
     }
     resetGameStatics();
-    engine::Engine::uninstall();
     engine::DataFile::setTeller(nullptr);
     DesktopReplay::removeDirectory(dataDir);
     return out;

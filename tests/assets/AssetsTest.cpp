@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "engine/Engine.h"
-#include "engine/audio/SdlAudio.h"
+#include "engine/audio/mixer/SdlAudio.h"
 #include "engine/formats/Plist.h"
 #include "engine/render/Image.h"
 #include "engine/resources/Files.h"

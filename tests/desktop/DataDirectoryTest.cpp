@@ -11,6 +11,7 @@
 #include <string>
 
 #include "engine/Engine.h"
+#include "engine/formats/Plist.h"
 #include "engine/scene/Stage.h"
 #include "engine/storage/Settings.h"
 #include "platform/desktop/DataDirectoryLock.h"
@@ -89,6 +90,22 @@ TEST(DataDirectoryTest, ADirectoryThatCannotBeWrittenIsToldOnceAndTheGamePlaysOn
     EXPECT_NE(told.find("settings could not be saved"), std::string::npos)
         << "the first failed flush" << told;
     EXPECT_EQ(TempDir::read(notADirectory), "a file");
+}
+
+TEST(DataDirectoryTest, ASavedGameTakenUpAfterADamagedStoreIsToldOnScreen) {
+    TempDir dir;
+    dir.write("settings.plist", "garbage");
+    engine::ValueMap saved;
+    saved["game_level"] = engine::Value(7);
+    saved["utility_level_finished"] = engine::Value(6);
+    ASSERT_TRUE(engine::plist::writeFile(saved, dir.path("game_data.plist")));
+    testing::internal::CaptureStderr();
+    DesktopHost host(headless(dir.path(), 0));
+    ASSERT_TRUE(host.start());
+    EXPECT_EQ(engine::Engine::get().stage().notices().shownText(),
+              "The settings were damaged: Continue goes on at level 7");
+    host.shutDown();
+    testing::internal::GetCapturedStderr();
 }
 
 TEST(DataDirectoryTest, AFifoInPlaceOfTheSettingsDoesNotHoldTheFirstFrame) {

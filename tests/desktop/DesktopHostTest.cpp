@@ -16,12 +16,13 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Stage.h"
 #include "game/GameScene.h"
-#include "game/GameUtility.h"
+#include "model/GameUtility.h"
 #include "platform/desktop/DesktopHost.h"
 #include "player/TorvekManPlayer.h"
 #include "support/GameProbe.h"
 #include "support/TempDir.h"
 #include "ui/MenuScene.h"
+#include "ui/PopupGame.h"
 
 using torvek::test::TempDir;
 
@@ -222,10 +223,20 @@ class DesktopLevelTest : public ::testing::Test {
         for (int k = 0; k < n; ++k) ran += host.stepFrame(1.0f / 60) ? 1 : 0;
         return ran;
     }
+    // Away and back: the level waits on its pause menu; the player then resumes it with its play button.
     void loseAndRegainFocus() {
         EXPECT_TRUE(host.handleEvent(windowEvent(SDL_WINDOWEVENT_FOCUS_LOST)));
         EXPECT_EQ(frames(5), 0);
         EXPECT_TRUE(host.handleEvent(windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED)));
+        resumeFromPauseMenu();
+    }
+    void resumeFromPauseMenu() {
+        auto* menu = dynamic_cast<PopupGame*>(scene->getChildByTag(kPopupTag));
+        ASSERT_NE(menu, nullptr) << "coming back shows the pause menu";
+        EXPECT_EQ(menu->getKind(), popupPauseGame);
+        frames(30);
+        EXPECT_EQ(scene->getChildByTag(kPopupTag), menu) << "play resumes only by choice";
+        menu->removePopup();
     }
 
     TempDir dir;
@@ -299,6 +310,8 @@ TEST_F(DesktopLevelTest, LevelTimeStandsStillInTheBackground) {
     EXPECT_EQ(frames(600), 0);
     EXPECT_EQ(scene->timeGame, start - 1);
     EXPECT_TRUE(host.handleEvent(windowEvent(SDL_WINDOWEVENT_RESTORED)));
+    resumeFromPauseMenu();
+    EXPECT_EQ(scene->timeGame, start - 1) << "nor while the pause menu waits";
     EXPECT_EQ(frames(59), 59);
     EXPECT_EQ(scene->timeGame, start - 1);
     frames(1);

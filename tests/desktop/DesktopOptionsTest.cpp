@@ -2,7 +2,7 @@
 
 #include "platform/desktop/DataDirectory.h"
 #include "platform/desktop/DesktopOptions.h"
-#include "platform/desktop/KeyMapping.h"
+#include "platform/host/KeyMapping.h"
 
 namespace {
 
@@ -43,6 +43,17 @@ TEST(DesktopOptionsTest, ReadsEveryOptionAndRefusesAnythingElse) {
     ASSERT_TRUE(DesktopOptions::parse({"--record", "out.replay"}, o, error)) << error;
     EXPECT_EQ(o.record, "out.replay");
 
+    ASSERT_TRUE(DesktopOptions::parse({"--headless", "--autoplay", "--levels", "3-40", "--seeds", "7",
+                                       "--report", "r.csv", "--until-cleared"},
+                                      o, error))
+        << error;
+    EXPECT_TRUE(o.autoplay && o.noDraw && o.untilCleared);
+    EXPECT_EQ(o.levels.first, 3);
+    EXPECT_EQ(o.levels.last, 40);
+    EXPECT_EQ(o.seeds.first, 7);
+    EXPECT_EQ(o.seeds.last, 7);
+    EXPECT_EQ(o.report, "r.csv");
+
     ASSERT_TRUE(DesktopOptions::parse({"--help"}, o, error));
     EXPECT_TRUE(o.help);
     ASSERT_TRUE(DesktopOptions::parse({"--version"}, o, error));
@@ -71,6 +82,12 @@ TEST(DesktopOptionsTest, ReadsEveryOptionAndRefusesAnythingElse) {
         {"--replay", "r", "--data-dir", "d"},
         {"--replay", "r", "--tap", "1,1@1"},
         {"--replay", "r", "--record", "x"},
+        {"--autoplay", "--report", "r.csv"},
+        {"--headless", "--autoplay"},
+        {"--headless", "--autoplay", "--report", "r.csv", "--levels", "0-5"},
+        {"--headless", "--autoplay", "--report", "r.csv", "--levels", "9-2"},
+        {"--headless", "--autoplay", "--report", "r.csv", "--levels", "1-101"},
+        {"--headless", "--autoplay", "--report", "r.csv", "--seeds", "1-"},
     };
     for (const Args& args : bad) {
         error.clear();

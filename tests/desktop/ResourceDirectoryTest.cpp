@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/desktop/ResourceDirectory.h"
 #include "support/TempDir.h"
 
@@ -18,19 +20,22 @@ TEST(ResourceDirectoryTest, OverrideThenInstalledLayoutsThenBuildTree) {
         dir.write(program, "");
     dir.write("empty/bin/Resources/readme.txt", "");
     dir.write("empty/share/torvek/readme.txt", "");
+    // The folder found reads as the system names it, without the climb from the program's folder.
+    const auto real = [&](const char* sub) { return std::filesystem::canonical(dir.path(sub)).string(); };
 
     struct Case {
         std::string override;
         std::string executableDir;
         std::string expected;  // "" = refused
     } cases[] = {
-        {dir.path("own"), dir.path("empty/bin/"), dir.path("own")},
+        {dir.path("own"), dir.path("empty/bin/"), real("own")},
+        {dir.path("empty/../own"), dir.path("empty/bin/"), real("own")},
         {dir.path("empty"), dir.path("usr/bin/"), ""},  // a wrong override is not second-guessed
-        {"", dir.path("usr/bin/"), dir.path("usr/bin/../share/torvek")},
-        {"", dir.path("usr/bin"), dir.path("usr/bin/../share/torvek")},
-        {"", dir.path("opt/games/"), dir.path("opt/games/../share/games/torvek")},
-        {"", dir.path("both/bin/"), dir.path("both/bin/../share/torvek")},
-        {"", dir.path("build/"), dir.path("build/Resources")},
+        {"", dir.path("usr/bin/"), real("usr/share/torvek")},
+        {"", dir.path("usr/bin"), real("usr/share/torvek")},
+        {"", dir.path("opt/games/"), real("opt/share/games/torvek")},
+        {"", dir.path("both/bin/"), real("both/share/torvek")},
+        {"", dir.path("build/"), real("build/Resources")},
         {"", dir.path("empty/bin/"), ""},
         {"", "", ""},
     };

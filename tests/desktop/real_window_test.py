@@ -260,6 +260,10 @@ def play_by_keyboard(x, binary, data_dir):
     game = Game(x, binary, data_dir)
     try:
         game.wait_for("the menu", more(UPPER, MENU_SKY, 0.05))
+        # The window shows the application icon (title bar, task switcher).
+        icon = game.x.run(need("xprop"), "-id", game.window, "_NET_WM_ICON")
+        if b"Icon (64 x 64)" not in icon:
+            fail("the window sets no 64 x 64 icon: %r" % icon[:120])
         game.key("Return")  # New game: no saved game yet, so straight to the stage-1 card and the level
         game.wait_for("the board of level 1", more(BOARD, GRASS, 0.25))
         time.sleep(1.0)  # the fade into the level is over: keys reach the game
@@ -375,7 +379,7 @@ def main():
     if len(sys.argv) != 2:
         fail("usage: real_window_test.py PATH_TO_TORVEK")
     binary = os.path.abspath(sys.argv[1])
-    for tool in ("Xvfb", "xdotool", "xwd"):
+    for tool in ("Xvfb", "xdotool", "xwd", "xprop"):
         need(tool)
     x = X()
     try:

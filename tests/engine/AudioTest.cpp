@@ -11,13 +11,30 @@
 #include <thread>
 
 #include "engine/audio/RecordingAudio.h"
-#include "engine/audio/SdlAudio.h"
+#include "engine/audio/mixer/SdlAudio.h"
+#include "engine/audio/module/SoundModule.h"
 #include "engine/resources/Files.h"
 
 using engine::RecordingAudio;
 using engine::SdlAudio;
 
 namespace {
+
+// The desktop's audio opens the device on a thread of its own while the game starts; with or without a
+// device, the game thread's calls reach what that thread made, and going away before any call is safe.
+TEST(ModuleAudioTest, CallsWaitForTheLoadingThreadAndReachWhatItOpened) {
+    engine::Files files(TORVEK_RESOURCE_DIR, "");
+    std::unique_ptr<engine::Audio> audio = engine::ModuleAudio::start(files);
+    audio->setEffectsVolume(0.25f);
+    audio->setBackgroundMusicVolume(0.5f);
+    EXPECT_FLOAT_EQ(audio->getEffectsVolume(), 0.25f);
+    EXPECT_FLOAT_EQ(audio->getBackgroundMusicVolume(), 0.5f);
+    audio->stopAllEffects();
+    EXPECT_FALSE(audio->isBackgroundMusicPlaying());
+
+    std::unique_ptr<engine::Audio> unused = engine::ModuleAudio::start(files);
+    unused.reset();
+}
 
 TEST(RecordingAudioTest, KeepsTheStateARealEngineWouldHave) {
     RecordingAudio audio;

@@ -163,6 +163,33 @@ TEST(DataFileTest, ADamagedFileIsMovedAsideAndTheNewestCopyKept) {
     EXPECT_EQ(TempDir::read(path + ".damaged"), "second damage");
 }
 
+// Whatever sits at "<name>.damaged", the damaged file leaves its name (so the next save cannot write over
+// it) and is found again, whole, under the name the line tells.
+TEST(DataFileTest, ADamagedFileIsKeptWhenTheUsualNameIsTaken) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> directoriesInTheWay;  // made before the file is kept
+        std::string keptAs;
+    } cases[] = {
+        {"a directory at .damaged", {".damaged"}, ".damaged-2"},
+        {"directories at .damaged and -2", {".damaged", ".damaged-2"}, ".damaged-3"},
+        {"a directory at -2 only", {".damaged-2"}, ".damaged"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        const std::string path = dir.write("settings.plist", "damaged bytes");
+        for (const std::string& suffix : c.directoriesInTheWay)
+            dir.write("settings.plist" + suffix + "/x", "");
+        const std::string line = DataFile::keepDamaged(path, "is damaged", "starting afresh");
+        EXPECT_EQ(line, path + " is damaged; it is kept as " + path + c.keptAs + "; starting afresh")
+            << c.what;
+        EXPECT_FALSE(std::filesystem::exists(path)) << c.what;
+        EXPECT_EQ(TempDir::read(path + c.keptAs), "damaged bytes") << c.what;
+        for (const std::string& suffix : c.directoriesInTheWay)
+            EXPECT_EQ(TempDir::read(path + suffix + "/x"), "") << c.what << ": what was in the way stays";
+    }
+}
+
 TEST(DataFileTest, WritableDirectories) {
     TempDir dir;
     const std::string file = dir.write("a-file", "x");

@@ -66,6 +66,26 @@ TEST(FilesTest, ReadFileHonoursTheSizeCapAndWhereThePathPoints) {
     EXPECT_TRUE(files.readFile("empty.txt", out, 0));
 }
 
+// An installed game's folders are found beside the program ("/usr/games/../share/games/torvek"): a ".."
+// in the folder itself is no climb, one in what follows it still is.
+TEST(FilesTest, FoldersNamedThroughDotDotStillReadTheirOwnFiles) {
+    TempDir dir;
+    dir.write("games/.keep", "");
+    dir.write("share/res/font.ttf", "ttf");
+    dir.write("share/data/settings.plist", "store");
+    dir.write("share/secret.txt", "s");
+    Files files(dir.path("games/../share/res"), dir.path("games/../share/data"));
+    std::string out;
+    const std::string font = files.fullPathForFilename("font.ttf");
+    ASSERT_FALSE(font.empty());
+    ASSERT_TRUE(files.readFile(font, out));
+    EXPECT_EQ(out, "ttf");
+    ASSERT_TRUE(files.readFile(files.getWritablePath() + "settings.plist", out));
+    EXPECT_EQ(out, "store");
+    EXPECT_FALSE(files.readFile(files.getResourceRoot() + "../secret.txt", out));
+    EXPECT_FALSE(files.readFile(files.getWritablePath() + "../secret.txt", out));
+}
+
 TEST(FilesTest, WritableDirectoryIsCreatedWithItsParentsOnFirstUse) {
     TempDir dir;
     Files files("", dir.path("a/b/c"));

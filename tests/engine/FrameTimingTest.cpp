@@ -166,6 +166,33 @@ TEST_F(FrameTimingTest, ASequenceStartingWithACallCallsItInItsFirstPass) {
     }
 }
 
+// Run "from the next pass" by the action pass (a blast set off by another), a sequence waits for the next
+// frame's pass and counts its time from there: every step comes one frame after the one that ran it. Run
+// anywhere else it is run as any action is.
+TEST_F(FrameTimingTest, ASequenceRunFromTheNextPassByTheActionPassStartsOneFrameLater) {
+    const struct {
+        Where where;
+        uint64_t firstAfterRun;
+        uint64_t secondAfterRun;
+    } cases[] = {{Where::BeforeThePasses, 0, 6},
+                 {Where::ActionPass, 1, 7},
+                 {Where::SchedulerPass, 1, 6},
+                 {Where::AfterThePasses, 1, 6}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(nameOf(c.where));
+        std::vector<uint64_t> calls;
+        RefPtr<Node> target = Node::create();
+        scene->addChild(target.get());
+        auto call = [&] { return CallFunc::create([&] { calls.push_back(frame()); }); };
+        const uint64_t run = doInNextFrame(c.where, [&] {
+            target->runActionFromNextPass(Sequence::create({call(), Delay::create(kSixFrames), call()}));
+        });
+        frameWhen([&] { return calls.size() == 2; });
+        EXPECT_EQ(calls, (std::vector<uint64_t>{run + c.firstAfterRun, run + c.secondAfterRun}));
+        target->removeFromParent();
+    }
+}
+
 // A follow has no duration: it places its target in the first action pass it is in.
 TEST_F(FrameTimingTest, AFollowPlacesItsTargetInItsFirstPass) {
     for (Where where : kEverywhere) {

@@ -6,6 +6,7 @@
 
 #include "engine/net/HttpClient.h"
 #include "support/LocalHttpServer.h"
+#include "support/TempDir.h"
 
 using engine::HttpClient;
 using engine::HttpRequest;
@@ -20,6 +21,7 @@ class HttpClientTest : public ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(server.isListening());
         server.route("/ok", {200, "hello", {}, false, false});
+        server.route("/kept", {200, "kept", {}, false, false});
         server.route("/big", {200, std::string(4096, 'x'), {}, false, false});
         server.route("/bigChunked", {200, std::string(4096, 'y'), {}, true, false});
         server.route("/hang", {200, "", {}, false, true});
@@ -32,21 +34,22 @@ class HttpClientTest : public ::testing::Test {
     HttpRequest request(const std::string& url, std::optional<HttpResponse>& out) {
         HttpRequest r;
         r.url = url;
-        r.connectTimeoutMs = 2000;
-        r.totalTimeoutMs = 5000;
+        r.connectTimeoutMs = kForeverMs;
+        r.totalTimeoutMs = kForeverMs;
         r.onResponse = [&out](const HttpResponse& resp) { out = resp; };
         return r;
     }
 
     // Delivers on this (the game) thread until the answer is in, as frames would.
-    bool waitFor(HttpClient& client, std::optional<HttpResponse>& out, double seconds = 10) {
-        auto end = Clock::now() + std::chrono::duration<double>(seconds);
-        while (!out && Clock::now() < end) {
+    void waitFor(HttpClient& client, std::optional<HttpResponse>& out) {
+        while (!out) {
             client.deliverResponses();
-            if (!out) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            if (!out) std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
-        return out.has_value();
     }
+
+    // Longer than the test runner lets a test run: a transfer that had to run out would fail the test.
+    static constexpr long kForeverMs = 3600 * 1000;
 
     LocalHttpServer server;
 };
@@ -77,7 +80,7 @@ TEST_F(HttpClientTest, OutcomesOfRequests) {
         HttpRequest r = request(server.url(c.path), out);
         r.maxBodyBytes = c.maxBody;
         client.get(std::move(r));
-        ASSERT_TRUE(waitFor(client, out));
+        waitFor(client, out);
         EXPECT_EQ(out->succeeded, c.succeeded) << out->error;
         EXPECT_EQ(out->status, c.status);
         if (c.body) {
@@ -108,24 +111,24 @@ TEST_F(HttpClientTest, OtherSchemesFailWithoutTouchingTheNetwork) {
 
 TEST_F(HttpClientTest, SilentServerTimesOutWithoutBlockingTheGameThread) {
     HttpClient client;
-    std::optional<HttpResponse> out;
-    HttpRequest r = request(server.url("/hang"), out);
-    r.totalTimeoutMs = 400;
-    auto start = Clock::now();
-    client.get(std::move(r));
-    auto slowest = Clock::duration::zero();
-    while (!out && Clock::now() - start < std::chrono::seconds(10)) {
-        auto before = Clock::now();
-        client.deliverResponses();
-        slowest = std::max(slowest, Clock::now() - before);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    auto waited = Clock::now() - start;
-    ASSERT_TRUE(out);
-    EXPECT_FALSE(out->succeeded);
-    EXPECT_GE(waited, std::chrono::milliseconds(350));
-    EXPECT_LT(waited, std::chrono::seconds(5));
-    EXPECT_LT(slowest, std::chrono::milliseconds(150)) << "a frame waited on the network";
+    std::optional<HttpResponse> timedOut, held;
+    HttpRequest quick = request(server.url("/hang"), timedOut);
+    quick.totalTimeoutMs = 400;
+    HttpRequest slow = request(server.url("/hang"), held);
+    slow.totalTimeoutMs = kForeverMs;
+    const auto start = Clock::now();
+    client.get(std::move(quick));
+    client.get(std::move(slow));
+    server.waitForRequests("/hang", 2);
+    // Both transfers wait on the server: a delivery hands nothing over and returns.
+    client.deliverResponses();
+    EXPECT_FALSE(held);
+    waitFor(client, timedOut);
+    EXPECT_FALSE(timedOut->succeeded);
+    EXPECT_EQ(timedOut->status, 0);
+    EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(350)) << "given up well before its time";
+    EXPECT_FALSE(held);
+    EXPECT_EQ(client.pendingCount(), 1u);
 }
 
 TEST_F(HttpClientTest, CancelledRequestsNeverCallBack) {
@@ -133,27 +136,70 @@ TEST_F(HttpClientTest, CancelledRequestsNeverCallBack) {
     std::optional<HttpResponse> cancelledOut, hungOut, keptOut;
     uint64_t a = client.get(request(server.url("/ok"), cancelledOut));
     uint64_t b = client.get(request(server.url("/hang"), hungOut));
-    client.get(request(server.url("/ok"), keptOut));
     EXPECT_NE(a, 0u);
     EXPECT_NE(a, b);
+    // Both reached the server, so the answer to the first is on its way and the second is running.
+    server.waitForRequests("/ok", 1);
+    server.waitForRequests("/hang", 1);
     client.cancel(a);
     client.cancel(b);
     client.cancel(12345);  // unknown: ignored
-    ASSERT_TRUE(waitFor(client, keptOut));
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    server.waitForClientsGone("/hang", 1);
+    // Asked for after the first answer was sent, answered after it arrived.
+    client.get(request(server.url("/kept"), keptOut));
+    waitFor(client, keptOut);
     client.deliverResponses();
     EXPECT_FALSE(cancelledOut);
     EXPECT_FALSE(hungOut);
     EXPECT_EQ(client.pendingCount(), 0u);
 
-    std::optional<HttpResponse> late;
-    client.get(request(server.url("/ok"), late));
-    client.get(request("file:///x", late));
+    std::optional<HttpResponse> late, refused, after;
+    client.get(request(server.url("/hang"), late));
+    server.waitForRequests("/hang", 2);
+    client.get(request("file:///x", refused));
     client.cancelAll();
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    client.deliverResponses();
+    server.waitForClientsGone("/hang", 2);
+    client.get(request(server.url("/kept"), after));
+    waitFor(client, after);
     EXPECT_FALSE(late);
+    EXPECT_FALSE(refused);
     EXPECT_EQ(client.pendingCount(), 0u);
+}
+
+TEST_F(HttpClientTest, APictureAskedForArrivesDecoded) {
+    engine::Image picture;
+    picture.width = 3;
+    picture.height = 2;
+    for (uint8_t i = 0; i < 3 * 2 * 4; ++i) picture.rgba.push_back(static_cast<uint8_t>(i * 10));
+    torvek::test::TempDir dir;
+    ASSERT_TRUE(picture.savePng(dir.path("p.png")));
+    server.route("/p.png", {200, torvek::test::TempDir::read(dir.path("p.png")), {}, false, false});
+    struct Case {
+        const char* path;
+        size_t maxPixels;
+        bool decoded;
+    };
+    const Case cases[] = {
+        {"/p.png", 6, true},
+        {"/p.png", 5, false},  // more pixels than allowed
+        {"/ok", 6, false},     // not a picture
+    };
+    HttpClient client;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path + std::string(" at most ") + std::to_string(c.maxPixels));
+        std::optional<HttpResponse> out;
+        HttpRequest r = request(server.url(c.path), out);
+        r.decodeImageMaxPixels = c.maxPixels;
+        client.get(std::move(r));
+        waitFor(client, out);
+        EXPECT_EQ(out->succeeded, c.decoded) << out->error;
+        EXPECT_TRUE(out->body.empty()) << "the game thread gets pixels or nothing";
+        if (c.decoded) {
+            EXPECT_EQ(out->image.width, 3);
+            EXPECT_EQ(out->image.height, 2);
+            EXPECT_EQ(out->image.rgba, picture.rgba);
+        }
+    }
 }
 
 TEST_F(HttpClientTest, CallbackMayCancelAnotherAnswerOfTheSameBatch) {
@@ -174,16 +220,16 @@ TEST_F(HttpClientTest, CallbackMayCancelAnotherAnswerOfTheSameBatch) {
     EXPECT_FALSE(second);
 }
 
-TEST_F(HttpClientTest, DestructorAbortsTransfersPromptly) {
+TEST_F(HttpClientTest, DestructorAbortsTransfers) {
     std::optional<HttpResponse> out;
     auto client = std::make_unique<HttpClient>();
     HttpRequest r = request(server.url("/hang"), out);
-    r.totalTimeoutMs = 60000;
+    r.totalTimeoutMs = kForeverMs;
     client->get(std::move(r));
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // let the transfer start
-    auto start = Clock::now();
+    server.waitForRequests("/hang", 1);
+    // Returns only once the worker has stopped, which a transfer left to run out would hold up.
     client.reset();
-    EXPECT_LT(Clock::now() - start, std::chrono::seconds(1));
+    server.waitForClientsGone("/hang", 1);
     EXPECT_FALSE(out);
 }
 

@@ -181,11 +181,15 @@ TEST(NodeTest, DrawHooksMayChangeTheChildrenBeingWalked) {
     };
     const Case cases[] = {
         {"a sibling put in front of the walk",
-         [](Node& parent, ProbeNode&, ProbeNode& added, ProbeNode&, ProbeNode&) { parent.addChild(&added, -1); },
+         [](Node& parent, ProbeNode&, ProbeNode& added, ProbeNode&, ProbeNode&) {
+             parent.addChild(&added, -1);
+         },
          {"draw:a", "draw:b", "draw:c", "draw:d"},
          {"draw:added", "draw:a", "draw:b", "draw:c", "draw:d"}},
         {"a sibling put behind the walk",
-         [](Node& parent, ProbeNode&, ProbeNode& added, ProbeNode&, ProbeNode&) { parent.addChild(&added, 1); },
+         [](Node& parent, ProbeNode&, ProbeNode& added, ProbeNode&, ProbeNode&) {
+             parent.addChild(&added, 1);
+         },
          {"draw:a", "draw:b", "draw:c", "draw:d", "draw:added"},
          {"draw:a", "draw:b", "draw:c", "draw:d", "draw:added"}},
         {"an earlier sibling leaving",

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix, moves the prefix elsewhere and checks that the game runs
-# from there, from another folder and with an empty home, and finds its modules there; that the binary holds
+# from there, from another folder and with an empty home, draws its menu and its screens of TrueType text as
+# the build does, and finds its modules there; that the binary holds
 # no path of this machine;
 # and that the desktop entry, the metadata, the icons and the manual page are complete and valid.
 # Usage: check_install.sh BUILD_DIR SOURCE_DIR BINDIR DATADIR VERSION SANITIZED(0|1)
@@ -29,6 +30,8 @@ mkdir "$tmp/home"
 cmp -s "$tmp/installed.png" "$tmp/built.png" || fail "the moved game draws another menu than the built one"
 colours=$(python3 "$here/png_colours.py" "$tmp/installed.png")
 [ "$colours" -gt 1000 ] || fail "the screenshot is blank ($colours colours)"
+. "$here/text_screens.sh"
+check_text_screens "$game" "$build/torvek" "$tmp" moved
 [ "$("$game" --version)" = "torvek $version" ] || fail "--version says \"$("$game" --version)\""
 "$game" --help | grep "Torvek $version" >/dev/null || fail "--help does not show the version"
 # The sound and network modules: their libraries resolve, and a game with a window (SDL's dummy drivers)
@@ -84,4 +87,9 @@ options() { grep -oE '^ +--[a-z-]+' | tr -d ' ' | sort -u; }
 options <"$tmp/man.txt" >"$tmp/man-options"
 diff "$tmp/help-options" "$tmp/man-options" >"$tmp/options.diff" ||
     { cat "$tmp/options.diff"; fail "the manual page's options (>) differ from --help's (<): platform/desktop/install/torvek.6.in"; }
+# Every file the game keeps in its data folder is named under FILES.
+sed -n '/^FILES/,/^[A-Z]/p' "$tmp/man.txt" >"$tmp/man-files"
+for file in settings.plist game_data.plist leaderboard.json last.replay torvek.lock; do
+    grep -q "torvek/$file" "$tmp/man-files" || fail "the manual page's FILES does not name $file"
+done
 echo "install check passed: moved prefix runs, validators clean, $(wc -l <"$tmp/help-options") options documented"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks a built Debian package: its contents, that its dependencies are run-time libraries only, that
 # lintian finds no error, and that the game unpacked into a fresh root runs from / with an empty home and
-# draws the same menu as the build.
+# draws the same menu, exit question and pause menu as the build.
 # Usage: check_package.sh PACKAGE.deb BUILD_DIR
 set -euo pipefail
 deb=$1 build=$2
@@ -52,5 +52,7 @@ cmp -s "$tmp/packaged.png" "$tmp/built.png" || fail "the packaged game draws ano
 if grep "no sound" "$tmp/windowed.err"; then fail "the packaged game finds no sound module"; fi
 colours=$(python3 "$here/png_colours.py" "$tmp/packaged.png")
 [ "$colours" -gt 1000 ] || fail "the screenshot is blank ($colours colours)"
+. "$here/text_screens.sh"
+check_text_screens "$game" "$build/torvek" "$tmp" packaged
 echo "package check passed: $(basename "$deb"), Depends: $depends; lintian: no errors"
 grep -E '^[WI]:' "$tmp/lintian.log" || true

@@ -23,7 +23,7 @@
 #include "engine/formats/Plist.h"
 #include "engine/scene/Stage.h"
 #include "game/GameScene.h"
-#include "game/Titles.h"
+#include "model/Titles.h"
 #include "platform/desktop/DesktopHost.h"
 #include "player/TorvekManPlayer.h"
 
@@ -111,7 +111,8 @@ std::vector<Scenario> scenarios() {
     strong.wall = strong.bombPass = strong.remote = strong.blastProof = true;
 
     all.push_back({"level-1-completed", strong, 60 * 240, [](ScenarioBot& bot, Memo& m) {
-                       if (GameScene* next = bot.scene(); next && next->progress.gameLevel == 2 && !next->level.isPauseGame)
+                       if (GameScene* next = bot.scene();
+                           next && next->progress.gameLevel == 2 && !next->level.isPauseGame)
                            return true;
                        if (!inLevel(bot, m, true)) return false;
                        GameScene* s = bot.scene();
@@ -149,7 +150,8 @@ std::vector<Scenario> scenarios() {
                        if (m.phase == 1) return nextLevelPlaying(bot);
                        if (!inLevel(bot, m, true)) {
                            GameScene* s = bot.scene();
-                           if (s && s->level.player->getPlayerDeadStatus() && s->blasts.activeBombs.empty()) m.phase = 1;
+                           if (s && s->level.player->getPlayerDeadStatus() && s->blasts.activeBombs.empty())
+                               m.phase = 1;
                            return false;
                        }
                        GameScene* s = bot.scene();
@@ -175,48 +177,48 @@ std::vector<Scenario> scenarios() {
     chain.bombs = 2;
     chain.length = 2;
     chain.wall = chain.bombPass = chain.blastProof = true;
-    all.push_back({"chain-brick-door-wave", chain, 60 * 90, [](ScenarioBot& bot, Memo& m) {
-                       if (!inLevel(bot, m, true)) return false;
-                       GameScene* s = bot.scene();
-                       const Cell d = cellOf(s->level.door);
-                       if (m.phase == 0) {
-                           // Two empty cells in line with the door's brick: a bomb on the near one bursts
-                           // the brick; then a bomb on the far one sets off a second on the near one, and
-                           // their blasts reach the uncovered door.
-                           for (const Cell& dir : {Cell{1, 0}, Cell{-1, 0}, Cell{0, 1}, Cell{0, -1}}) {
-                               const Cell a{d.i + dir.i, d.j + dir.j}, b{d.i + 2 * dir.i, d.j + 2 * dir.j};
-                               if (!isInsideBoard(b.i, b.j)) continue;
-                               // Bombs are laid on empty ground only.
-                               const Titles* ta = s->level.board[a.i][a.j];
-                               const Titles* tb = s->level.board[b.i][b.j];
-                               if (!ta || !tb || ta->getTitlesType() != titleEmpty ||
-                                   tb->getTitlesType() != titleEmpty)
-                                   continue;
-                               m.a = a;
-                               m.b = b;
-                               m.phase = 1;
-                               break;
-                           }
-                           if (m.phase == 0) m.phase = 9;  // no such line on this board
-                           return false;
-                       }
-                       const bool quiet = s->blasts.activeBombs.empty() && s->blasts.explodingBombs.empty();
-                       if (m.phase == 1 && bot.walkTo(m.a)) {
-                           bot.press(KeyCode::Space);
-                           m.phase = 2;
-                       } else if (m.phase == 2 && quiet && s->level.door->isVisible() &&
-                                  s->level.board[d.i][d.j]->getTitlesType() == titleEmpty && bot.walkTo(m.b)) {
-                           bot.press(KeyCode::Space);
-                           m.phase = 3;
-                       } else if (m.phase == 3 && bot.walkTo(m.a)) {
-                           bot.press(KeyCode::Space);
-                           m.enemies = s->level.enemies.size();
-                           m.phase = 4;
-                       } else if (m.phase == 4) {
-                           return s->level.enemies.size() >= m.enemies + 3;
-                       }
-                       return false;
-                   }});
+    all.push_back(
+        {"chain-brick-door-wave", chain, 60 * 90, [](ScenarioBot& bot, Memo& m) {
+             if (!inLevel(bot, m, true)) return false;
+             GameScene* s = bot.scene();
+             const Cell d = cellOf(s->level.door);
+             if (m.phase == 0) {
+                 // Two empty cells in line with the door's brick: a bomb on the near one bursts
+                 // the brick; then a bomb on the far one sets off a second on the near one, and
+                 // their blasts reach the uncovered door.
+                 for (const Cell& dir : {Cell{1, 0}, Cell{-1, 0}, Cell{0, 1}, Cell{0, -1}}) {
+                     const Cell a{d.i + dir.i, d.j + dir.j}, b{d.i + 2 * dir.i, d.j + 2 * dir.j};
+                     if (!isInsideBoard(b.i, b.j)) continue;
+                     // Bombs are laid on empty ground only.
+                     const Titles* ta = s->level.board[a.i][a.j];
+                     const Titles* tb = s->level.board[b.i][b.j];
+                     if (!ta || !tb || ta->getTitlesType() != titleEmpty || tb->getTitlesType() != titleEmpty)
+                         continue;
+                     m.a = a;
+                     m.b = b;
+                     m.phase = 1;
+                     break;
+                 }
+                 if (m.phase == 0) m.phase = 9;  // no such line on this board
+                 return false;
+             }
+             const bool quiet = s->blasts.activeBombs.empty() && s->blasts.explodingBombs.empty();
+             if (m.phase == 1 && bot.walkTo(m.a)) {
+                 bot.press(KeyCode::Space);
+                 m.phase = 2;
+             } else if (m.phase == 2 && quiet && s->level.door->isVisible() &&
+                        s->level.board[d.i][d.j]->getTitlesType() == titleEmpty && bot.walkTo(m.b)) {
+                 bot.press(KeyCode::Space);
+                 m.phase = 3;
+             } else if (m.phase == 3 && bot.walkTo(m.a)) {
+                 bot.press(KeyCode::Space);
+                 m.enemies = s->level.enemies.size();
+                 m.phase = 4;
+             } else if (m.phase == 4) {
+                 return s->level.enemies.size() >= m.enemies + 3;
+             }
+             return false;
+         }});
 
     SavedStart remote;
     remote.saved = true;
@@ -248,7 +250,8 @@ std::vector<Scenario> scenarios() {
                            bot.tap(kPauseResume);
                            m.phase = 4;
                        }
-                       if (m.phase == 4) return s && !s->level.isPauseGame && s->blasts.explodingBombs.empty();
+                       if (m.phase == 4)
+                           return s && !s->level.isPauseGame && s->blasts.explodingBombs.empty();
                        if (!inLevel(bot, m, false)) return false;
                        Cell safe;
                        if (m.phase == 0) {
@@ -272,7 +275,8 @@ std::vector<Scenario> scenarios() {
                        [reward](ScenarioBot& bot, Memo& m) {
                            GameScene* s = bot.scene();
                            if (m.phase == 2) {
-                               if (reward) return nextLevelPlaying(bot) && bot.scene()->progress.countLife == 0;
+                               if (reward)
+                                   return nextLevelPlaying(bot) && bot.scene()->progress.countLife == 0;
                                // The game-over card, then the menu.
                                if (GameScene::instance) m.mark = bot.frame();
                                return !GameScene::instance && bot.frame() - m.mark > 360;

@@ -9,7 +9,7 @@
 #include "engine/input/EventDispatcher.h"
 #include "engine/scene/Stage.h"
 #include "game/GameScene.h"
-#include "game/Titles.h"
+#include "model/Titles.h"
 #include "player/TorvekManPlayer.h"
 
 namespace torvek::replays {

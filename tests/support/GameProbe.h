@@ -10,8 +10,8 @@
 #include "engine/scene/Sprite.h"
 #include "engine/storage/Settings.h"
 #include "game/GameScene.h"
-#include "game/GameTypes.h"
-#include "game/Titles.h"
+#include "model/GameTypes.h"
+#include "model/Titles.h"
 
 // Looking into and setting up the real game from tests: finding nodes in the scene graph, emptying a level's
 // board so a test lays out only what it needs, and writing a saved game before the app starts.

@@ -90,6 +90,36 @@ int LocalHttpServer::requestCount(const std::string& path) const {
     return it == counts_.end() ? 0 : it->second;
 }
 
+void LocalHttpServer::waitForRequests(const std::string& path, int count) const {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [&] {
+        auto it = counts_.find(path);
+        return it != counts_.end() && it->second >= count;
+    });
+}
+
+void LocalHttpServer::waitForClientsGone(const std::string& path, int count) const {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [&] {
+        auto it = gone_.find(path);
+        return it != gone_.end() && it->second >= count;
+    });
+}
+
+void LocalHttpServer::awaitClose(int fd, const std::string& path) {
+    char buf[4096];
+    while (!stopping_) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, kPollMs) > 0 && ::recv(fd, buf, sizeof buf, 0) <= 0) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            ++gone_[path];
+            changed_.notify_all();
+            break;
+        }
+    }
+    ::close(fd);
+}
+
 void LocalHttpServer::acceptLoop() {
     while (!stopping_) {
         pollfd p{listener_, POLLIN, 0};
@@ -121,6 +151,7 @@ void LocalHttpServer::serve(int fd) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         ++counts_[path];
+        changed_.notify_all();
         auto it = routes_.find(path);
         if (it != routes_.end()) {
             reply = it->second;
@@ -130,11 +161,7 @@ void LocalHttpServer::serve(int fd) {
         }
     }
     if (reply.hang) {
-        while (!stopping_) {
-            pollfd p{fd, POLLIN, 0};
-            if (::poll(&p, 1, kPollMs) > 0 && ::recv(fd, buf, sizeof buf, 0) <= 0) break;
-        }
-        ::close(fd);
+        awaitClose(fd, path);
         return;
     }
     std::string head = "HTTP/1.1 " + std::to_string(reply.status) + " " + reasonOf(reply.status) + "\r\n";
@@ -175,11 +202,7 @@ void LocalHttpServer::serve(int fd) {
     }
     ::shutdown(fd, SHUT_WR);
     // Drain until the client closes, so it reads everything before the socket goes away.
-    while (!stopping_) {
-        pollfd p{fd, POLLIN, 0};
-        if (::poll(&p, 1, kPollMs) > 0 && ::recv(fd, buf, sizeof buf, 0) <= 0) break;
-    }
-    ::close(fd);
+    awaitClose(fd, path);
 }
 
 }  // namespace torvek::test

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <string>
@@ -40,18 +41,27 @@ class LocalHttpServer {
     void route(const std::string& path, Reply reply);
     // Requests received for a path so far.
     int requestCount(const std::string& path) const;
+    // Waits until `count` requests for the path have been received.
+    void waitForRequests(const std::string& path, int count) const;
+    // Waits until the client has closed `count` connections that asked for the path (for a hanging reply:
+    // the client gave the transfer up).
+    void waitForClientsGone(const std::string& path, int count) const;
 
   private:
     void acceptLoop();
     void serve(int fd);
+    // Reads until the client closes or the server stops; counts the close.
+    void awaitClose(int fd, const std::string& path);
 
     int listener_ = -1;
     int port_ = 0;
     std::atomic<bool> stopping_{false};
     std::thread acceptor_;
     mutable std::mutex mutex_;
+    mutable std::condition_variable changed_;
     std::map<std::string, Reply> routes_;
     std::map<std::string, int> counts_;
+    std::map<std::string, int> gone_;
     std::vector<std::thread> connections_;
 };
 

@@ -10,9 +10,9 @@
 #include "engine/render/SdlRenderer.h"
 #include "engine/scene/Stage.h"
 #include "game/GameScene.h"
-#include "game/GameSession.h"
-#include "game/GameUtility.h"
-#include "platform/desktop/TouchTracker.h"
+#include "model/GameSession.h"
+#include "model/GameUtility.h"
+#include "platform/host/TouchTracker.h"
 #include "services/DownloadLinkImageGame.h"
 #include "support/TempDir.h"
 

@@ -1,4 +1,4 @@
-// The browser side of the web host (WebHost.cpp, WebDialogs.cpp).
+// The browser side of the web host (WebHost.cpp).
 mergeInto(LibraryManager.library, {
   // The seed in the page's address ("?seed=N"), or -1.
   torvek_page_seed: function () {

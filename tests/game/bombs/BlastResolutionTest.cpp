@@ -66,7 +66,7 @@ TEST_F(BlastResolutionTest, MeasuresArmsAgainstBricksAndRocks) {
     ASSERT_NE(bomb, nullptr);
     scene->level.player->setPosition(centre(9, 1));
 
-    const std::array<int32_t, 4> arms = scene->checkDirLenExplosion(bomb);
+    const std::array<int32_t, 4> arms = scene->blasts.checkDirLenExplosion(bomb);
     EXPECT_EQ(arms, (std::array<int32_t, 4>{2, 1, 2, 0}));
     EXPECT_EQ(bomb->getExplodedTitles(), std::vector<Titles*>{tile(5, 1)});
 
@@ -223,7 +223,7 @@ TEST_F(BlastResolutionTest, DoorWaveComesOncePerHalfSecond) {
 
     scene->explodingCommand(a);
     frame();
-    EXPECT_TRUE(scene->isScheduled(&GameScene::explodeDoorResult));
+    EXPECT_TRUE(scene->isScheduled(&GameScene::releaseDoorWave));
     run(0.2f);
     scene->explodingCommand(b);
     frame();
@@ -231,11 +231,11 @@ TEST_F(BlastResolutionTest, DoorWaveComesOncePerHalfSecond) {
     EXPECT_EQ(enemiesOnBoard(), before);
     run(0.1f);
     EXPECT_EQ(enemiesOnBoard(), before + 3);
-    EXPECT_FALSE(scene->isScheduled(&GameScene::explodeDoorResult));
+    EXPECT_FALSE(scene->isScheduled(&GameScene::releaseDoorWave));
 
     scene->explodingCommand(c);
     frame();
-    EXPECT_TRUE(scene->isScheduled(&GameScene::explodeDoorResult));
+    EXPECT_TRUE(scene->isScheduled(&GameScene::releaseDoorWave));
     run(0.55f);
     EXPECT_EQ(enemiesOnBoard(), before + 6);
 }
@@ -253,12 +253,12 @@ TEST_F(BlastResolutionTest, UncoveringOrPausedBlastBringsNoWave) {
     scene->explodingCommand(bomb);
     frame();
     EXPECT_TRUE(scene->level.door->isVisible());
-    EXPECT_FALSE(scene->isScheduled(&GameScene::explodeDoorResult));
+    EXPECT_FALSE(scene->isScheduled(&GameScene::releaseDoorWave));
 
     scene->level.isPauseGame = true;
-    scene->explodeDoor(scene->level.doorRect, scene->level.doorRect, scene->level.doorRect,
-                       scene->level.doorRect);
-    EXPECT_FALSE(scene->isScheduled(&GameScene::explodeDoorResult));
+    scene->blasts.explodeDoor(scene->level.doorRect, scene->level.doorRect, scene->level.doorRect,
+                              scene->level.doorRect);
+    EXPECT_FALSE(scene->isScheduled(&GameScene::releaseDoorWave));
 }
 
 // A bomb that a blast reaches while the pause menu is open owes its blast, and goes off when play resumes.
@@ -341,7 +341,7 @@ TEST_F(BlastResolutionTest, KillsAndScoresEveryEnemyHit) {
         ASSERT_NE(enemy, nullptr);
         enemy->setPosition(p);
         scene->addElement(enemy.get());
-        scene->addMoreEnemy(enemy.get());
+        scene->levelEnemies.addMoreEnemy(enemy.get());
         made.push_back(enemy);
     }
     const int scoreBefore = scene->progress.gameScore;

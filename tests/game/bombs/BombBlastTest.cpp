@@ -62,7 +62,7 @@ TEST_F(BombBlastTest, LaysOutTheCrossAndItsCheckRectangles) {
         ASSERT_NE(bomb, nullptr);
         const engine::Vec2 p = centre(c.column, c.row);
 
-        const std::array<int32_t, 4> arms = scene->checkDirLenExplosion(bomb);
+        const std::array<int32_t, 4> arms = scene->blasts.checkDirLenExplosion(bomb);
         for (int d = 0; d < 4; ++d) EXPECT_EQ(arms[d], c.arms[d]) << "arm " << d;
         scene->explodingCommand(bomb);
 

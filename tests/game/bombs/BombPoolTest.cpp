@@ -19,7 +19,7 @@ using BombPoolTest = BombSceneTest;
 
 // A level starts with ten idle bombs and 10/10/10/10/10/20/20 hidden segments, all on the board layer.
 TEST_F(BombPoolTest, LevelStartsWithFullPools) {
-    GameUtility& u = utility();
+    BombPools& u = pools();
     EXPECT_EQ(u.bombTotal, 10);
     ASSERT_EQ(u.bombArr.size(), 10u);
     for (Bomb* bomb : u.bombArr) {
@@ -57,12 +57,12 @@ TEST_F(BombPoolTest, LevelStartsWithFullPools) {
         EXPECT_FLOAT_EQ(picture->getBoundingBox().size.width, 34.0f);
         EXPECT_EQ(picture->getGlobalZOrder(), 2.0f);
     }
-    EXPECT_FALSE(u.isPosBombAlreadyUsedByIndex(5, 5));
+    EXPECT_FALSE(utility().isPosBombAlreadyUsedByIndex(5, 5));
 }
 
 // With every bomb in use the pool makes an eleventh; a freed one is handed out first again.
 TEST_F(BombPoolTest, BombPoolGrowsByOneWhenAllAreInUse) {
-    GameUtility& u = utility();
+    BombPools& u = pools();
     for (Bomb* bomb : u.bombArr) bomb->setVisible(true);
     Bomb* extra = u.getBomb();
     EXPECT_EQ(u.bombTotal, 11);
@@ -84,7 +84,7 @@ TEST_F(BombPoolTest, SegmentPoolGrowsForALongBlast) {
     Bomb* bomb = layAt(12, 1);
     ASSERT_NE(bomb, nullptr);
     scene->explodingCommand(bomb);
-    ExplosionPool* pool = utility().getExplosionPool();
+    ExplosionPool* pool = pools().getExplosionPool();
     EXPECT_EQ(bomb->getHorExpArr().size(), 22u);
     EXPECT_EQ(bomb->getHorExpTotal(), 22);
     EXPECT_EQ(pool->horNodeCount, 22);
@@ -112,7 +112,7 @@ TEST_F(BombPoolTest, BombCycleAllocatesNothingOnceWarm) {
         ASSERT_NE(enemy, nullptr);
         enemy->setPosition(centre(11, 11));
         scene->addElement(enemy.get());
-        scene->addMoreEnemy(enemy.get());
+        scene->levelEnemies.addMoreEnemy(enemy.get());
         enemy->starting();
         brick(5, 1);
         ASSERT_NE(layAt(1, 1), nullptr);

@@ -6,13 +6,14 @@
 #include <string>
 
 #include "bombs/Bomb.h"
+#include "bombs/BombPools.h"
 #include "bombs/ExplosionPool.h"
 #include "bombs/PlayerUtility.h"
 #include "enemies/BaseEnemy.h"
 #include "engine/audio/RecordingAudio.h"
 #include "game/GameScene.h"
-#include "game/GameUtility.h"
-#include "game/Titles.h"
+#include "model/GameUtility.h"
+#include "model/Titles.h"
 #include "player/TorvekManPlayer.h"
 #include "support/GameProbe.h"
 #include "support/TestApp.h"
@@ -35,6 +36,7 @@ class BombSceneTest : public ::testing::Test {
 
     engine::RecordingAudio& audio() { return testApp.audio(); }
     GameUtility& utility() { return *scene->level.gameUtility; }
+    BombPools& pools() { return *scene->bombPools; }
 
     void frame() { testApp.step(); }
     // Whole frames for about `seconds`.

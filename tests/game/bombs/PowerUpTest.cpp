@@ -3,6 +3,7 @@
 
 #include "BombSceneFixture.h"
 #include "controls/MButton.h"
+#include "model/SavedGame.h"
 #include "ui/PlayFeedback.h"
 
 namespace {
@@ -61,7 +62,7 @@ TEST_F(PowerUpTest, PickUpAppliesEachKind) {
     for (const KindCase& c : cases) {
         SCOPED_TRACE(c.name);
         clearLevel();
-        scene->resetNewGame();
+        SavedGame::reset(scene->progress);
         scene->powerUps.isUtilityEaten = false;
         scene->bombControlButton->setVisible(false);
         scene->updatePlayerSpeed();
@@ -106,7 +107,7 @@ TEST_F(PowerUpTest, PickUpNeedsThePlayerOnItAndThePlayRunning) {
     const engine::Rect box = item->getBoundingBox();
 
     scene->level.player->setPosition(box.getMaxX() + 0.5f, 51);
-    scene->eatUtility();
+    scene->powerUps.eatUtility();
     EXPECT_FALSE(scene->powerUps.isUtilityEaten);
 
     scene->level.player->setPosition(box.getMaxX(), 51);
@@ -132,7 +133,7 @@ TEST_F(PowerUpTest, HidesUnderABrickOtherThanTheDoors) {
     scene->level.door->setPosition(centre(5, 1));
     scene->level.playerUtility = nullptr;
     scene->progress.utilityLevelFinished = 0;
-    scene->initUility(utilitySpeed);
+    scene->powerUps.initUility(utilitySpeed);
     ASSERT_NE(scene->level.playerUtility, nullptr);
     EXPECT_EQ(scene->level.playerUtility->getPosition(), centre(9, 3));
     EXPECT_FALSE(scene->level.playerUtility->isVisible());
@@ -161,7 +162,7 @@ TEST_F(PowerUpTest, PlacesNoneWhenItCannot) {
         scene->level.playerUtility = nullptr;
         scene->progress.gameLevel = 1;
         scene->progress.utilityLevelFinished = c.utilityLevelFinished;
-        scene->initUility(c.type);
+        scene->powerUps.initUility(c.type);
         EXPECT_EQ(scene->level.playerUtility, nullptr);
     }
 }

@@ -7,7 +7,7 @@
 #include "engine/Engine.h"
 #include "engine/audio/RecordingAudio.h"
 #include "engine/resources/FrameCache.h"
-#include "game/GameRandom.h"
+#include "model/GameRandom.h"
 
 namespace {
 

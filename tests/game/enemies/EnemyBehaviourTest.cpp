@@ -3,7 +3,7 @@
 
 #include "EnemyTestWorld.h"
 #include "enemies/EnemyKinds.h"
-#include "game/GameRandom.h"
+#include "model/GameRandom.h"
 #include "player/TorvekManPlayer.h"
 
 namespace {

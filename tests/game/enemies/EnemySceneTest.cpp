@@ -14,10 +14,10 @@
 #include "engine/render/Image.h"
 #include "engine/resources/FrameCache.h"
 #include "engine/storage/Settings.h"
-#include "game/GameRandom.h"
 #include "game/GameScene.h"
-#include "game/GameUtility.h"
-#include "game/Titles.h"
+#include "model/GameRandom.h"
+#include "model/GameUtility.h"
+#include "model/Titles.h"
 #include "player/TorvekManPlayer.h"
 #include "support/GameProbe.h"
 #include "support/TestApp.h"
@@ -97,7 +97,7 @@ TEST_F(EnemySceneTest, LevelStartSpawnsTheFileCountsInKindOrder) {
     run.clearEnemies();
     const int32_t counts[7] = {1, 0, 2, 0, 1, 0, 1};
     std::copy(std::begin(counts), std::end(counts), scene->levelFile.enemyQuantity);
-    scene->initTotalEnemy();
+    scene->levelEnemies.initTotalEnemy(scene->levelFile.enemyQuantity);
     const enemyType expected[] = {enemyZindle, enemyMulpo, enemyMulpo, enemyWispen, enemyTazzle};
     ASSERT_EQ(scene->level.enemies.size(), std::size(expected));
     for (size_t k = 0; k < std::size(expected); ++k) {
@@ -111,13 +111,13 @@ TEST_F(EnemySceneTest, LevelStartSpawnsTheFileCountsInKindOrder) {
     run.clearEnemies();
     std::fill(std::begin(scene->levelFile.enemyQuantity), std::end(scene->levelFile.enemyQuantity), 0);
     scene->levelFile.enemyQuantity[3] = -2;
-    scene->initTotalEnemy();
+    scene->levelEnemies.initTotalEnemy(scene->levelFile.enemyQuantity);
     EXPECT_TRUE(scene->level.enemies.empty());
 }
 
 TEST_F(EnemySceneTest, SpawnPointsAreGroundCellCentresFourCellsFromTheStart) {
     for (int k = 0; k < 300; ++k) {
-        const engine::Vec2 p = scene->getPosForEnemy();
+        const engine::Vec2 p = scene->levelEnemies.getPosForEnemy();
         const int i = static_cast<int>(p.x / 34);
         const int j = static_cast<int>(p.y / 34);
         ASSERT_EQ(p, centre(i, j));
@@ -144,9 +144,9 @@ TEST_F(EnemySceneTest, SpawnPointEndsOnACrowdedBoard) {
         run.clearEnemies();
         run.fillGround(titleBrick);
         for (auto [i, j] : c.ground) scene->level.board[i][j]->setTitlesType(titleEmpty);
-        EXPECT_EQ(scene->getPosForEnemy(), c.expected);
-        scene->initSpecifiedEnemy(enemySkivo, 2);
-        scene->handleTimeOver();
+        EXPECT_EQ(scene->levelEnemies.getPosForEnemy(), c.expected);
+        scene->levelEnemies.initSpecifiedEnemy(enemySkivo, 2);
+        scene->levelEnemies.handleTimeOver();
         EXPECT_EQ(scene->level.enemies.size(), c.expected == nowhere ? 0u : 8u);
         for (BaseEnemy* enemy : scene->level.enemies) EXPECT_EQ(enemy->getPosition(), c.expected);
     }
@@ -164,7 +164,7 @@ TEST_F(EnemySceneTest, SpawnPointEndsOnACrowdedBoard) {
 
 TEST_F(EnemySceneTest, TimeOverAddsSixQuorbToTheLivingEnemies) {
     const std::vector<BaseEnemy*> living = scene->level.enemies;
-    scene->handleTimeOver();
+    scene->levelEnemies.handleTimeOver();
     ASSERT_EQ(scene->level.enemies.size(), living.size() + 6);
     EXPECT_TRUE(std::equal(living.begin(), living.end(), scene->level.enemies.begin()));
     for (size_t k = living.size(); k < scene->level.enemies.size(); ++k) {
@@ -179,7 +179,7 @@ TEST_F(EnemySceneTest, DoorHitBringsThreeZindleOnTheDoorInRandomDirections) {
     GameRandom::seed(11);
     const int draws[] = {GameRandom::next() % 4, GameRandom::next() % 4, GameRandom::next() % 4};
     GameRandom::seed(11);
-    scene->explodeDoorResult(0);
+    scene->levelEnemies.explodeDoorResult(0);
     ASSERT_EQ(scene->level.enemies.size(), 3u);
     for (int k = 0; k < 3; ++k) {
         BaseEnemy* enemy = scene->level.enemies[k];
@@ -196,7 +196,7 @@ TEST_F(EnemySceneTest, DoorHitBringsThreeZindleOnTheDoorInRandomDirections) {
 TEST_F(EnemySceneTest, TouchingAnyListedEnemyKillsThePlayer) {
     run.clearEnemies();
     for (int kind = enemyZindle; kind <= enemyQuorb; ++kind)
-        scene->initSpecifiedEnemy(static_cast<enemyType>(kind), 1);
+        scene->levelEnemies.initSpecifiedEnemy(static_cast<enemyType>(kind), 1);
     ASSERT_EQ(scene->level.enemies.size(), 8u);
     scene->progress.countLife = 50;
     const engine::Vec2 at = centre(5, 5);
@@ -231,9 +231,9 @@ TEST_F(EnemySceneTest, TouchingAnyListedEnemyKillsThePlayer) {
 TEST_F(EnemySceneTest, MissingFramesSpawnNothing) {
     run.clearEnemies();
     run.app->engine().frames().clear();
-    scene->initSpecifiedEnemy(enemySkivo, 2);
-    scene->handleTimeOver();
-    scene->explodeDoorResult(0);
+    scene->levelEnemies.initSpecifiedEnemy(enemySkivo, 2);
+    scene->levelEnemies.handleTimeOver();
+    scene->levelEnemies.explodeDoorResult(0);
     EXPECT_TRUE(scene->level.enemies.empty());
 }
 
@@ -254,7 +254,7 @@ std::vector<engine::Vec2> enemiesAfterAMinute(int level, unsigned seed) {
     };
     for (int frame = 0; frame < 60 * 60; ++frame) {
         run.app->step();
-        scene->enemyMove(kFrame, scene->level.board, scene->level.player);
+        scene->levelEnemies.enemyMove(kFrame, scene->level.board, scene->level.player);
         for (BaseEnemy* enemy : scene->level.enemies) {
             const engine::Vec2 p = enemy->getPosition();
             const engine::Vec2 cell(std::floor(p.x / 34), std::floor(p.y / 34));
@@ -293,12 +293,12 @@ TEST(EnemyLevelRun, SteppingTheEnemiesAllocatesNothing) {
     LevelRun run(90, 5);
     GameScene* scene = run.scene;
     scene->unscheduleUpdate();
-    scene->handleTimeOver();
+    scene->levelEnemies.handleTimeOver();
     size_t allocations = 0;
     for (int frame = 0; frame < 10 * 60; ++frame) {
         run.app->step();
         AllocationCounter counter;
-        scene->enemyMove(kFrame, scene->level.board, scene->level.player);
+        scene->levelEnemies.enemyMove(kFrame, scene->level.board, scene->level.player);
         allocations += counter.count();
     }
     EXPECT_EQ(allocations, 0u);

@@ -1,7 +1,7 @@
 #include "EnemyTestWorld.h"
 
 #include "engine/resources/FrameCache.h"
-#include "game/GameRandom.h"
+#include "model/GameRandom.h"
 
 namespace {
 

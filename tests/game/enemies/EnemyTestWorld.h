@@ -10,8 +10,8 @@
 #include "enemies/BaseEnemy.h"
 #include "engine/core/RefPtr.h"
 #include "engine/scene/Scene.h"
-#include "game/GameUtility.h"
-#include "game/Titles.h"
+#include "model/GameUtility.h"
+#include "model/Titles.h"
 #include "support/TestApp.h"
 
 // A headless engine with a running scene, a board of real tiles drawn from a map, a level utility for the

@@ -58,8 +58,8 @@ Path stepListSearch(const BaseEnemy& enemy, const engine::Vec2& from, const engi
     };
     auto insert = [&](int s) {
         const int f = steps[s].g + steps[s].h;
-        open.insert(std::find_if(open.begin(), open.end(), [&](int o) { return steps[o].g + steps[o].h >= f; }),
-                    s);
+        open.insert(
+            std::find_if(open.begin(), open.end(), [&](int o) { return steps[o].g + steps[o].h >= f; }), s);
     };
     while (!open.empty() && closed.size() <= 20) {
         const int current = open.front();

@@ -4,8 +4,8 @@
 
 #include "engine/Engine.h"
 #include "engine/resources/Files.h"
-#include "game/GameRandom.h"
 #include "game/level/LevelFixture.h"
+#include "model/GameRandom.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "game/GameRandom.h"
+#include "model/GameRandom.h"
 
 // The game's draws are the C library's numbers for the same seed, so boards and enemy turns stay those the
 // game always made; the sequence is the game's own, so a library that draws or reseeds the C library's

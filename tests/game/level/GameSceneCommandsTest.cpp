@@ -44,13 +44,13 @@ TEST_F(LevelTest, AnglesMapToFourSectorsWithTheDiagonalsOnTheHorizontalArms) {
           Case{134.99f, moveUp}, Case{135, moveLeft}, Case{-135, moveLeft}, Case{180, moveLeft},
           Case{-180, moveLeft}, Case{-134.99f, moveDown}, Case{-45.01f, moveDown}, Case{-90, moveDown}}) {
         scene->movement.playerDirection = moveNone;
-        scene->setPlayerDirection(c.angle);
+        scene->movement.setPlayerDirection(c.angle);
         EXPECT_EQ(scene->movement.playerDirection, c.dir) << c.angle;
         EXPECT_TRUE(player->getPlayerRunningStatus());
         EXPECT_FLOAT_EQ(scene->movement.joystickAngle, c.angle);
     }
-    scene->setPlayerDirection(90);
-    scene->setPlayerDirection(200);
+    scene->movement.setPlayerDirection(90);
+    scene->movement.setPlayerDirection(200);
     EXPECT_EQ(scene->movement.playerDirection, moveUp);
 }
 
@@ -63,7 +63,7 @@ TEST_F(LevelTest, UnforcedAnglesWithinOneWholeDegreeAreIgnored) {
     for (Case c : {Case{44.5f, 45.4f, false, moveRight}, Case{44.5f, 45.4f, true, moveUp},
                    Case{44.5f, 45.5f, false, moveUp}, Case{-134.5f, -135.4f, false, moveDown},
                    Case{10, 10, true, moveRight}}) {
-        scene->setPlayerDirection(c.last);
+        scene->movement.setPlayerDirection(c.last);
         scene->receiveJoystickCommand(c.next, c.force);
         EXPECT_EQ(scene->movement.playerDirection, c.dir) << c.last << " -> " << c.next;
     }

@@ -5,8 +5,8 @@
 #include "enemies/BaseEnemy.h"
 #include "engine/scene/Stage.h"
 #include "game/GameScene.h"
-#include "game/GameUtility.h"
-#include "game/Titles.h"
+#include "model/GameUtility.h"
+#include "model/Titles.h"
 #include "player/TorvekManPlayer.h"
 #include "support/GameProbe.h"
 #include "support/TestApp.h"
@@ -50,7 +50,7 @@ class LevelTest : public ::testing::Test {
     }
     // Runs the movement alone for `seconds` in frames of `dt`.
     void move(float seconds, float dt) {
-        for (float t = 0; t < seconds - 1e-4f; t += dt) scene->moveTorvekManPlayer(dt);
+        for (float t = 0; t < seconds - 1e-4f; t += dt) scene->movement.moveTorvekManPlayer(dt);
     }
 
     torvek::test::TestApp app;

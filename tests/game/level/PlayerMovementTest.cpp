@@ -63,14 +63,14 @@ TEST_F(LevelTest, WalkingRightAlongRowOneStopsOnTheLastCellWhateverTheFrameTime)
 TEST_F(LevelTest, OneLongFrameWalksTheWholeDistanceInShortSteps) {
     clearBoard();
     walkFrom(centre(1, 1), kRight);
-    scene->moveTorvekManPlayer(0.5f);
+    scene->movement.moveTorvekManPlayer(0.5f);
     EXPECT_NEAR(player->getPositionX(), 101, 1e-3);
 
     // One step of a whole second would land inside the brick; short steps stop at the cell before it.
     tile(4, 1)->setTitlesType(titleBrick);
     for (float dt : {1.0f, 1e6f}) {
         walkFrom(centre(1, 1), kRight);
-        scene->moveTorvekManPlayer(dt);
+        scene->movement.moveTorvekManPlayer(dt);
         EXPECT_EQ(player->getPosition(), centre(3, 1)) << "dt " << dt;
     }
 }
@@ -86,7 +86,7 @@ TEST_F(LevelTest, CornerSlidesLandOnTheLaneAndWalkOn) {
     for (Case c : {Case{{51, 56}, kRight, moveDown, true}, Case{{51, 46}, kRight, moveUp, true},
                    Case{{56, 51}, kUp, moveLeft, false}, Case{{46, 51}, kUp, moveRight, false}}) {
         walkFrom(c.from, c.angle);
-        scene->moveTorvekManPlayer(kFrame);
+        scene->movement.moveTorvekManPlayer(kFrame);
         EXPECT_EQ(player->getActualDirection(), c.slide);
         EXPECT_EQ(scene->movement.collidedTiles.size(), 1u);
         move(1.0f, kFrame);
@@ -136,7 +136,7 @@ TEST_F(LevelTest, OnlyTheBombAheadBlocks) {
     walkFrom({130, 51}, kLeft);
     move(1.0f, kFrame);
     EXPECT_EQ(player->getPosition(), centre(2, 1));
-    EXPECT_FALSE(scene->isTorvekPlayerCollidedBomb(moveRight));
+    EXPECT_FALSE(scene->movement.isTorvekPlayerCollidedBomb(moveRight));
 
     scene->progress.isThroughBomb = true;
     walkFrom({130, 51}, kLeft);
@@ -170,7 +170,7 @@ TEST_F(LevelTest, SpeedPowerUpWalksFaster) {
 TEST_F(LevelTest, ReleasedWalkFreezesAndResumesOnTheSameFrame) {
     clearBoard();
     walkFrom(centre(1, 1), kRight);
-    scene->moveTorvekManPlayer(kFrame);
+    scene->movement.moveTorvekManPlayer(kFrame);
     app.step(7);  // into the walk's second picture
     engine::SpriteFrame* frozen = player->getSpriteFrame();
     ASSERT_NE(frozen, engine::Engine::get().frames().getSpriteFrameByName("torvekManRight1.png"));
@@ -182,12 +182,12 @@ TEST_F(LevelTest, ReleasedWalkFreezesAndResumesOnTheSameFrame) {
     EXPECT_FLOAT_EQ(player->getPositionX(), x);
 
     scene->receiveJoystickCommand(kRight, true);
-    scene->moveTorvekManPlayer(kFrame);
+    scene->movement.moveTorvekManPlayer(kFrame);
     EXPECT_EQ(player->getSpriteFrame(), frozen);
     // Turning back (the way is free; up would slide off the pillar beside) starts the new walk at its
     // first picture, and it runs.
     scene->receiveJoystickCommand(kLeft, true);
-    scene->moveTorvekManPlayer(kFrame);
+    scene->movement.moveTorvekManPlayer(kFrame);
     EXPECT_EQ(player->getActualDirection(), moveLeft);
     EXPECT_TRUE(player->getPlayerRunningStatus());
     EXPECT_EQ(player->getSpriteFrame(),
@@ -210,7 +210,7 @@ TEST_F(LevelTest, WalkingFramesAllocateNothing) {
         for (int frame = 0; frame < frames; ++frame) {
             AllocationCounter counter;
             app.step();
-            scene->moveTorvekManPlayer(kFrame);
+            scene->movement.moveTorvekManPlayer(kFrame);
             if (counted) allocations += counter.count();
         }
     };
@@ -228,7 +228,7 @@ TEST_F(LevelTest, WalkingFramesAllocateNothing) {
 TEST_F(LevelTest, DyingPlayerIgnoresCommandsAndDisappearsAfterItsAnimation) {
     clearBoard();
     walkFrom(centre(1, 1), kRight);
-    scene->moveTorvekManPlayer(kFrame);
+    scene->movement.moveTorvekManPlayer(kFrame);
     scene->pausePlayerMove();         // a frozen walk must not freeze the death
     scene->level.isPauseGame = true;  // as a death leaves the game
     const int stopsBefore = app.audio().countCalls("stopAllEffects");

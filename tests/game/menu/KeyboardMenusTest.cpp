@@ -7,6 +7,7 @@
 #include "support/GameProbe.h"
 #include "ui/FocusGroup.h"
 #include "ui/KeyHints.h"
+#include "ui/KeyHintsPanel.h"
 #include "ui/PlayFeedback.h"
 
 using namespace menu;
@@ -186,7 +187,7 @@ TEST_F(KeyboardPauseTest, FirstLevelLineFadesAndStageClearShowsAtTheEnd) {
     PlayFeedback* feedback = scene->playFeedback;
     ASSERT_NE(feedback, nullptr);
     ASSERT_NE(feedback->getHintLabel(), nullptr);
-    EXPECT_EQ(feedback->getHintLabel()->getString(), KeyHints::playLine(false));
+    EXPECT_EQ(feedback->getHintLabel()->getString(), KeyHints::playLine(KeyHints::Device::Keyboard));
     EXPECT_TRUE(feedback->getHintLabel()->getParent()->isVisible());
     app.stepSeconds(6);
     EXPECT_FALSE(feedback->getHintLabel()->getParent()->isVisible());
@@ -195,6 +196,55 @@ TEST_F(KeyboardPauseTest, FirstLevelLineFadesAndStageClearShowsAtTheEnd) {
     scene->handleCompleteLevel();
     app.step();
     EXPECT_TRUE(feedback->getStageClearBanner()->isVisible());
+}
+
+}  // namespace
+
+namespace {
+
+// A phone: touch first. The level is built after the host has said so, as on the page.
+class TouchFirstHintsTest : public KeyboardMenusTest {
+  protected:
+    void SetUp() override {
+        app.launch([this] {
+            app.stage().getEventDispatcher().setTouchFirst(true);
+            return GameScene::createScene();
+        });
+        app.step();
+        scene = runningGame();
+        ASSERT_NE(scene, nullptr);
+        keep = engine::RefPtr<GameScene>(scene);
+    }
+    KeyHints::Device shownList() {
+        for (KeyHints::Device d :
+             {KeyHints::Device::Touch, KeyHints::Device::Keyboard, KeyHints::Device::Gamepad})
+            if (scene->keyHints->getList(d)->isVisible()) return d;
+        ADD_FAILURE() << "no list shows";
+        return KeyHints::Device::Touch;
+    }
+    GameScene* scene = nullptr;
+    engine::RefPtr<GameScene> keep;
+};
+
+TEST_F(TouchFirstHintsTest, HintsSpeakOfTouchesUntilAKeyIsUsedAndLieAboveTheBoard) {
+    PlayFeedback* feedback = scene->playFeedback;
+    ASSERT_NE(feedback->getHintLabel(), nullptr);
+    EXPECT_EQ(feedback->getHintLabel()->getString(), KeyHints::playLine(KeyHints::Device::Touch));
+    // The board's 13 rows of 34 points end at y 442; the line lies above them, in the head-up strip.
+    const engine::Node* line = feedback->getHintLabel()->getParent();
+    for (const engine::RefPtr<engine::Node>& piece : line->getChildren())
+        EXPECT_GE(line->getPosition().y + piece->getBoundingBox().origin.y, 13 * 34);
+
+    scene->pauseCommand();
+    ASSERT_NE(popupOf(scene), nullptr);
+    EXPECT_EQ(shownList(), KeyHints::Device::Touch);
+    app.stepSeconds(kPopupOpens);
+    scene->pauseCommand();
+    ASSERT_TRUE(within(0.3f, [&] { return popupOf(scene) == nullptr; }));
+
+    app.key(KeyCode::P);
+    ASSERT_NE(popupOf(scene), nullptr);
+    EXPECT_EQ(shownList(), KeyHints::Device::Keyboard) << "a key was used";
 }
 
 }  // namespace

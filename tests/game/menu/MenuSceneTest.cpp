@@ -315,7 +315,7 @@ TEST_F(MenuSceneTest, SwitchesShowTheVolumesTheMenuFinds) {
     EXPECT_EQ(app.audio().getBackgroundMusicVolume(), 0.0f);
 }
 
-TEST_F(MenuSceneTest, UpdateScreenShowsOnlyItsNoticeAndIgnoresBack) {
+TEST_F(MenuSceneTest, UpdateScreenShowsOnlyItsNoticeAndBackLeavesIt) {
     app.launch([] { return MenuScene::sceneUpdateGame(); });
     MenuScene* screen = runningMenu();
     ASSERT_NE(screen, nullptr);
@@ -325,14 +325,16 @@ TEST_F(MenuSceneTest, UpdateScreenShowsOnlyItsNoticeAndIgnoresBack) {
     EXPECT_EQ(app.audio().countCalls("playBackgroundMusic"), 0);
 
     app.stepSeconds(1);
-    app.key(engine::KeyCode::Back);
-    app.stepSeconds(0.5f);
-    ASSERT_NE(menuPopup(), nullptr);
-    EXPECT_EQ(menuPopup()->getKind(), popupUpdateGame);
-    app.tap(engine::Vec2(400, 225));
+    app.tap(engine::Vec2(310, 220));
     const auto* sent = app.bridgePeer().last("moreGame");
     ASSERT_NE(sent, nullptr);
     EXPECT_EQ(sent->params.count("IdMoreGame"), 1u);
+    EXPECT_TRUE(runningMenu()->isUpdateScene) << "the link leaves the screen as it is";
+
+    app.key(engine::KeyCode::Back);
+    app.stepSeconds(1);
+    ASSERT_NE(runningMenu(), nullptr);
+    EXPECT_FALSE(runningMenu()->isUpdateScene) << "the back key leads to the menu";
 }
 
 }  // namespace

@@ -1,14 +1,15 @@
 #include <gtest/gtest.h>
 
 #include "bombs/Bomb.h"
+#include "bombs/BombPools.h"
 #include "bombs/PlayerUtility.h"
 #include "controls/FourDirButton.h"
 #include "controls/Joystick.h"
 #include "enemies/BaseEnemy.h"
 #include "engine/audio/RecordingAudio.h"
-#include "game/GameUtility.h"
-#include "game/Titles.h"
 #include "game/menu/MenuFixture.h"
+#include "model/GameUtility.h"
+#include "model/Titles.h"
 #include "player/TorvekManPlayer.h"
 
 using namespace menu;
@@ -34,7 +35,7 @@ class PauseMenuTest : public ::testing::Test, public MenuWorld {
     Bomb* layAt(int i, int j) {
         scene->level.player->setPosition(centre(i, j));
         scene->putBombCommand();
-        for (Bomb* bomb : scene->level.gameUtility->bombArr)
+        for (Bomb* bomb : scene->bombPools->bombArr)
             if (bomb->isVisible() && bomb->getPosition() == centre(i, j)) return bomb;
         return nullptr;
     }
@@ -194,3 +195,22 @@ TEST_F(PauseMenuTest, ABombOwedDuringThePauseBurstsOnResume) {
 }
 
 }  // namespace
+
+TEST_F(PauseMenuTest, LeavingTheGameDuringPlayComesBackToThePauseMenu) {
+    TorvekApp* torvek = app.app();
+    ASSERT_NE(torvek, nullptr);
+    const int time = scene->timeGame;
+    torvek->enterBackground();
+    torvek->enterForeground();
+    PopupGame* popup = pausePopup();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->getKind(), popupPauseGame);
+    app.stepSeconds(3);
+    EXPECT_EQ(pausePopup(), popup) << "play resumes only by choice";
+    EXPECT_EQ(scene->timeGame, time);
+
+    // Away again with the menu open: still the one menu, no second one over it.
+    torvek->enterBackground();
+    torvek->enterForeground();
+    EXPECT_EQ(pausePopup(), popup);
+}

@@ -126,6 +126,53 @@ TEST_F(OutcomeTest, OfferZoomsInAfterAFifthOfASecond) {
     EXPECT_FLOAT_EQ(panel->getScale(), 1.0f);
 }
 
+// The offer takes no key pressed while it opens: a bomb key pressed as the player dies neither asks for the
+// video nor gives up. Once it has opened, Enter or Space asks for the video and the back key gives up, as
+// the close button does.
+struct OfferKeyCase {
+    const char* name;
+    engine::KeyCode key;
+    bool video;
+};
+
+void PrintTo(const OfferKeyCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class OfferKeyTest : public OutcomeTest, public ::testing::WithParamInterface<OfferKeyCase> {};
+
+TEST_P(OfferKeyTest, TakesTheKeyOnlyOnceTheOfferHasOpened) {
+    const OfferKeyCase& c = GetParam();
+    Save save;
+    save.lives = 0;
+    storeSave(save);
+    openLevel();
+    scene->handlePlayerDie();
+    ASSERT_TRUE(offerShown());
+    for (int k = 0; k < 7; ++k) {
+        app.key(c.key);
+        app.stepSeconds(0.1f);
+    }
+    EXPECT_FALSE(app.bridgePeer().wasSent("showRewardedVideoAd")) << "pressed while it opened";
+    EXPECT_EQ(runningCard(), nullptr) << "pressed while it opened";
+    app.stepSeconds(0.1f);
+    app.key(c.key);
+    app.step();
+    EXPECT_EQ(app.bridgePeer().wasSent("showRewardedVideoAd"), c.video);
+    if (!c.video) {
+        ASSERT_GE(secondsUntil([&] { return runningCard() != nullptr; }, 1), 0);
+        EXPECT_EQ(runningCard()->getTypePopup(), popupGameOver);
+        EXPECT_EQ(stored("is_save_game"), 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, OfferKeyTest,
+                         ::testing::Values(OfferKeyCase{"Space", engine::KeyCode::Space, true},
+                                           OfferKeyCase{"Enter", engine::KeyCode::Enter, true},
+                                           OfferKeyCase{"Back", engine::KeyCode::Back, false},
+                                           OfferKeyCase{"PadB", engine::KeyCode::PadB, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // A level whose power-up was taken before the player died does not offer it again, whether the level is
 // replayed after the ad gate or after the reward.
 struct ReplayCase {

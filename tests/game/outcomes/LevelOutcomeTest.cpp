@@ -165,7 +165,7 @@ TEST_F(OutcomeTest, DoorWaitsForTheLastEnemy) {
     openLevel();
     // One enemy is brought back, far from the player.
     ASSERT_TRUE(scene->level.enemies.empty());
-    scene->initSpecifiedEnemy(enemyZindle, 1);
+    scene->levelEnemies.initSpecifiedEnemy(enemyZindle, 1);
     ASSERT_EQ(scene->level.enemies.size(), 1u);
     BaseEnemy* last = scene->level.enemies.front();
     last->setPosition(centre(23, 11));
@@ -176,7 +176,7 @@ TEST_F(OutcomeTest, DoorWaitsForTheLastEnemy) {
     EXPECT_EQ(scene->progress.gameLevel, 1);
 
     const engine::Rect none(kParkedCoord, kParkedCoord, 0, 0);
-    scene->checkExplodeEnemy(last->getSmallEnemyRect(), none, none, none);
+    scene->blasts.checkExplodeEnemy(last->getSmallEnemyRect(), none, none, none);
     ASSERT_TRUE(scene->level.enemies.empty());
     app.step();
     EXPECT_TRUE(scene->level.isPauseGame);
@@ -194,7 +194,7 @@ TEST_F(OutcomeTest, BlastKillsExactlyTheEnemiesTouchingAnArm) {
         for (int side = 0; side < 4; ++side) {
             SCOPED_TRACE(testing::Message() << "side " << side << ", " << away << " away");
             scene->level.enemies.clear();
-            scene->initSpecifiedEnemy(enemyZindle, 1);
+            scene->levelEnemies.initSpecifiedEnemy(enemyZindle, 1);
             ASSERT_EQ(scene->level.enemies.size(), 1u);
             BaseEnemy* enemy = scene->level.enemies.front();
             const float half = enemy->getSmallEnemyRect().size.width / 2;
@@ -205,7 +205,7 @@ TEST_F(OutcomeTest, BlastKillsExactlyTheEnemiesTouchingAnArm) {
             enemy->setPosition(at[side]);
             const bool touches = enemy->getSmallEnemyRect().intersectsRect(arm);
             // The arm alone, and the arm among three others out of the way.
-            scene->checkExplodeEnemy(side % 2 ? arm : none, side % 2 ? none : arm, arm, arm);
+            scene->blasts.checkExplodeEnemy(side % 2 ? arm : none, side % 2 ? none : arm, arm, arm);
             EXPECT_EQ(scene->level.enemies.empty(), touches);
             (touches ? died : lived) += 1;
         }

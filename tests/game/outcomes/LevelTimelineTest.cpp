@@ -22,6 +22,9 @@ struct Row {
     double seconds;
 };
 
+// A blast set off by another takes its first step at the next update of actions.
+constexpr double kOneFrame = 1.0 / 60;
+
 // Every row, exact to the frame.
 const Row kTimeline[] = {
     {"first blast step", "bomb laid", 3.2},
@@ -32,6 +35,10 @@ const Row kTimeline[] = {
     {"bomb cell free", "bomb laid", 3.6},
     {"brick burst over", "first blast step", 1.05},
     {"door wave", "first blast step", 0.5},
+    {"chain link 2 step", "chain link 1 step", kOneFrame},
+    {"chain link 3 step", "chain link 2 step", kOneFrame},
+    {"chain link 3 picture 2", "chain link 3 step", 0.1},
+    {"chain link 3 stops hurting", "chain link 3 step", 0.4},
     {"death blast step", "death bomb laid", 3.2},
     {"player dies", "death blast step", 0},
     {"player hidden", "player dies", 1.2},
@@ -121,6 +128,33 @@ void playBlast(Frames& seen) {
         6);
 }
 
+// Three bombs in a row, each within the reach of the one before: each link bursts one frame after the last.
+void playChain(Frames& seen) {
+    Timeline t(seen);
+    t.openLevel();
+    GameScene* scene = t.scene;
+    scene->progress.usableBombNumber = 3;
+    scene->progress.bombExplodingLength = 2;
+    for (int i = 2; i <= 8; ++i) scene->level.board[i][1]->setTitlesType(titleEmpty);
+    // The later links are laid a second after the first, so that only the blasts can set them off.
+    Bomb* links[3] = {};
+    for (int k = 0; k < 3; ++k) {
+        if (k == 1) t.app.step(60);
+        links[k] = t.layBombAt(3 + 2 * k, 1, "chain laid");
+        ASSERT_NE(links[k], nullptr);
+    }
+    scene->level.player->setPosition(t.centre(1, 11));
+    bool begun = false;
+    t.watch({{"chain link 1 step", [&] { return contains(scene->blasts.explodingBombs, links[0]); }},
+             {"chain link 2 step", [&] { return contains(scene->blasts.explodingBombs, links[1]); }},
+             {"chain link 3 step",
+              [&] { return begun = begun || contains(scene->blasts.explodingBombs, links[2]); }},
+             {"chain link 3 picture 2", [&] { return pictureShows(links[2], 2); }},
+             {"chain link 3 stops hurting",
+              [&] { return begun && !contains(scene->blasts.explodingBombs, links[2]); }}},
+            5);
+}
+
 // The player dies on its own bomb, the host answers the ad request late, and the level is played again.
 void playDeathAndReplay(Frames& seen) {
     Timeline t(seen);
@@ -190,6 +224,7 @@ void playStartFromMenu(Frames& seen) {
 TEST(LevelTimelineTest, EveryTimedEventFallsOnItsFrame) {
     Frames seen;
     playBlast(seen);
+    playChain(seen);
     playDeathAndReplay(seen);
     playOutOfLives(seen, true);
     playOutOfLives(seen, false);

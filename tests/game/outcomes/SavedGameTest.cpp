@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "OutcomeFixture.h"
+#include "model/SavedGame.h"
 
 using outcomes::OutcomeTest;
 
@@ -111,7 +112,7 @@ TEST_P(LoadTest, ReadsTheStoreAndTheFile) {
     setStored("utility_level_finished", 5);
 
     engine::RefPtr<GameScene> game = GameScene::createGameScene();
-    game->loadSavedGameProperty();
+    SavedGame::load(game->progress);
 
     EXPECT_EQ(loadedFrom(*game), c.want);
     EXPECT_EQ(game->progress.utilityLevelFinished, 5);
@@ -152,7 +153,7 @@ TEST_F(OutcomeTest, SaveWritesTheFileWithItsOwnCopyOfTheLevelsThenTheStoreAndLoa
     game->progress.bombExplodingLength = 6;
     game->progress.isPlayerSpeedUp = true;
     game->progress.isControlBomb = true;
-    game->saveGame();
+    SavedGame::save(game->progress);
 
     EXPECT_EQ(stored("is_save_game"), 1);
     EXPECT_EQ(stored("game_level"), 12);
@@ -171,7 +172,7 @@ TEST_F(OutcomeTest, SaveWritesTheFileWithItsOwnCopyOfTheLevelsThenTheStoreAndLoa
     EXPECT_EQ(savedFile().at("utility_level_finished").asInt(), 11);
 
     engine::RefPtr<GameScene> next = GameScene::createGameScene();
-    next->loadSavedGameProperty();
+    SavedGame::load(next->progress);
     EXPECT_EQ(loadedFrom(*next), loadedFrom(*game));
     EXPECT_EQ(next->progress.utilityLevelFinished, 11);
 }

@@ -11,8 +11,8 @@
 #include "engine/resources/Files.h"
 #include "engine/storage/Settings.h"
 #include "game/GameScene.h"
-#include "game/GameUtility.h"
-#include "game/Titles.h"
+#include "model/GameUtility.h"
+#include "model/Titles.h"
 #include "player/TorvekManPlayer.h"
 #include "support/GameProbe.h"
 
@@ -157,7 +157,7 @@ void HeavyLevel::layAndTrigger(int bombs) {
 
 void HeavyLevel::addChasers(int count) {
     if (count <= 0) return;
-    scene_->initSpecifiedEnemy(enemyQuorb, count);
+    scene_->levelEnemies.initSpecifiedEnemy(enemyQuorb, count);
     expectedEnemies_ += count;
     placeEnemies();
 }

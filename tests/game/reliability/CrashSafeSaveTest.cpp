@@ -22,7 +22,7 @@
 #include "engine/formats/Plist.h"
 #include "engine/storage/Settings.h"
 #include "game/GameScene.h"
-#include "game/SavedGame.h"
+#include "model/SavedGame.h"
 #include "support/TempDir.h"
 #include "support/TestApp.h"
 
@@ -67,7 +67,7 @@ SaveContent contentOf(int64_t n) {
         game->progress.isControlBomb = c.control;
         game->progress.isNonExploding = c.blastProof;
         progress->started.store(n);
-        game->saveGame();
+        SavedGame::save(game->progress);
         progress->done.store(n);
     }
 }

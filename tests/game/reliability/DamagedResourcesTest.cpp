@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "ResourceMirror.h"
-#include "engine/audio/SdlAudio.h"
+#include "engine/audio/mixer/SdlAudio.h"
 #include "engine/resources/Files.h"
 #include "engine/scene/Stage.h"
 #include "game/GameScene.h"

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "engine/storage/DataFile.h"
-#include "game/SavedGame.h"
 #include "game/outcomes/OutcomeFixture.h"
+#include "model/SavedGame.h"
 #include "support/TempDir.h"
 
 using outcomes::OutcomeTest;

@@ -141,25 +141,38 @@ TEST_F(RemoteCheckTest, UpdateButtonSendsAnEmptyLinkWhenTheLinkIsMissing) {
     ASSERT_TRUE(runningMenu() && runningMenu()->getIsUpdateScene());
     app.stepSeconds(1);
 
-    app.tap(engine::Vec2(400, 225));
+    app.tap(engine::Vec2(310, 220));
     const auto* sent = app.bridgePeer().last("moreGame");
     ASSERT_NE(sent, nullptr);
     ASSERT_EQ(sent->params.count("IdMoreGame"), 1u);
     EXPECT_EQ(sent->params.at("IdMoreGame"), "");
 }
 
-TEST_F(RemoteCheckTest, UpdateAnswerDuringPlayReplacesTheLevelAtOnce) {
+// A late answer never ends the level being played: the update screen waits for the next menu, shows once,
+// and "Later" leads back to the menu, which does not show it again.
+TEST_F(RemoteCheckTest, UpdateAnswerDuringPlayWaitsForTheMenu) {
     server.route(kUpdate, body("true"));
     app.launch([] { return GameScene::createScene(); });
     app.step();
     ASSERT_TRUE(GameScene::isGamePlaying());
     downloads();
     ASSERT_TRUE(pumpUntil([&] { return server.requestCount(kUpdate) == 1 && allAnswered(); }));
-    app.step();
+    ASSERT_TRUE(downloads()->isUpdateAnnounced());
+    app.stepSeconds(0.5f);
+    EXPECT_EQ(runningMenu(), nullptr) << "the level plays on";
+    EXPECT_TRUE(GameScene::isGamePlaying());
+
+    app.runScene(MenuScene::scene().get());
+    app.step(2);
     ASSERT_NE(runningMenu(), nullptr);
-    EXPECT_TRUE(runningMenu()->getIsUpdateScene());
-    EXPECT_EQ(GameScene::instance, nullptr);
-    EXPECT_FALSE(GameScene::isGamePlaying());
+    ASSERT_TRUE(runningMenu()->getIsUpdateScene()) << "shown on the next visit to the menu";
+    app.stepSeconds(1);
+    app.tap(engine::Vec2(490, 220));  // "Later"
+    app.stepSeconds(1);
+    ASSERT_NE(runningMenu(), nullptr);
+    EXPECT_FALSE(runningMenu()->getIsUpdateScene()) << "back on the menu";
+    app.stepSeconds(1);
+    EXPECT_FALSE(runningMenu()->getIsUpdateScene()) << "not shown twice";
 }
 
 TEST_F(RemoteCheckTest, AnswersAfterTheDownloaderIsGoneTouchNothing) {

@@ -1,0 +1,4 @@
+#include "model/GameSession.h"
+
+bool GameSession::isPlayGame = false;
+bool GameSession::isGameOver = false;

@@ -1,8 +1,0 @@
-// The entry of the sound module (the mixer backend with SDL_mixer and its codecs' libraries), which the
-// desktop program loads when it opens the audio device.
-#include "engine/audio/SdlAudio.h"
-#include "engine/audio/SoundModule.h"
-
-extern "C" engine::Audio* torvek_sound_open(engine::Files* files) {
-    return files ? engine::SdlAudio::open(*files).release() : nullptr;
-}

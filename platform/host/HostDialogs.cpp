@@ -1,0 +1,43 @@
+#include "HostDialogs.h"
+
+#include "services/BridgeMessages.h"
+
+namespace {
+
+class InWindowDialogs : public HostDialogs {
+  public:
+    explicit InWindowDialogs(LinkOpener openLink) : openLink_(std::move(openLink)) {}
+    void askRateGame(std::function<void(RateChoice)> answer, bool withRateNow) override {
+        HostAnswers::askRating(std::move(answer), withRateNow);
+    }
+    void showLeaderboard(const std::vector<LeaderboardRow>& rows) override {
+        HostAnswers::showLeaderboard(rows);
+    }
+    void playIntermission(std::function<void()> watched) override {
+        HostAnswers::playIntermission(std::move(watched));
+    }
+    void openUrl(const std::string& url) override {
+        if (openLink_) openLink_(url);
+    }
+
+  private:
+    LinkOpener openLink_;
+};
+
+}  // namespace
+
+std::unique_ptr<HostDialogs> HostDialogs::inGameWindow(LinkOpener openLink) {
+    return std::make_unique<InWindowDialogs>(std::move(openLink));
+}
+
+const char* HostDialogs::answerText(RateChoice choice) {
+    switch (choice) {
+        case RateChoice::Rate:
+            return bridgeParam::kRateNow;
+        case RateChoice::Cancel:
+            return bridgeParam::kRateCancel;
+        case RateChoice::Remind:
+            break;
+    }
+    return bridgeParam::kRateRemind;
+}
