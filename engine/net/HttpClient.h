@@ -28,6 +28,10 @@ struct HttpRequest {
     // pixels; a body that does not decode fails the request.
     size_t decodeImageMaxPixels = 0;
     std::function<void(const HttpResponse&)> onResponse;  // runs on the game thread, in a frame's first phase
+    // A POST of these bytes instead of a GET when `post` is set.
+    bool post = false;
+    std::string postBody;
+    std::string postContentType = "application/octet-stream";
 };
 
 // GET requests off the game thread: libcurl on a worker thread, or the browser's fetch in the web build (same

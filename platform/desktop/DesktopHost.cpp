@@ -14,6 +14,7 @@
 #include "DataDirectoryLock.h"
 #include "DesktopBrowser.h"
 #include "DesktopReplay.h"
+#include "DesktopScores.h"
 #include "DesktopWindow.h"
 #include "ResourceDirectory.h"
 #include "engine/Engine.h"
@@ -33,6 +34,9 @@
 #include "platform/host/HostInput.h"
 #include "services/DownloadLinkImageGame.h"
 
+#ifndef TORVEK_SCORES_URL
+#define TORVEK_SCORES_URL ""
+#endif
 #ifndef TORVEK_VERSION
 #define TORVEK_VERSION "unknown"
 #endif
@@ -275,6 +279,10 @@ bool DesktopHost::start() {
                                                          });
     } else if (!options_.autoplay) {
         startRecording();
+        const std::string scores = options_.scores.empty() ? TORVEK_SCORES_URL : options_.scores;
+        if (!scores.empty())
+            scores_ = std::make_unique<DesktopScores>(scores, e.files().getWritablePath(),
+                                                      options_.scoresName, recorder_.get());
     }
     if (!dataDirWritable_) e.stage().notices().post(kNoticeCannotSave);
     return true;
@@ -322,6 +330,7 @@ bool DesktopHost::stepFrame(float dt) {
     playTaps();
     stage.step(dt);
     ++framesRun_;
+    if (scores_) scores_->afterFrame();
     return true;
 }
 
@@ -589,6 +598,8 @@ void DesktopHost::shutDown() {
     // The player asked to leave: the window goes at once, before the sound device and the renderer close.
     if (window_) SDL_HideWindow(window_->get());
     // Its requests and its picture belong to the engine about to go.
+    // What waits to be sent stays on disk for the next run.
+    scores_.reset();
     if (recorder_) recorder_->finish();
     recorder_.reset();
     player_.reset();

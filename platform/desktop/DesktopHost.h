@@ -11,6 +11,7 @@
 #include "game/TorvekApp.h"
 
 class DataDirectoryLock;
+class DesktopScores;
 
 namespace engine {
 class ReplayPlayer;
@@ -88,8 +89,9 @@ class DesktopHost {
     std::unique_ptr<HostEngine> hosted_;
     std::unique_ptr<engine::ReplayRecorder> recorder_;
     std::unique_ptr<engine::ReplayPlayer> player_;
-    engine::ReplayFile replay_;  // the replay to play, until the player takes it
-    std::string playbackDir_;    // the playback's private data directory
+    std::unique_ptr<DesktopScores> scores_;  // finished games to the scores service, when one is set
+    engine::ReplayFile replay_;              // the replay to play, until the player takes it
+    std::string playbackDir_;                // the playback's private data directory
     int startFailure_ = 1;
     std::unique_ptr<DataDirectoryLock> lock_;
     bool dataDirWritable_ = true;

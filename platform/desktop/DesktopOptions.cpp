@@ -140,6 +140,14 @@ bool DesktopOptions::parse(const std::vector<std::string>& args, DesktopOptions&
             if (!value(out.record)) return false;
         } else if (arg == "--replay") {
             if (!value(out.replay)) return false;
+        } else if (arg == "--scores") {
+            if (!value(out.scores)) return false;
+            if (out.scores.rfind("http://", 0) != 0 && out.scores.rfind("https://", 0) != 0) {
+                error = "--scores needs an http:// or https:// address";
+                return false;
+            }
+        } else if (arg == "--scores-name") {
+            if (!value(out.scoresName)) return false;
         } else if (arg == "--autoplay") {
             out.autoplay = true;
         } else if (arg == "--until-cleared") {
@@ -236,6 +244,8 @@ std::string DesktopOptions::usage(const std::string& program) {
            "                        up, down, enter, space, escape, tab, p, x, y, n, or a gamepad's\n"
            "                        pad-a, pad-b, pad-start, pad-left, pad-right, pad-up, pad-down\n"
            "  --resources DIR       read the game's assets from DIR (default: found beside the program)\n"
+           "  --scores URL          send each finished game to this scores service, once you agree\n"
+           "  --scores-name NAME    the name your games go under there (default: your login)\n"
            "  --record FILE         write the replay of this run to FILE\n"
            "                        (default: last.replay in the data directory)\n"
            "  --replay FILE         play a replay back: in the window (Space pauses, Up and Down\n"

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/core/RefPtr.h"
+#include "engine/net/HttpClient.h"
+#include "platform/host/ScoresClient.h"
+
+namespace engine {
+class ReplayRecorder;
+}
+class HostPanel;
+
+// The desktop's part in the shared leaderboard: when a game finishes (game over, or the last level won) the
+// run so far is sent to the scores service as its replay, once the player has agreed in the game window
+// (asked once, the answer kept in the data folder). What cannot be sent waits on disk and goes out later;
+// play never waits on the network.
+class DesktopScores {
+  public:
+    // `recorder` is this run's recording (null: nothing to send).
+    DesktopScores(std::string url, std::string dataDir, std::string playerName,
+                  engine::ReplayRecorder* recorder);
+    ~DesktopScores();
+
+    // After every frame: delivers the service's answers, notices a game that has just finished, and lets
+    // the player's answer to the question through.
+    void afterFrame();
+    ScoresClient& client() { return client_; }
+
+  private:
+    void gameFinished();
+    void ask(std::string replay);
+
+    engine::HttpClient http_;
+    ScoresClient client_;
+    engine::ReplayRecorder* recorder_;
+    bool wasFinished_ = false;
+    engine::RefPtr<HostPanel> question_;
+    int framesSinceSent_ = 0;
+};
