@@ -11,6 +11,7 @@
 #include <string>
 
 #include "BenchStats.h"
+#include "FullScreenFloor.h"
 #include "engine/render/RenderQueue.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/render/Texture.h"
@@ -109,13 +110,6 @@ void drawPlain(SDL_Renderer* r, const std::vector<PlainSprite>& sprites, const e
     SDL_RenderPresent(r);
 }
 
-// The floor: one opaque full-screen picture copied without scaling, then presented.
-void drawFloor(SDL_Renderer* r, SDL_Texture* picture) {
-    SDL_RenderClear(r);
-    SDL_RenderCopy(r, picture, nullptr, nullptr);
-    SDL_RenderPresent(r);
-}
-
 size_t differingPixels(const engine::Image& a, const engine::Image& b) {
     if (a.rgba.size() != b.rgba.size()) return a.rgba.size() / 4;
     size_t n = 0;
@@ -167,34 +161,19 @@ void BM_GameFrameDraw(benchmark::State& state) {
         sprites.push_back(s);
     }
     SDL_Renderer* target = sdl->getSdlRenderer();
-    engine::Image menuPicture;
-    {
-        std::string bytes;
-        app.engine().files().readFile("MenuBackGround.jpg", bytes);
-        engine::Image::decode(bytes.data(), bytes.size(), menuPicture);
-    }
-    SDL_Texture* floorPicture =
-        menuPicture.empty() ? nullptr
-                            : SDL_CreateTexture(target, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
-                                                menuPicture.width, menuPicture.height);
-    if (!floorPicture || menuPicture.width != outW || menuPicture.height != outH ||
-        SDL_UpdateTexture(floorPicture, nullptr, menuPicture.rgba.data(), menuPicture.width * 4) != 0) {
+    FullScreenFloor floor;
+    if (!floor.make(app, target)) {
         state.SkipWithError("no full-screen picture for the floor");
         return;
     }
-    // The floor's picture keeps SDL's own default for an RGBA texture (alpha blending), as a plain program's
-    // would; the same picture copied without blending is timed too.
-    SDL_Texture* copyPicture = SDL_CreateTexture(target, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
-                                                 menuPicture.width, menuPicture.height);
-    if (!copyPicture) {
-        state.SkipWithError("no full-screen picture for the floor");
-        return;
-    }
-    SDL_UpdateTexture(copyPicture, nullptr, menuPicture.rgba.data(), menuPicture.width * 4);
-    SDL_SetTextureBlendMode(copyPicture, SDL_BLENDMODE_NONE);
+    // Whole frames: the renderer would otherwise compose again only what changed since the last one.
+    auto drawWhole = [&] {
+        sdl->invalidate();
+        stage.draw();
+    };
 
     engine::Image viaEngine, viaSdl;
-    stage.draw();
+    drawWhole();
     sdl->readPixels(viaEngine);
     drawPlain(target, sprites, recorder.clear);
     sdl->readPixels(viaSdl);
@@ -204,13 +183,13 @@ void BM_GameFrameDraw(benchmark::State& state) {
     for (auto _ : state) {
         for (int round = 0; round < kRounds; ++round) {
             Clock::time_point t0 = Clock::now();
-            for (int k = 0; k < kDrawsPerRound; ++k) stage.draw();
+            for (int k = 0; k < kDrawsPerRound; ++k) drawWhole();
             const double e = secondsSince(t0) / kDrawsPerRound;
             t0 = Clock::now();
-            for (int k = 0; k < kDrawsPerRound; ++k) drawFloor(target, floorPicture);
+            for (int k = 0; k < kDrawsPerRound; ++k) floor.draw();
             const double f = secondsSince(t0) / kDrawsPerRound;
             t0 = Clock::now();
-            for (int k = 0; k < kDrawsPerRound; ++k) drawFloor(target, copyPicture);
+            for (int k = 0; k < kDrawsPerRound; ++k) floor.drawUnblended();
             copyTimes.push_back(secondsSince(t0) / kDrawsPerRound);
             t0 = Clock::now();
             for (int k = 0; k < kDrawsPerRound; ++k) drawPlain(target, sprites, recorder.clear);
@@ -221,8 +200,6 @@ void BM_GameFrameDraw(benchmark::State& state) {
             state.SetIterationTime(e);
         }
     }
-    SDL_DestroyTexture(floorPicture);
-    SDL_DestroyTexture(copyPicture);
     const double engineMedian = torvek::bench::median(engineTimes);
     const double floorMedian = torvek::bench::median(floorTimes);
     const double sdlMedian = torvek::bench::median(sdlTimes);

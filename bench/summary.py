@@ -45,6 +45,20 @@ FIGURES = [
      "per_s_per_core", "/s", None, None),
 ]
 
+# Every screen's whole drawn frame against the floor of the same run, and its allocations.
+SCREENS = ["menu", "heaviest_level", "level_1_in_play", "pause_popup", "exit_question", "new_game_question",
+           "out_of_lives_offer", "intermission", "stage_card", "game_over_card", "win_card",
+           "leaderboard_panel", "rating_panel", "update_screen", "notice_over_play"]
+for screen in SCREENS:
+    FIGURES.append((f"{screen.replace('_', ' ')} drawn / full-screen copy", f"BM_ScreenFrameDraw/{screen}", None,
+                    "ratio", "x", 2.0, None))
+    FIGURES.append((f"{screen.replace('_', ' ')} malloc calls per drawn frame", f"BM_ScreenFrameDraw/{screen}",
+                    None, "allocs_per_frame", "", 0.0, None))
+
+# The game's process in a real window (window_cpu.py), CPU time as a share of one core.
+WINDOW_BUDGETS = {"menu at rest": 0.03, "exit question": 0.03, "pause menu": 0.03,
+                  "stage card, last second": 0.03, "level 1 in play": 0.20}
+
 
 def find(runs, prefix, aggregate):
     for (name, agg), b in runs.items():
@@ -55,6 +69,7 @@ def find(runs, prefix, aggregate):
 
 def load(paths):
     runs = {}
+    window = {}
     for path in paths:
         try:
             with open(path) as f:
@@ -64,11 +79,13 @@ def load(paths):
         for b in data.get("benchmarks", []):
             key = (b.get("run_name", b.get("name")), b.get("aggregate_name"))
             runs[key] = b
-    return runs
+        for w in data.get("window_cpu", []):
+            window[w["screen"]] = w["cpu_share"]
+    return runs, window
 
 
 def main(paths):
-    runs = load(paths)
+    runs, window = load(paths)
     missed = False
     print(f"{'figure':<50} {'value':>12} {'budget':>10} {'aim':>8}  verdict")
     for label, name, aggregate, key, unit, budget, aim, *kind in FIGURES:
@@ -89,6 +106,16 @@ def main(paths):
         shown = f"{value:.4g} {unit}".strip()
         print(f"{label:<50} {shown:>12} {'' if budget is None else f'{budget:g}':>10} "
               f"{'' if aim is None else f'{aim:g}':>8}  {verdict}")
+    for screen, budget in WINDOW_BUDGETS.items():
+        label = f"real window CPU, {screen}"
+        if screen not in window:
+            print(f"{label:<50} {'not run':>12}")
+            missed = True
+            continue
+        ok = window[screen] <= budget
+        missed = missed or not ok
+        print(f"{label:<50} {f'{100 * window[screen]:.1f} %':>12} {f'{100 * budget:g} %':>10} {'':>8}  "
+              f"{'within budget' if ok else 'MISSED'}")
     return 1 if missed else 0
 
 

@@ -91,6 +91,7 @@ void eraseId(std::vector<int>& ids, int id) {
 struct EventDispatcher::Impl {
     InputKind lastInput = InputKind::None;
     bool touchFirst = false;
+    uint64_t inputs = 0;
     struct Entry {
         RefPtr<EventListener> listener;
         bool removed = false;
@@ -414,6 +415,10 @@ bool EventDispatcher::isTouchFirst() const {
     return impl_->touchFirst;
 }
 
+uint64_t EventDispatcher::getInputCount() const {
+    return impl_->inputs;
+}
+
 size_t EventDispatcher::getListenerCount() const {
     size_t n = 0;
     for (const auto* list : {&impl_->fixed, &impl_->sceneGraph, &impl_->pending}) {
@@ -429,6 +434,7 @@ void EventDispatcher::setObserver(Observer* observer) {
 }
 
 void EventDispatcher::dispatchTouches(TouchPhase phase, const std::vector<Touch>& input) {
+    if (impl_->dispatching == 0) ++impl_->inputs;
     if (impl_->observer && impl_->dispatching == 0) impl_->observer->onTouches(phase, input);
     if (phase == TouchPhase::Began && !input.empty()) impl_->lastInput = InputKind::Touch;
     const bool ending = phase == TouchPhase::Ended || phase == TouchPhase::Cancelled;
@@ -463,6 +469,7 @@ void EventDispatcher::dispatchTouches(TouchPhase phase, const std::vector<Touch>
 }
 
 void EventDispatcher::dispatchKey(KeyCode code, bool pressed) {
+    if (impl_->dispatching == 0) ++impl_->inputs;
     if (impl_->observer && impl_->dispatching == 0) impl_->observer->onKey(code, pressed);
     if (pressed) impl_->lastInput = isGamepadKey(code) ? InputKind::Gamepad : InputKind::Keyboard;
     if (!impl_->enabled) return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -61,6 +62,8 @@ class EventDispatcher {
     // tells it at start; hints then show touches while no key or button has been used.
     void setTouchFirst(bool touchFirst);
     bool isTouchFirst() const;
+    // Touch batches and keys that reached the dispatcher from outside so far, dropped ones included.
+    uint64_t getInputCount() const;
 
     // While disabled (the stage's fade), touches and keys are dropped; touches ending meanwhile are
     // forgotten.

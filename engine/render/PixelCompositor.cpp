@@ -74,6 +74,7 @@ struct RowSource {
 
 void PixelCompositor::setTarget(const PixelSheet& target) {
     target_ = target;
+    clip_ = PixelRect{0, 0, target.width, target.height};
     // A drawn row is cut to the target, so no gathered row is wider than it.
     if (static_cast<int>(columns_.size()) < target.width) {
         columns_.resize(static_cast<size_t>(target.width));
@@ -81,12 +82,18 @@ void PixelCompositor::setTarget(const PixelSheet& target) {
     }
 }
 
+void PixelCompositor::setClip(const PixelRect& clip) {
+    const int x0 = std::max(clip.x, 0), y0 = std::max(clip.y, 0);
+    const int x1 = std::min(clip.x + clip.w, target_.width), y1 = std::min(clip.y + clip.h, target_.height);
+    clip_ = PixelRect{x0, y0, std::max(x1 - x0, 0), std::max(y1 - y0, 0)};
+}
+
 void PixelCompositor::draw(const PixelSheet& picture, const PixelRect& src, const PixelRect& dst, bool flipX,
                            bool flipY, PixelMode mode, const Modulation& m) {
     if (src.w <= 0 || src.h <= 0 || dst.w <= 0 || dst.h <= 0 || !target_.pixels || !picture.pixels) return;
     if (src.x < 0 || src.y < 0 || src.x + src.w > picture.width || src.y + src.h > picture.height) return;
-    const int x0 = std::max(dst.x, 0), x1 = std::min(dst.x + dst.w, target_.width);
-    const int y0 = std::max(dst.y, 0), y1 = std::min(dst.y + dst.h, target_.height);
+    const int x0 = std::max(dst.x, clip_.x), x1 = std::min(dst.x + dst.w, clip_.x + clip_.w);
+    const int y0 = std::max(dst.y, clip_.y), y1 = std::min(dst.y + dst.h, clip_.y + clip_.h);
     if (x0 >= x1 || y0 >= y1) return;
     const int n = x1 - x0;
     // Kept in locals: stores into the pixels could otherwise be taken to change the sheets' sizes.
@@ -144,8 +151,8 @@ void PixelCompositor::draw(const PixelSheet& picture, const PixelRect& src, cons
 }
 
 void PixelCompositor::fill(const PixelRect& dst, uint32_t pixel) {
-    const int x0 = std::max(dst.x, 0), x1 = std::min(dst.x + dst.w, target_.width);
-    const int y0 = std::max(dst.y, 0), y1 = std::min(dst.y + dst.h, target_.height);
+    const int x0 = std::max(dst.x, clip_.x), x1 = std::min(dst.x + dst.w, clip_.x + clip_.w);
+    const int y0 = std::max(dst.y, clip_.y), y1 = std::min(dst.y + dst.h, clip_.y + clip_.h);
     if (x0 >= x1 || y0 >= y1 || !target_.pixels) return;
     for (int y = y0; y < y1; ++y)
         fillRow(target_.pixels + static_cast<size_t>(y) * target_.pitch + x0, pixel, x1 - x0);

@@ -28,9 +28,13 @@ enum class PixelMode { Copy, CopyModulated, Blend, BlendModulated, Add };
 // sheet without changing which texel lands on which pixel.
 class PixelCompositor {
   public:
-    // The scratch rows grow with the target, so that drawing onto it never allocates.
+    // The scratch rows grow with the target, so that drawing onto it never allocates. The clip becomes the
+    // whole target.
     void setTarget(const PixelSheet& target);
     const PixelSheet& target() const { return target_; }
+    // Drawing and filling change only the target's pixels inside `clip` (cut to the target); which texel
+    // lands on which pixel stays as without it, so a part drawn again under a clip matches the whole.
+    void setClip(const PixelRect& clip);
 
     // Draws picture texels `src` onto target pixels `dst` (src must lie in the picture).
     void draw(const PixelSheet& picture, const PixelRect& src, const PixelRect& dst, bool flipX, bool flipY,
@@ -39,6 +43,7 @@ class PixelCompositor {
 
   private:
     PixelSheet target_;
+    PixelRect clip_;
     std::vector<int> columns_;
     std::vector<uint32_t> row_;
 };

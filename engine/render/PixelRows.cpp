@@ -201,6 +201,52 @@ __attribute__((target("avx2"))) int blendEightsAvx2(uint32_t* dst, const uint32_
     return i;
 }
 
+// blendModulatedRow's arithmetic on eight pixels, each 128-bit half as the SSE2 loop works it. A group of
+// clear pixels is left out; without modulation the tint is the picture itself and a group of opaque pixels
+// is a copy (src * 255 / 255 and dst * 0 / 255 leave exactly src). Returns where it stopped.
+__attribute__((target("avx2"))) inline __m256i div255Avx2(__m256i x) {
+    return _mm256_srli_epi16(_mm256_mulhi_epu16(x, _mm256_set1_epi16(static_cast<short>(0x8081))), 7);
+}
+
+__attribute__((target("avx2"))) inline __m256i blendModulatedHalfAvx2(__m256i s, __m256i d, __m256i m,
+                                                                      bool plain) {
+    const __m256i tinted = plain ? s : div255Avx2(_mm256_mullo_epi16(s, m));
+    const __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(tinted, 0xFF), 0xFF);
+    const __m256i keepAlpha = _mm256_setr_epi16(0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1);
+    const __m256i full = _mm256_set1_epi16(255);
+    const __m256i factor =
+        _mm256_or_si256(_mm256_andnot_si256(keepAlpha, a), _mm256_and_si256(keepAlpha, full));
+    const __m256i c = div255Avx2(_mm256_mullo_epi16(tinted, factor));
+    return _mm256_add_epi16(c, div255Avx2(_mm256_mullo_epi16(d, _mm256_sub_epi16(full, a))));
+}
+
+__attribute__((target("avx2"))) int blendModulatedEightsAvx2(uint32_t* dst, const uint32_t* src, int n,
+                                                             const Modulation& m) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i alphaMask8 = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m256i mv = _mm256_setr_epi16(m.k[0], m.k[1], m.k[2], m.k[3], m.k[0], m.k[1], m.k[2], m.k[3],
+                                         m.k[0], m.k[1], m.k[2], m.k[3], m.k[0], m.k[1], m.k[2], m.k[3]);
+    const bool plain = m.none();
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        const __m256i alpha = _mm256_and_si256(s, alphaMask8);
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, zero)) == -1) continue;
+        __m256i* out = reinterpret_cast<__m256i*>(dst + i);
+        if (plain && _mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, alphaMask8)) == -1) {
+            _mm256_storeu_si256(out, s);
+            continue;
+        }
+        const __m256i d = _mm256_loadu_si256(out);
+        const __m256i lo =
+            blendModulatedHalfAvx2(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero), mv, plain);
+        const __m256i hi =
+            blendModulatedHalfAvx2(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero), mv, plain);
+        _mm256_storeu_si256(out, _mm256_packus_epi16(lo, hi));
+    }
+    return i;
+}
+
 #endif
 
 }  // namespace
@@ -271,6 +317,9 @@ void blendRow(uint32_t* dst, const uint32_t* src, int n) {
 
 void blendModulatedRow(uint32_t* dst, const uint32_t* src, int n, const Modulation& m) {
     int i = 0;
+#if TORVEK_PIXEL_ROWS_AVX2
+    if (gLoops == RowLoops::Avx2) i = blendModulatedEightsAvx2(dst, src, n, m);
+#endif
 #if TORVEK_PIXEL_ROWS_SSE2
     const bool vectors = gLoops != RowLoops::Scalar;
     const __m128i mv = modulationVector(m);

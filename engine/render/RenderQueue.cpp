@@ -5,6 +5,23 @@
 namespace engine {
 
 namespace {
+
+bool samePoints(const Vec2 (&a)[4], const Vec2 (&b)[4]) {
+    for (int k = 0; k < 4; ++k) {
+        if (a[k].x != b[k].x || a[k].y != b[k].y) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool sameQuad(const DrawQuad& a, const DrawQuad& b) {
+    return a.texture == b.texture && a.color.r == b.color.r && a.color.g == b.color.g &&
+           a.color.b == b.color.b && a.color.a == b.color.a && a.blend == b.blend && a.globalZ == b.globalZ &&
+           samePoints(a.pos, b.pos) && samePoints(a.uv, b.uv);
+}
+
+namespace {
 // More distinct global z values than this in one frame are sorted by merging instead of counting.
 constexpr size_t kMaxLevels = 64;
 }  // namespace

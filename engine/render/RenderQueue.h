@@ -24,6 +24,9 @@ struct DrawQuad {
     float globalZ = 0;
 };
 
+// Whether two quads are drawn alike: the same texture object, corners, texels, colour, blending and z.
+bool sameQuad(const DrawQuad& a, const DrawQuad& b);
+
 // The frame's list of quads. Keeps its storage between frames, so a steady scene allocates nothing.
 class RenderQueue {
   public:

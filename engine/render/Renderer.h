@@ -48,6 +48,9 @@ class Renderer {
     virtual void drawFrame(const RenderQueue& queue, const Color4B& clear) = 0;
     // Reads back what the last frame drew; false when the backend cannot.
     virtual bool readPixels(Image& out) = 0;
+    // The next frame is drawn and presented whole, however little of it changed (the output lost its
+    // pixels, or a whole frame is to be measured). A renderer that always draws whole frames ignores it.
+    virtual void invalidate() {}
 
     void setDesignSize(const Size& s) { designSize_ = s; }
     const Size& getDesignSize() const { return designSize_; }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/render/RenderQueue.h"
 #include "engine/render/SdlTexture.h"
@@ -16,6 +17,52 @@ constexpr int kMaxSurfaceSide = 16384;
 // Quads this large (in output pixels) hide what lies under them or have their hidden parts left out.
 constexpr float kLargeArea = 64 * 64;
 constexpr size_t kMaxCovers = 8;
+// A frame is composed again in at most this many parts, and whole once they would take this share of it.
+constexpr size_t kMaxChangedParts = 16;
+constexpr double kWholeFrameShare = 0.5;
+
+// The part's rows of a sheet of the target's size (its pitch `pitch` pixels) copied into the target.
+void copyRows(const uint32_t* from, int pitch, const PixelSheet& to, const PixelRect& part) {
+    for (int y = part.y; y < part.y + part.h; ++y)
+        std::memcpy(to.pixels + static_cast<size_t>(y) * to.pitch + part.x,
+                    from + static_cast<size_t>(y) * pitch + part.x, static_cast<size_t>(part.w) * 4);
+}
+
+// The output pixels a piece touches, within the output.
+PixelRect pixelBounds(const ScreenPiece& s, int outW, int outH) {
+    const int x0 = std::max(0, static_cast<int>(std::floor(s.x0)));
+    const int y0 = std::max(0, static_cast<int>(std::floor(s.y0)));
+    const int x1 = std::min(outW, static_cast<int>(std::ceil(s.x1)));
+    const int y1 = std::min(outH, static_cast<int>(std::ceil(s.y1)));
+    return x1 > x0 && y1 > y0 ? PixelRect{x0, y0, x1 - x0, y1 - y0} : PixelRect{};
+}
+
+bool emptyRect(const PixelRect& r) {
+    return r.w <= 0 || r.h <= 0;
+}
+
+// Whether the rectangles overlap or share an edge.
+bool meet(const PixelRect& a, const PixelRect& b) {
+    return a.x <= b.x + b.w && b.x <= a.x + a.w && a.y <= b.y + b.h && b.y <= a.y + a.h;
+}
+
+bool overlap(const PixelRect& a, const PixelRect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+PixelRect unite(const PixelRect& a, const PixelRect& b) {
+    const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    const int x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
+    return PixelRect{x0, y0, x1 - x0, y1 - y0};
+}
+
+bool sameColor(const Color4B& a, const Color4B& b) {
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+
+uint64_t serialOf(const DrawQuad& q) {
+    return q.texture ? q.texture->getSerial() : 0;
+}
 
 SDL_BlendMode premultipliedBlendMode() {
     return SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA,
@@ -26,6 +73,27 @@ SDL_BlendMode premultipliedBlendMode() {
 // A quad's corners in output pixels (y down).
 void toPixels(const DrawQuad& q, float sx, float sy, float designH, SDL_FPoint out[4]) {
     for (int k = 0; k < 4; ++k) out[k] = SDL_FPoint{q.pos[k].x * sx, (designH - q.pos[k].y) * sy};
+}
+
+// Whether an OpenGL renderer's driver draws on the processor (no graphics card, as on a virtual display).
+bool drawsOnTheProcessor(SDL_Renderer* r) {
+#ifdef __EMSCRIPTEN__
+    (void)r;
+    return false;
+#else
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(r, &info) != 0 || !info.name || std::strncmp(info.name, "opengl", 6) != 0)
+        return false;
+    constexpr unsigned kGlRenderer = 0x1F01;
+    using GetString = const unsigned char* (*)(unsigned);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const char* name = getString ? reinterpret_cast<const char*>(getString(kGlRenderer)) : nullptr;
+    if (!name) return false;
+    for (const char* software : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"}) {
+        if (std::strstr(name, software)) return true;
+    }
+    return false;
+#endif
 }
 
 SdlTexture& sdlTexture(const Texture* t) {
@@ -45,6 +113,10 @@ SdlRenderer::SdlRenderer(SDL_Renderer* r, SDL_Surface* target, SDL_Window* windo
         if (surface && pixelOrderOf(surface->format, order)) order_ = order;
         atlas_ = std::make_unique<BakedAtlas>();
     }
+    // The parts of a frame are few and bounded: their room is made once.
+    parts_.reserve(kMaxChangedParts);
+    layerParts_.reserve(kMaxChangedParts);
+    presentRects_.reserve(kMaxChangedParts);
     // Untextured quads are drawn with one white texel: SDL's software renderer ignores additive blending
     // for untextured rectangles, and this keeps every quad on the same path.
     Image texel;
@@ -63,6 +135,13 @@ SdlRenderer::SdlRenderer(SDL_Renderer* r, SDL_Surface* target, SDL_Window* windo
 std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window) {
     if (!window) return nullptr;
     SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+    if (r && drawsOnTheProcessor(r)) {
+        // A graphics driver rasterising on the processor costs many times what composing the frame here does;
+        // the window's surface is then shown through the display's own buffer, not through that driver.
+        SDL_DestroyRenderer(r);
+        r = nullptr;
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
     if (!r) r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (!r) return nullptr;
     return std::unique_ptr<SdlRenderer>(new SdlRenderer(r, nullptr, window));
@@ -163,6 +242,8 @@ SDL_Surface* SdlRenderer::composeTarget() {
 void SdlRenderer::collect(const RenderQueue& queue, int outW, int outH) {
     items_.clear();
     covers_.clear();
+    bounds_.assign(queue.size(), PixelRect{});
+    triangles_ = false;
     for (size_t i = 0; i < queue.size(); ++i) {
         const DrawQuad& q = queue[i];
         const Texture* tex = q.texture ? q.texture : white_.get();
@@ -177,10 +258,17 @@ void SdlRenderer::collect(const RenderQueue& queue, int outW, int outH) {
         const float texH = static_cast<float>(tex->getPixelsHigh());
         // Texel coordinates at the left, right, top and bottom edges on screen.
         const bool leftFirst = p[0].x <= p[1].x, topFirst = p[3].y <= p[0].y;
-        const float uLeft = (leftFirst ? q.uv[0].x : q.uv[1].x) * texW;
-        const float uRight = (leftFirst ? q.uv[1].x : q.uv[0].x) * texW;
-        const float vTop = (topFirst ? q.uv[3].y : q.uv[0].y) * texH;
-        const float vBottom = (topFirst ? q.uv[0].y : q.uv[3].y) * texH;
+        float uLeft = (leftFirst ? q.uv[0].x : q.uv[1].x) * texW;
+        float uRight = (leftFirst ? q.uv[1].x : q.uv[0].x) * texW;
+        float vTop = (topFirst ? q.uv[3].y : q.uv[0].y) * texH;
+        float vBottom = (topFirst ? q.uv[0].y : q.uv[3].y) * texH;
+        if (!q.texture) {
+            // A fill shows the whole white texel stretched over it, whatever texels it names: a rectangle
+            // like any picture's rather than triangles.
+            uLeft = vTop = 0;
+            uRight = texW;
+            vBottom = texH;
+        }
         ScreenPiece& s = item.piece;
         s.x0 = std::min(p[0].x, p[1].x);
         s.x1 = std::max(p[0].x, p[1].x);
@@ -207,6 +295,8 @@ void SdlRenderer::collect(const RenderQueue& queue, int outW, int outH) {
         }
         if (item.covers && covers_.size() < kMaxCovers)
             covers_.push_back(static_cast<uint32_t>(items_.size()));
+        bounds_[i] = pixelBounds(s, outW, outH);
+        triangles_ = triangles_ || !item.rect;
         items_.push_back(item);
     }
 }
@@ -248,16 +338,164 @@ void SdlRenderer::drawFrame(const RenderQueue& queue, const Color4B& clear) {
         designH_ = designH;
         ++frame_;
         collect(queue, outW, outH);
-        if (composing_) clearUncovered(clear, surface->format, outW, outH);
-        for (const Item& item : items_) drawItem(item, queue);
+        if (composing_) {
+            findChangedParts(queue, surface, clear, outW, outH);
+            const int backdrop = backdropFor(queue, clear, surface->format, outW, outH);
+            const PixelSheet target = compositor_.target();
+            for (const PixelRect& part : parts_) {
+                compositor_.setClip(part);
+                if (backdrop >= 0)
+                    copyRows(layer_.data(), outW, target, part);
+                else
+                    clearUncovered(clear, surface->format, outW, outH);
+                for (size_t k = static_cast<size_t>(backdrop + 1); k < items_.size(); ++k) {
+                    if (overlap(bounds_[items_[k].index], part)) drawItem(items_[k], queue);
+                }
+            }
+            compositor_.setClip(PixelRect{0, 0, outW, outH});
+            keepComposed(queue, surface, clear, outW, outH);
+        } else {
+            lastValid_ = false;
+            for (const Item& item : items_) drawItem(item, queue);
+        }
     } else if (composing_) {
-        compositor_.fill(PixelRect{0, 0, outW, outH},
-                         SDL_MapRGBA(surface->format, clear.r, clear.g, clear.b, clear.a));
+        lastValid_ = false;
+        parts_.assign(1, PixelRect{0, 0, outW, outH});
+        compositor_.fill(parts_[0], SDL_MapRGBA(surface->format, clear.r, clear.g, clear.b, clear.a));
     }
-    if (!composing_)
+    present();
+}
+
+void SdlRenderer::present() {
+    if (!composing_) {
         SDL_RenderPresent(renderer_);
-    else if (window_)
+        return;
+    }
+    if (!window_ || parts_.empty()) return;
+    const SDL_Surface* surface = lastSurface_;
+    if (parts_.size() == 1 && surface && parts_[0].w == surface->w && parts_[0].h == surface->h) {
         SDL_UpdateWindowSurface(window_);
+        return;
+    }
+    presentRects_.clear();
+    for (const PixelRect& p : parts_) presentRects_.push_back(SDL_Rect{p.x, p.y, p.w, p.h});
+    SDL_UpdateWindowSurfaceRects(window_, presentRects_.data(), static_cast<int>(presentRects_.size()));
+}
+
+// The last item that fills the whole output over others (a dimmer over a screen): everything up to it is
+// kept composed in the layer, brought up to date where it changed, and copied from there. -1 when there is
+// none.
+int SdlRenderer::backdropFor(const RenderQueue& queue, const Color4B& clear, const SDL_PixelFormat* format,
+                             int outW, int outH) {
+    int backdrop = -1;
+    if (!triangles_) {
+        for (size_t k = items_.size(); k-- > 1;) {
+            const PixelRect& b = bounds_[items_[k].index];
+            if (b.x == 0 && b.y == 0 && b.w == outW && b.h == outH) {
+                backdrop = static_cast<int>(k);
+                break;
+            }
+        }
+    }
+    if (backdrop < 0) {
+        layerQuads_.clear();
+        return -1;
+    }
+    const size_t count = items_[static_cast<size_t>(backdrop)].index + 1;
+    layerParts_.clear();
+    if (layerW_ != outW || layerH_ != outH || !sameColor(clear, layerClear_) || layerQuads_.size() != count)
+        layerParts_.push_back(PixelRect{0, 0, outW, outH});
+    else
+        findChangedParts(layerQuads_, queue, count, outW, outH, layerParts_);
+    if (!layerParts_.empty()) {
+        layer_.resize(static_cast<size_t>(outW) * outH);
+        const PixelSheet target = compositor_.target();
+        compositor_.setTarget(PixelSheet{layer_.data(), outW, outH, outW});
+        // Later items may change while the layer is kept: what they hide now is drawn into it all the same.
+        coverLimit_ = static_cast<uint32_t>(count - 1);
+        for (const PixelRect& part : layerParts_) {
+            compositor_.setClip(part);
+            clearUncovered(clear, format, outW, outH);
+            for (int k = 0; k <= backdrop; ++k) {
+                const Item& item = items_[static_cast<size_t>(k)];
+                if (overlap(bounds_[item.index], part)) drawItem(item, queue);
+            }
+        }
+        coverLimit_ = UINT32_MAX;
+        compositor_.setTarget(target);
+        keep(queue, count, layerQuads_);
+        layerW_ = outW;
+        layerH_ = outH;
+        layerClear_ = clear;
+    }
+    return backdrop;
+}
+
+// The parts of the output where the first `count` quads differ from those kept (each quad's old and new
+// pixels), into `parts`; the whole output once they would take most of it.
+void SdlRenderer::findChangedParts(const std::vector<Composed>& kept, const RenderQueue& queue, size_t count,
+                                   int outW, int outH, std::vector<PixelRect>& parts) const {
+    for (size_t i = 0; i < count; ++i) {
+        const Composed& was = kept[i];
+        const DrawQuad& q = queue[i];
+        if (sameQuad(q, was.quad) && serialOf(q) == was.serial) continue;
+        addChangedPart(parts, was.bounds);
+        addChangedPart(parts, bounds_[i]);
+    }
+    double area = 0;
+    for (const PixelRect& p : parts) area += static_cast<double>(p.w) * p.h;
+    if (area >= kWholeFrameShare * outW * outH) parts.assign(1, PixelRect{0, 0, outW, outH});
+}
+
+void SdlRenderer::findChangedParts(const RenderQueue& queue, const SDL_Surface* surface, const Color4B& clear,
+                                   int outW, int outH) {
+    parts_.clear();
+    // Triangles are drawn by SDL, which cannot be told to keep to a part.
+    if (!lastValid_ || surface != lastSurface_ || outW != lastW_ || outH != lastH_ ||
+        !sameColor(clear, lastClear_) || queue.size() != composed_.size() || triangles_) {
+        parts_.push_back(PixelRect{0, 0, outW, outH});
+        return;
+    }
+    findChangedParts(composed_, queue, queue.size(), outW, outH, parts_);
+}
+
+void SdlRenderer::addChangedPart(std::vector<PixelRect>& parts, const PixelRect& r) {
+    if (emptyRect(r)) return;
+    for (PixelRect& p : parts) {
+        if (meet(p, r)) {
+            p = unite(p, r);
+            return;
+        }
+    }
+    if (parts.size() < kMaxChangedParts) {
+        parts.push_back(r);
+        return;
+    }
+    // Too many parts: one holding them all.
+    PixelRect all = r;
+    for (const PixelRect& p : parts) all = unite(all, p);
+    parts.assign(1, all);
+}
+
+void SdlRenderer::keep(const RenderQueue& queue, size_t count, std::vector<Composed>& kept) const {
+    kept.resize(count);
+    for (size_t i = 0; i < count; ++i) {
+        kept[i].quad = queue[i];
+        kept[i].serial = serialOf(queue[i]);
+        kept[i].bounds = bounds_[i];
+    }
+}
+
+void SdlRenderer::keepComposed(const RenderQueue& queue, const SDL_Surface* surface, const Color4B& clear,
+                               int outW, int outH) {
+    keep(queue, queue.size(), composed_);
+    // The layer keeps a part of the frame's quads: room for all of them, made when the frame's grows.
+    if (layerQuads_.capacity() < composed_.capacity()) layerQuads_.reserve(composed_.capacity());
+    lastValid_ = true;
+    lastSurface_ = surface;
+    lastW_ = outW;
+    lastH_ = outH;
+    lastClear_ = clear;
 }
 
 // The clear colour goes only where no cover lies.
@@ -283,7 +521,7 @@ int SdlRenderer::visibleParts(const ScreenPiece& piece, uint32_t after, ScreenPi
     const bool large = piece.area() >= kLargeArea;
     for (uint32_t c : covers_) {
         const Item& cover = items_[c];
-        if (cover.index < after) continue;
+        if (cover.index < after || cover.index > coverLimit_) continue;
         if (pieces[0].inside(cover.piece) && n == 1) return 0;
         if (!large) continue;
         ScreenPiece next[kMaxPieces];
@@ -317,7 +555,8 @@ void SdlRenderer::drawItem(const Item& item, const RenderQueue& queue) {
         // A small item is hidden whole by a later cover or drawn whole.
         for (uint32_t c : covers_) {
             const Item& cover = items_[c];
-            if (cover.index > item.index && item.piece.inside(cover.piece)) return;
+            if (cover.index > item.index && cover.index <= coverLimit_ && item.piece.inside(cover.piece))
+                return;
         }
         drawPiece(item.piece, q, item.mirrored);
         return;
@@ -450,8 +689,11 @@ void SdlRenderer::composePiece(const ScreenPiece& piece, const DrawQuad& q, bool
     const PixelRect dst{d.dstPixels.x, d.dstPixels.y, d.dstPixels.w, d.dstPixels.h};
     SDL_Rect where;
     if (d.bakeable && tex.bakedCopy(d.look(), frame_, *atlas_, where)) {
+        // The copy holds the texels already modulated; blended with the arithmetic of a modulated draw it
+        // gives exactly the pixels drawing the picture itself would, so a frame looks the same before and
+        // after a part is made.
         compositor_.draw(atlas_->sheet(), PixelRect{where.x, where.y, where.w, where.h}, dst, false, false,
-                         PixelMode::Blend, Modulation{});
+                         PixelMode::BlendModulated, Modulation{});
         return;
     }
     PixelMode mode;

@@ -8,6 +8,8 @@ namespace {
 // apart) is made once as it shows and copied plainly from then on.
 constexpr int kBakeAfterFrames = 30;
 constexpr uint64_t kForgetFrames = 60;
+// The largest part made, in pixels: a quarter of the atlas.
+constexpr int kLargestBakedArea = BakedAtlas::kWidth * BakedAtlas::kHeight / 4;
 
 Uint32 sdlFormatOf(PixelOrder order) {
     return order == PixelOrder::Rgba ? SDL_PIXELFORMAT_RGBA32 : SDL_PIXELFORMAT_BGRA32;
@@ -156,6 +158,9 @@ SdlTexture::Baked* SdlTexture::freeSlot(uint64_t frame) {
 bool SdlTexture::bake(const BakedLook& look, BakedAtlas& atlas, SDL_Rect& where) {
     const int w = look.w, h = look.h;
     if (atlas.inPixels ? atlas.pixels.empty() || pixels_.empty() : !atlas.texture) return false;
+    // A large part would crowd the small ones out, emptying the atlas again and again (one larger than the
+    // atlas never fits at all); it is drawn from the picture itself, which gives the same pixels.
+    if (w > BakedAtlas::kWidth || h > BakedAtlas::kHeight || w * h > kLargestBakedArea) return false;
     if (!atlas.packer.place(w, h, where.x, where.y)) {
         atlas.packer.reset();
         if (!atlas.packer.place(w, h, where.x, where.y)) return false;

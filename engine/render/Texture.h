@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "engine/core/Ref.h"
@@ -17,19 +18,21 @@ class Texture : public Ref {
     void* getHandle() const { return handle_; }
     // Every pixel is fully opaque, so the picture hides whatever it is drawn over.
     bool isOpaque() const { return opaque_; }
+    // Tells textures apart over the whole run: no two ever made share it, even at the same address.
+    uint64_t getSerial() const { return serial_; }
 
     // Whether every pixel of the picture has full alpha.
     static bool allOpaque(const Image& image);
 
   protected:
-    Texture(int w, int h, void* handle, bool opaque = false)
-        : width_(w), height_(h), handle_(handle), opaque_(opaque) {}
+    Texture(int w, int h, void* handle, bool opaque = false);
 
   private:
     int width_;
     int height_;
     void* handle_;
     bool opaque_;
+    uint64_t serial_;
 };
 
 }  // namespace engine

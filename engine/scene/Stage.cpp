@@ -92,7 +92,7 @@ void Stage::step(float dt) {
     scheduler_.update(dt);
     applyPendingScene(dt);
     notices_.step(dt);
-    draw();
+    drawIfChanged();
     actions_.endFrame();
     scheduler_.endFrame();
     // Last, so that what they hand over arrives between frames, as the platform's input does.
@@ -138,6 +138,28 @@ void Stage::applyPendingScene(float dt) {
 
 void Stage::draw() {
     if (!renderer_) return;
+    buildQueue();
+    renderer_->drawFrame(queue_, kClearColor);
+    lastFrame_.keep(queue_, renderer_, kClearColor);
+    inputsAtLastFrame_ = dispatcher_.getInputCount();
+}
+
+bool Stage::drawIfChanged() {
+    if (!renderer_) return false;
+    buildQueue();
+    if (dispatcher_.getInputCount() == inputsAtLastFrame_ &&
+        lastFrame_.sameAs(queue_, renderer_, kClearColor)) {
+        ++framesUnchanged_;
+        return false;
+    }
+    renderer_->drawFrame(queue_, kClearColor);
+    lastFrame_.keep(queue_, renderer_, kClearColor);
+    inputsAtLastFrame_ = dispatcher_.getInputCount();
+    ++framesDrawn_;
+    return true;
+}
+
+void Stage::buildQueue() {
     queue_.clear();
     Scene* shown = running_.get();
     uint8_t fadeAlpha = 0;
@@ -163,7 +185,6 @@ void Stage::draw() {
     }
     notices_.draw(queue_);
     queue_.sort();
-    renderer_->drawFrame(queue_, kClearColor);
 }
 
 Vec2 Stage::convertToDesign(const Vec2& pixel) const {
@@ -182,6 +203,7 @@ void Stage::reset() {
     }
     notices_.clear();
     queue_.clear();
+    lastFrame_.forget();
 }
 
 }  // namespace engine

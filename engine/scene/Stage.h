@@ -7,6 +7,7 @@
 #include "engine/actions/ActionManager.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/math/Color.h"
+#include "engine/render/LastFrame.h"
 #include "engine/render/RenderQueue.h"
 #include "engine/scene/NoticeBoard.h"
 #include "engine/scene/Scene.h"
@@ -19,7 +20,8 @@ class Renderer;
 // Runs the scenes and the frame loop. One frame, `step(dt)`:
 //   1. deliver what other threads handed over (HTTP answers, bridge calls), through the pre-step hooks;
 //   2. advance actions; 3. run scheduled updates and timed calls; 4. apply a pending scene replacement;
-//   5. count down the notice showing; 6. draw (when a renderer is set). What is run or scheduled from the
+//   5. count down the notice showing; 6. draw (when a renderer is set), unless the frame would show the same
+// picture as the last one drawn. What is run or scheduled from the
 // end of one step to the end of the next (input and hooks before it included) belongs to that next frame:
 // its time starts there.
 // Design area 800 x 480 points, stretched to the output in both axes.
@@ -53,6 +55,16 @@ class Stage {
     void step(float dt);
     // Draws the running scene (and a transition) through the renderer; no-op without one.
     void draw();
+    // Draws as draw() unless nothing changed since the last frame drawn: the frame's quads (what each shows,
+    // where, how faded and blended, in what order), the renderer and the output are the same and no input
+    // arrived; then the renderer is left alone (nothing composed, nothing presented). Returns whether it
+    // drew.
+    bool drawIfChanged();
+    // The next drawIfChanged draws whatever the frame holds (the output was uncovered, its pixels lost).
+    void requestRedraw() { lastFrame_.forget(); }
+    // Frames drawIfChanged drew, and those it left out as unchanged.
+    uint64_t getFramesDrawn() const { return framesDrawn_; }
+    uint64_t getFramesUnchanged() const { return framesUnchanged_; }
 
     // The wanted frame interval in seconds (the platform's loop honours it).
     void setAnimationInterval(double seconds) { interval_ = seconds; }
@@ -64,7 +76,10 @@ class Stage {
 
     const Size& getDesignSize() const { return designSize_; }
     // The output's size in pixels; touches in pixels convert to design points with exact fit.
-    void setFrameSize(const Size& pixels) { frameSize_ = pixels; }
+    void setFrameSize(const Size& pixels) {
+        frameSize_ = pixels;
+        requestRedraw();
+    }
     const Size& getFrameSize() const { return frameSize_; }
     // A point in output pixels (origin top-left, y down) to design points (origin bottom-left, y up).
     Vec2 convertToDesign(const Vec2& pixel) const;
@@ -98,6 +113,7 @@ class Stage {
     struct Transition;
     void applyPendingScene(float dt);
     void finishTransition();
+    void buildQueue();
     static void leave(Scene* scene);
 
     ActionManager actions_;
@@ -112,6 +128,10 @@ class Stage {
     std::unique_ptr<Transition> transition_;
     Renderer* renderer_ = nullptr;
     RenderQueue queue_;
+    LastFrame lastFrame_;
+    uint64_t inputsAtLastFrame_ = 0;
+    uint64_t framesDrawn_ = 0;
+    uint64_t framesUnchanged_ = 0;
     std::vector<std::function<void()>> preStepHooks_;
     std::vector<std::function<void()>> postStepHooks_;
     double interval_ = 1.0 / 60.0;

@@ -6,6 +6,7 @@
 #endif
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 
@@ -374,9 +375,12 @@ void DesktopHost::runWindowed() {
             if (!waitInBackground()) break;
             continue;
         }
+        // Until the frame is due the loop sleeps, woken early only by input, which it handles at once; the
+        // wait is rounded up to a whole millisecond so that it never spins through waits of none.
         const double t = now();
         if (!clock.takeFrame(t)) {
-            SDL_Delay(static_cast<Uint32>(clock.secondsToNext(t) * 1000.0));
+            const int wait = std::max(1, static_cast<int>(std::ceil(clock.secondsToNext(t) * 1000.0)));
+            if (SDL_WaitEventTimeout(&event, wait) && !handleEvent(event)) break;
             continue;
         }
         stepFrame(dt);
@@ -446,7 +450,7 @@ void DesktopHost::runPlaybackWindowed() {
                 shown = 0;
             }
         }
-        if (stepOnce || paused) stage.draw();
+        if (stepOnce || paused) stage.drawIfChanged();
         if (shown-- <= 0) {
             showPlaybackTitle(paused, speed);
             shown = kTitleEvery;
@@ -468,6 +472,7 @@ bool DesktopHost::handlePlaybackEvent(const SDL_Event& event, bool& paused, doub
             if (event.window.event == SDL_WINDOWEVENT_CLOSE) return false;
             if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && window_)
                 stage.setFrameSize(window_->size());
+            if (event.window.event == SDL_WINDOWEVENT_EXPOSED) stage.requestRedraw();
             return true;
         case SDL_KEYDOWN:
             if (event.key.repeat) return true;
@@ -550,6 +555,10 @@ bool DesktopHost::handleEvent(const SDL_Event& event) {
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                     if (window_) stage.setFrameSize(window_->size());
                     break;
+                case SDL_WINDOWEVENT_EXPOSED:
+                    // What covered the window took its pixels with it.
+                    stage.requestRedraw();
+                    break;
                 case SDL_WINDOWEVENT_CLOSE:
                     return false;
                 default:
@@ -585,6 +594,8 @@ void DesktopHost::enterForeground() {
 }
 
 bool DesktopHost::saveScreenshot() {
+    // A window's drawing buffer need not hold the picture after it was presented: draw it once more.
+    if (window_) engine::Engine::get().stage().draw();
     engine::Image image;
     if (!engine::Engine::get().renderer().readPixels(image) || image.empty() ||
         !image.savePng(options_.screenshot)) {

@@ -3,9 +3,9 @@
 #include <memory>
 #include <string>
 
+#include "ScoresClient.h"
 #include "engine/core/RefPtr.h"
 #include "engine/net/HttpClient.h"
-#include "platform/host/ScoresClient.h"
 
 namespace engine {
 class ReplayRecorder;

@@ -85,8 +85,9 @@ void HostBridgePeer::askRateGame() {
         [this, alive](HostDialogs::RateChoice choice) {
             if (!alive.lock()) return;
             if (choice == HostDialogs::RateChoice::Rate) openRatePage();
-            bridge_.call(bridgeCallback::kCallBackRequestGame,
-                         engine::Bridge::toJson({{bridgeParam::kCallbackRate, HostDialogs::answerText(choice)}}));
+            bridge_.call(
+                bridgeCallback::kCallBackRequestGame,
+                engine::Bridge::toJson({{bridgeParam::kCallbackRate, HostDialogs::answerText(choice)}}));
         },
         hasRatePage());
 }

@@ -506,3 +506,50 @@ TEST(SdlRendererSurfaceTest, RefusesBadSizesAndOutlivingTexturesAreSafe) {
     }
     kept.reset();
 }
+
+// Only what changed is composed again, and it comes out as the whole frame would: a large scaled backdrop,
+// faded, tinted, mirrored and scaled pictures that are made once after a while, and one small piece moving
+// over them frame after frame.
+TEST_F(SdlRendererTest, AFrameComposedInPartsMatchesTheWholeFrame) {
+    std::vector<Color4B> texels;
+    for (int i = 0; i < 16 * 16; ++i)
+        texels.push_back(Color4B(static_cast<uint8_t>(i * 7), static_cast<uint8_t>(i * 13),
+                                 static_cast<uint8_t>(255 - i),
+                                 static_cast<uint8_t>(i % 3 ? 255 : 90 + i % 100)));
+    Image picture;
+    picture.width = picture.height = 16;
+    for (const Color4B& c : texels) picture.rgba.insert(picture.rgba.end(), {c.r, c.g, c.b, c.a});
+    RefPtr<Texture> art = renderer->createTexture(picture);
+    ASSERT_TRUE(art);
+    auto frameOf = [&](float movingX, uint8_t fade) {
+        queue.clear();
+        queue.push(fill(0, 0, 800, 480, kWhite, BlendFunc::AlphaStraight, quadrants.get()));
+        queue.push(fill(40, 40, 300, 200, Color4B(255, 255, 255, 200), BlendFunc::AlphaStraight, art.get()));
+        DrawQuad mirrored =
+            fill(400, 100, 160, 96, Color4B(200, 255, 120, 255), BlendFunc::AlphaStraight, art.get());
+        std::swap(mirrored.uv[0], mirrored.uv[1]);
+        std::swap(mirrored.uv[2], mirrored.uv[3]);
+        queue.push(mirrored);
+        queue.push(fill(600, 300, 64, 64, Color4B(255, 255, 255, fade), BlendFunc::AlphaStraight, art.get()));
+        queue.push(fill(movingX, 150, 40, 40, kWhite, BlendFunc::AlphaStraight, art.get()));
+        queue.sort();
+    };
+    for (int f = 0; f < 45; ++f) {
+        SCOPED_TRACE(f);
+        frameOf(20.0f + 8 * f, static_cast<uint8_t>(f < 20 ? 120 : 121));
+        draw();
+        if (f > 0) {
+            ASSERT_FALSE(renderer->partsComposedLastFrame().empty());
+            const PixelRect& part = renderer->partsComposedLastFrame()[0];
+            EXPECT_LT(part.w * part.h, kW * kH / 4) << "only around what moved";
+        }
+        const Image parts = frame;
+        renderer->invalidate();
+        draw();
+        ASSERT_EQ(renderer->partsComposedLastFrame().size(), 1u);
+        EXPECT_EQ(renderer->partsComposedLastFrame()[0].w, kW);
+        ASSERT_TRUE(parts.rgba == frame.rgba) << "the parts composed hold the pixels of the whole frame";
+    }
+    draw();
+    EXPECT_TRUE(renderer->partsComposedLastFrame().empty()) << "nothing changed, nothing composed";
+}

@@ -9,7 +9,7 @@
 
 #include "ServiceProcess.h"
 #include "engine/net/HttpClient.h"
-#include "platform/host/ScoresClient.h"
+#include "platform/desktop/ScoresClient.h"
 #include "support/TempDir.h"
 
 namespace torvek::test {

@@ -1,4 +1,4 @@
-#include "platform/host/ScoresClient.h"
+#include "ScoresClient.h"
 
 #include <pwd.h>
 #include <unistd.h>
