@@ -163,12 +163,23 @@ bool DesktopHost::claimDataDirectory(const std::string& dir) {
     return true;
 }
 
+bool DesktopHost::loadWatchedRun(std::string& error) {
+    const std::string url = options_.scores.empty() ? TORVEK_SCORES_URL : options_.scores;
+    if (url.empty()) {
+        error = "--watch needs a scores service (--scores URL)";
+        return false;
+    }
+    const std::string bytes = DesktopScores::downloadRun(url, options_.watch, kWatchDownloadSeconds, error);
+    return !bytes.empty() && engine::ReplayFile::parse(bytes, replay_, error);
+}
+
 bool DesktopHost::start() {
     keepFreedPictureBuffers(true);
-    const bool playing = !options_.replay.empty();
+    const bool playing = !options_.replay.empty() || options_.watch > 0;
     if (playing) {
         std::string error;
-        if (!DesktopReplay::load(options_.replay, replay_, error) ||
+        if (!(options_.watch > 0 ? loadWatchedRun(error)
+                                 : DesktopReplay::load(options_.replay, replay_, error)) ||
             (playbackDir_ = DesktopReplay::unpackDataFiles(replay_.header, error)).empty()) {
             std::fprintf(stderr, "torvek: %s\n", error.c_str());
             startFailure_ = kExitBadReplay;

@@ -33,6 +33,8 @@ class DesktopHost {
     static constexpr int kHeadlessHeight = 480;
     static constexpr int kWindowWidth = 1200;
     static constexpr int kWindowHeight = 720;
+    // How long --watch waits for the run to download.
+    static constexpr double kWatchDownloadSeconds = 30;
 
     explicit DesktopHost(DesktopOptions options, TorvekApp::SceneFactory firstScene = nullptr);
     ~DesktopHost();
@@ -64,6 +66,8 @@ class DesktopHost {
 
   private:
     void startRecording();
+    // The run --watch names, from the scores service, into replay_.
+    bool loadWatchedRun(std::string& error);
     void runHeadless();
     void runWindowed();
     void runPlaybackHeadless();

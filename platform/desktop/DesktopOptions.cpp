@@ -148,6 +148,15 @@ bool DesktopOptions::parse(const std::vector<std::string>& args, DesktopOptions&
             }
         } else if (arg == "--scores-name") {
             if (!value(out.scoresName)) return false;
+        } else if (arg == "--watch") {
+            std::string id;
+            if (!value(id)) return false;
+            char* end = nullptr;
+            out.watch = std::strtoll(id.c_str(), &end, 10);
+            if (id.empty() || *end || out.watch <= 0) {
+                error = "--watch needs the number of a run of the scores service";
+                return false;
+            }
         } else if (arg == "--autoplay") {
             out.autoplay = true;
         } else if (arg == "--until-cleared") {
@@ -201,7 +210,11 @@ bool DesktopOptions::parse(const std::vector<std::string>& args, DesktopOptions&
         error = "--no-draw needs --headless";
         return false;
     }
-    if (!out.replay.empty()) {
+    if (out.watch > 0 && !out.replay.empty()) {
+        error = "--watch plays a run of the scores service; it cannot be used with --replay";
+        return false;
+    }
+    if (!out.replay.empty() || out.watch > 0) {
         // A replay starts from its own data, seed and inputs.
         const char* clash = !out.record.empty()    ? "--record"
                             : !out.dataDir.empty() ? "--data-dir"
@@ -246,6 +259,7 @@ std::string DesktopOptions::usage(const std::string& program) {
            "  --resources DIR       read the game's assets from DIR (default: found beside the program)\n"
            "  --scores URL          send each finished game to this scores service, once you agree\n"
            "  --scores-name NAME    the name your games go under there (default: your login)\n"
+           "  --watch ID            download run ID of the scores service and play it back\n"
            "  --record FILE         write the replay of this run to FILE\n"
            "                        (default: last.replay in the data directory)\n"
            "  --replay FILE         play a replay back: in the window (Space pauses, Up and Down\n"

@@ -69,6 +69,27 @@ void DesktopScores::afterFrame() {
     }
 }
 
+std::string DesktopScores::downloadRun(const std::string& url, int64_t id, double seconds,
+                                       std::string& error) {
+    engine::HttpClient http;
+    ScoresClient client(http, url, "", "", nullptr);
+    bool done = false;
+    std::string replay;
+    client.fetchReplay(id, [&](std::string bytes) {
+        replay = std::move(bytes);
+        done = true;
+    });
+    const auto until =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<long>(seconds * 1000));
+    while (!done && std::chrono::steady_clock::now() < until) {
+        http.deliverResponses();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (replay.empty())
+        error = "cannot download run " + std::to_string(id) + " from the scores service " + url;
+    return replay;
+}
+
 void DesktopScores::gameFinished() {
     if (!recorder_ || client_.consent() == ScoresClient::Consent::Declined) return;
     std::string replay = recorder_->snapshot();

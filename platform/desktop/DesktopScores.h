@@ -28,6 +28,10 @@ class DesktopScores {
     void afterFrame();
     ScoresClient& client() { return client_; }
 
+    // Downloads the replay of run `id` from the service, waiting at most `seconds`; "" with the reason in
+    // `error` when it cannot be had. Before the game starts (nothing to hold up yet).
+    static std::string downloadRun(const std::string& url, int64_t id, double seconds, std::string& error);
+
   private:
     void gameFinished();
     void ask(std::string replay);

@@ -50,7 +50,8 @@ ScoresClient::ScoresClient(engine::HttpClient& http, std::string baseUrl, std::s
       playerName_(std::move(playerName)),
       notice_(std::move(notice)) {
     while (!baseUrl_.empty() && baseUrl_.back() == '/') baseUrl_.pop_back();
-    if (!dataDir_.empty() && dataDir_.back() != '/') dataDir_ += '/';
+    if (dataDir_.empty()) return;  // only reads from the service (watching a run)
+    if (dataDir_.back() != '/') dataDir_ += '/';
     std::ifstream own(dataDir_ + kOwnRunsFile);
     for (int64_t id; own >> id;) ownRuns_.push_back(id);
 }

@@ -66,6 +66,14 @@ TEST(DesktopClientTest, AFinishedGameIsSentListedAndWatchable) {
     const std::string watch = std::string("SDL_VIDEODRIVER=dummy ") + TORVEK_BINARY +
                               " --headless --replay " + file + " >/dev/null 2>&1";
     EXPECT_EQ(std::system(watch.c_str()), 0);
+    // Or straight from the service, as the game's own option does.
+    const std::string watchById = std::string("SDL_VIDEODRIVER=dummy ") + TORVEK_BINARY +
+                                  " --headless --scores " + url + " --watch " + std::to_string(id) +
+                                  " >/dev/null 2>&1";
+    EXPECT_EQ(std::system(watchById.c_str()), 0);
+    const std::string missing = std::string("SDL_VIDEODRIVER=dummy ") + TORVEK_BINARY +
+                                " --headless --scores " + url + " --watch 999 >/dev/null 2>&1";
+    EXPECT_NE(std::system(missing.c_str()), 0);
 }
 
 TEST(DesktopClientTest, WithoutAnAnswerOrWithANoNothingIsSent) {
