@@ -10,9 +10,11 @@
 #include "engine/resources/FrameCache.h"
 #include "engine/resources/TextureCache.h"
 #include "engine/scene/Stage.h"
+#include "engine/storage/Settings.h"
 #include "game/DemoLevel.h"
 #include "game/GameScene.h"
 #include "model/SavedGame.h"
+#include "model/StoredKeys.h"
 #include "services/DownloadLinkImageGame.h"
 #include "ui/LevelScreen.h"
 #include "ui/MenuScene.h"
@@ -59,6 +61,7 @@ bool TorvekApp::launch() {
     if (launched_) return true;
     launched_ = true;
     engine::Engine& e = engine::Engine::get();
+    e.settings().setKnownKeys({std::begin(storedKey::kAll), std::end(storedKey::kAll)});
     // The platform has made the view already; the design area is stretched to it in both axes.
     e.renderer().setDesignSize(engine::Size(kDesignWidth, kDesignHeight));
     if (opensOnMenu_) e.textures().startLoading(kMenuBackground);

@@ -90,17 +90,18 @@ void DownloadLinkImageGame::initCheckEnableDownload() {
 
 void DownloadLinkImageGame::initDownloadImage() {
     request(addresses.imageGameUrl, kMaxPictureBytes, &DownloadLinkImageGame::onImageDownLoaded,
-            kMaxPicturePixels);
+            kMaxPicturePixels, kPictureMaxSide);
 }
 
 void DownloadLinkImageGame::request(const std::string& url, size_t maxBodyBytes, Handler handler,
-                                    size_t decodePicturePixels) {
+                                    size_t decodePicturePixels, int pictureSide) {
     if (url.empty() || requestCount_ >= 4) return;
     engine::HttpClient& http = engine::Engine::get().http();
     engine::HttpRequest req;
     req.url = url;
     req.maxBodyBytes = maxBodyBytes;
     req.decodeImageMaxPixels = decodePicturePixels;
+    req.fitImageWithin = pictureSide;
     // The answer is delivered on the game thread; this object outlives it or cancels it on destruction.
     req.onResponse = [this, handler, client = &http](const engine::HttpResponse& r) {
         (this->*handler)(client, r);

@@ -16,6 +16,9 @@ class DownloadLinkImageGame : public engine::Node {
   public:
     // A promotional picture larger than this is refused before it is decoded.
     static constexpr size_t kMaxPicturePixels = 2048 * 2048;
+    // The pause menu shows the picture 175 points wide; a larger one is scaled down to this on the
+    // downloading thread, so that making its texture in a frame costs little.
+    static constexpr int kPictureMaxSide = 512;
 
     // Where the four remote files live; an empty address sends no request.
     struct Addresses {
@@ -75,9 +78,10 @@ class DownloadLinkImageGame : public engine::Node {
 
   private:
     using Handler = void (DownloadLinkImageGame::*)(engine::HttpClient*, const engine::HttpResponse&);
-    // `decodePicturePixels` non-zero: the body is a picture, decoded off the game thread.
-    void request(const std::string& url, size_t maxBodyBytes, Handler handler,
-                 size_t decodePicturePixels = 0);
+    // `decodePicturePixels` non-zero: the body is a picture, decoded (and fitted within `pictureSide`) off
+    // the game thread.
+    void request(const std::string& url, size_t maxBodyBytes, Handler handler, size_t decodePicturePixels = 0,
+                 int pictureSide = 0);
 
     static DownloadLinkImageGame* instance;
     static Addresses addresses;

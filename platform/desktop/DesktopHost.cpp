@@ -314,8 +314,12 @@ void DesktopHost::startRecording() {
         if (!dir.empty() && dir.back() != '/') dir += '/';
         path = dir + DesktopReplay::kLastReplayName;
     }
+    // The data folder's own file is made afresh whatever is at its name; a file the player named is
+    // written where the name leads, as any program's output file.
+    const auto placement = options_.record.empty() ? engine::ReplayRecorder::Placement::Replace
+                                                   : engine::ReplayRecorder::Placement::AsNamed;
     std::string error;
-    recorder_ = engine::ReplayRecorder::start(e, path, header, GameStateDigest::fill, error);
+    recorder_ = engine::ReplayRecorder::start(e, path, header, GameStateDigest::fill, error, placement);
     if (!recorder_) std::fprintf(stderr, "torvek: %s; this run is not recorded\n", error.c_str());
     header.files.clear();
 }

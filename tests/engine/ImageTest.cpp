@@ -293,3 +293,37 @@ TEST(ImageTest, JpegDecodesAsSdlDecodesIt) {
         expectDecodesAsSdlLoads(file);
     }
 }
+
+// A picture too large for its place is scaled down to fit its longer side, each pixel the opacity-weighted
+// average of those it covers: a clear pixel lends its area, not its colour. One that fits is untouched.
+TEST(ImageTest, ShrinkToFitAveragesByOpacityAndKeepsTheShape) {
+    auto pixel = [](const Image& image, int x, int y) {
+        const uint8_t* p = &image.rgba[(static_cast<size_t>(y) * image.width + x) * 4];
+        return std::vector<int>{p[0], p[1], p[2], p[3]};
+    };
+    Image image;
+    image.width = 4;
+    image.height = 2;
+    // Left half: red beside a clear green; right half: white and black, both opaque.
+    const uint8_t rows[] = {255, 0, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 0, 0, 0, 255,
+                            255, 0, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 0, 0, 0, 255};
+    image.rgba.assign(std::begin(rows), std::end(rows));
+    Image same = image;
+    same.shrinkToFit(4);
+    EXPECT_EQ(same.rgba, image.rgba);
+
+    image.shrinkToFit(2);
+    ASSERT_EQ(image.width, 2);
+    ASSERT_EQ(image.height, 1);
+    EXPECT_EQ(pixel(image, 0, 0), (std::vector<int>{255, 0, 0, 128}));
+    EXPECT_EQ(pixel(image, 1, 0), (std::vector<int>{128, 128, 128, 255}));
+
+    Image tall;
+    tall.width = 3;
+    tall.height = 3000;
+    tall.rgba.assign(size_t{3} * 3000 * 4, 200);
+    tall.shrinkToFit(512);
+    EXPECT_EQ(tall.width, 1) << "a side never shrinks to nothing";
+    EXPECT_EQ(tall.height, 512);
+    EXPECT_EQ(pixel(tall, 0, 100), (std::vector<int>{200, 200, 200, 200}));
+}

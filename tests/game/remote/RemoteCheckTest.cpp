@@ -374,16 +374,19 @@ TEST_F(LargePictureTest, ALargePictureIsDecodedOffTheGameThread) {
     }());
     ASSERT_TRUE(pumpUntil([&] { return downloads()->getImageGame() != nullptr || allAnswered(); }, 30));
     ASSERT_NE(downloads()->getImageGame(), nullptr);
-    EXPECT_EQ(downloads()->getImageGame()->getContentSize(), engine::Size(2048, 2048));
+    EXPECT_EQ(downloads()->getImageGame()->getContentSize(),
+              engine::Size(DownloadLinkImageGame::kPictureMaxSide, DownloadLinkImageGame::kPictureMaxSide))
+        << "scaled down to what the pause menu needs, on the worker";
 
     // The same answer again, timed: the game thread's whole share of the picture.
     engine::HttpRequest again;
     again.url = server.url(kImage);
     again.maxBodyBytes = 4u * 1024 * 1024;
     again.decodeImageMaxPixels = DownloadLinkImageGame::kMaxPicturePixels;
+    again.fitImageWithin = DownloadLinkImageGame::kPictureMaxSide;
     again.onResponse = [&](const engine::HttpResponse& r) {
         EXPECT_TRUE(r.body.empty()) << "the bytes stay on the worker";
-        EXPECT_EQ(r.image.width, 2048);
+        EXPECT_EQ(r.image.width, DownloadLinkImageGame::kPictureMaxSide);
         downloads()->imageGame = nullptr;
         const Clock::time_point taken = Clock::now();
         downloads()->onImageDownLoaded(&app.engine().http(), r);
