@@ -31,6 +31,7 @@
 #include "platform/host/HostBridgePeer.h"
 #include "platform/host/HostEngine.h"
 #include "platform/host/HostInput.h"
+#include "platform/host/HostReplay.h"
 #include "services/DownloadLinkImageGame.h"
 
 #ifndef TORVEK_VERSION
@@ -243,7 +244,7 @@ bool DesktopHost::start() {
         // A recording carries the data the run starts from and the seeds it will draw.
         replay_.header.seed = options_.seed ? *options_.seed : static_cast<uint32_t>(std::time(nullptr));
         replay_.header.seedStep = options_.seed ? 0 : 1;
-        DesktopReplay::readDataFiles(config.writablePath, replay_.header);
+        HostReplay::readDataFiles(config.writablePath, replay_.header);
     }
     // The n-th level built draws seed + n * step: a fixed --seed gives every level the same seed, as before.
     config.seedSource = [seed = replay_.header.seed, step = replay_.header.seedStep, n = 0u]() mutable {
@@ -281,27 +282,12 @@ bool DesktopHost::start() {
 }
 
 void DesktopHost::startRecording() {
-    engine::Engine& e = engine::Engine::get();
-    engine::ReplayFile::Header& header = replay_.header;
-    header.gameVersion = TORVEK_VERSION;
-    header.frameTime = static_cast<float>(e.stage().getAnimationInterval());
-    engine::Settings& settings = e.settings();
-    header.startLevel =
-        settings.getIntegerForKey("is_save_game") == 1 ? settings.getIntegerForKey("game_level") : 1;
-    std::string path = options_.record;
-    if (path.empty()) {
-        std::string dir = e.files().getWritablePath();
-        if (!dir.empty() && dir.back() != '/') dir += '/';
-        path = dir + DesktopReplay::kLastReplayName;
-    }
-    // The data folder's own file is made afresh whatever is at its name; a file the player named is
-    // written where the name leads, as any program's output file.
+    // The data folder's own file is made afresh whatever is at its name; a file the player named is written
+    // where the name leads, as any program's output file.
     const auto placement = options_.record.empty() ? engine::ReplayRecorder::Placement::Replace
                                                    : engine::ReplayRecorder::Placement::AsNamed;
-    std::string error;
-    recorder_ = engine::ReplayRecorder::start(e, path, header, GameStateDigest::of(app_), error, placement);
-    if (!recorder_) std::fprintf(stderr, "torvek: %s; this run is not recorded\n", error.c_str());
-    header.files.clear();
+    recorder_ = HostReplay::record(hosted_->engine(), app_, options_.record, replay_.header, TORVEK_VERSION,
+                                   placement);
 }
 
 bool DesktopHost::frameLimitReached() const {
