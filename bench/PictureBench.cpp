@@ -12,6 +12,7 @@
 #include "engine/render/Image.h"
 #include "game/TorvekApp.h"
 #include "services/DownloadLinkImageGame.h"
+#include "ui/AppServices.h"
 #include "support/TestApp.h"
 
 namespace {
