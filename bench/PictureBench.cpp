@@ -11,8 +11,8 @@
 #include "engine/net/HttpClient.h"
 #include "engine/render/Image.h"
 #include "services/DownloadLinkImageGame.h"
-#include "ui/AppServices.h"
 #include "support/TestApp.h"
+#include "ui/AppServices.h"
 
 namespace {
 
