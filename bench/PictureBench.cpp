@@ -10,6 +10,7 @@
 #include "BenchStats.h"
 #include "engine/net/HttpClient.h"
 #include "engine/render/Image.h"
+#include "game/TorvekApp.h"
 #include "services/DownloadLinkImageGame.h"
 #include "support/TestApp.h"
 #include "ui/AppServices.h"

@@ -51,6 +51,8 @@ class ReplayRecorder : public EventDispatcher::Observer,
 
     // The platform's focus changes (the app sent to the background, or back).
     void recordFocus(bool foreground);
+    // Writes what is buffered to the file now (a browser may end a page in the background without notice).
+    void flush() { writeBufferOrStop(); }
     // Writes the last digest and the end record, closes the file and detaches. Safe to call twice.
     void finish();
     const std::string& path() const { return path_; }
