@@ -21,6 +21,8 @@ FIGURES = [
      "real_time", "ns", 1000.0, 500.0),
     ("path search allocations per call", "BM_ShortestPathWorstCase/walled_in:0", "median",
      "allocs_per_call", "", 0.0, None),
+    ("frame cost of the largest promotional picture", "BM_PromotionalPictureArrival/side:512", None,
+     "median_ms", "ms", 2.0, 1.0),
     ("start-up / trivial SDL program, paired", "BM_StartupToFirstMenuFrame", None,
      "ratio", "x", 3.0, 2.0),
     ("peak memory, 60 s of play", "BM_PeakRssOfHeadlessLevel", None,

@@ -13,7 +13,8 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 dir="${TORVEK_BENCH_DIR:-$root/build}"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 
-programs=(torvek_bench_frame torvek_bench_search torvek_bench_draw torvek_bench_screens torvek_bench_startup)
+programs=(torvek_bench_frame torvek_bench_search torvek_bench_draw torvek_bench_picture torvek_bench_screens
+          torvek_bench_startup)
 mkdir -p "$dir"
 cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTORVEK_BUILD_TESTS=ON -DTORVEK_BUILD_BENCH=ON \
     >"$dir/bench-configure.log"

@@ -30,6 +30,7 @@ constexpr int kMaxEnemiesPerKind = 64;
 void LevelEnemies::enterBoard(BaseEnemy* enemy, const engine::Vec2& at) {
     enemy->setPosition(at);
     enemy->setAnchorPoint({0.5f, 0.5f});
+    enemy->setBombGrid(level.gameUtility.get());
     enemy->starting();
     enemy->setGlobalZOrder(kEnemyZ);
     level.boardLayer->addChild(enemy);

@@ -18,6 +18,10 @@ constexpr const char* kIsEnableShowRateGame = "IS_ENABLE_SHOW_RATE_GAME";
 // Plays (lost lives) counted towards the rating prompt.
 constexpr const char* kCountPlayGame = "COUNT_PLAY_GAME";
 
+// Every key above: the store keeps others only within a small room (engine::Settings::setKnownKeys).
+inline constexpr const char* kAll[] = {kIsSaveGame,    kGameLevel,     kUtilityLevelFinished, kControlMethod,
+                                       kGameHighScore, kGameHighLevel, kIsEnableShowRateGame, kCountPlayGame};
+
 }  // namespace storedKey
 
 namespace savedGameEntry {

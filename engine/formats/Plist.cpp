@@ -169,7 +169,9 @@ void writeValue(pugi::xml_node parent, const Value& v) {
 bool parseDict(const std::string& xmlText, ValueMap& out) {
     out.clear();
     pugi::xml_document doc;
-    pugi::xml_parse_result ok = doc.load_buffer(xmlText.data(), xmlText.size(), pugi::parse_default);
+    // A text made only of spaces is kept when it is an element's whole content (a key " ").
+    pugi::xml_parse_result ok =
+        doc.load_buffer(xmlText.data(), xmlText.size(), pugi::parse_default | pugi::parse_ws_pcdata_single);
     if (!ok) return false;
     pugi::xml_node root = doc.document_element();
     if (std::strcmp(root.name(), "plist") == 0) {
@@ -228,7 +230,53 @@ std::string serialize(const ValueMap& dict) {
     writeDict(root, dict);
     std::ostringstream os;
     doc.save(os, "\t", pugi::format_default, pugi::encoding_utf8);
-    return os.str();
+    // The writer leaves carriage returns raw, and the layout has none of its own: every one is a text's.
+    std::string out;
+    for (char c : os.str()) {
+        if (c == '\r')
+            out += "&#13;";
+        else
+            out += c;
+    }
+    return out;
+}
+
+bool isXmlText(const std::string& text) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const unsigned char* end = p + text.size();
+    while (p < end) {
+        const unsigned char lead = *p;
+        uint32_t cp = 0;
+        size_t length = 0;
+        if (lead < 0x80) {
+            cp = lead;
+            length = 1;
+        } else if (lead >= 0xc2 && lead <= 0xdf) {
+            cp = lead & 0x1fu;
+            length = 2;
+        } else if (lead >= 0xe0 && lead <= 0xef) {
+            cp = lead & 0x0fu;
+            length = 3;
+        } else if (lead >= 0xf0 && lead <= 0xf4) {
+            cp = lead & 0x07u;
+            length = 4;
+        } else {
+            return false;
+        }
+        if (static_cast<size_t>(end - p) < length) return false;
+        for (size_t k = 1; k < length; ++k) {
+            if ((p[k] & 0xc0u) != 0x80u) return false;
+            cp = (cp << 6) | (p[k] & 0x3fu);
+        }
+        // Overlong forms, and what lies beyond Unicode.
+        static constexpr uint32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (cp < kLeast[length] || cp > 0x10ffff) return false;
+        const bool allowed = cp == 0x9 || cp == 0xa || cp == 0xd || (cp >= 0x20 && cp <= 0xd7ff) ||
+                             (cp >= 0xe000 && cp <= 0xfffd) || cp >= 0x10000;
+        if (!allowed) return false;
+        p += length;
+    }
+    return true;
 }
 
 bool writeFile(const ValueMap& dict, const std::string& path, std::string* why) {

@@ -22,6 +22,11 @@ enum class FileState { Read, Missing, Damaged };
 // which, as a phrase ("is a FIFO, not a regular file").
 FileState readFile(const std::string& path, ValueMap& out, std::string* why);
 ValueMap readFile(const std::string& path);
+// Text a plist file can hold and give back unchanged: well-formed UTF-8 of characters XML 1.0 allows (no
+// control characters but tab, line feed and carriage return; no surrogates, U+FFFE or U+FFFF).
+bool isXmlText(const std::string& text);
+// The dictionary as a plist file. Texts keep every character: one that is only spaces, and a carriage
+// return (written as a character reference, since a reader turns a raw one into a line feed).
 std::string serialize(const ValueMap& dict);
 // Replaces the file whole through a fresh temporary file beside it (DataFile::replace). On failure the
 // target keeps its previous content and `why` (optional) says what failed and where.

@@ -27,6 +27,8 @@ struct HttpRequest {
     // thread; in the web build as the answer arrives, between frames) so the game thread only receives ready
     // pixels; a body that does not decode fails the request.
     size_t decodeImageMaxPixels = 0;
+    // When non-zero, a decoded picture with a side longer than this is scaled down to fit, there too.
+    int fitImageWithin = 0;
     std::function<void(const HttpResponse&)> onResponse;  // runs on the game thread, in a frame's first phase
 };
 

@@ -92,11 +92,12 @@ bool HttpDeliveries::hasWebScheme(const std::string& url) {
     return startsWith("http://") || startsWith("https://");
 }
 
-HttpResponse HttpDeliveries::decodeAnswer(size_t decodeImageMaxPixels, HttpResponse response) {
-    if (!response.succeeded || decodeImageMaxPixels == 0) return response;
-    response.succeeded =
-        Image::decode(response.body.data(), response.body.size(), response.image, decodeImageMaxPixels);
+HttpResponse HttpDeliveries::decodeAnswer(const HttpRequest& request, HttpResponse response) {
+    if (!response.succeeded || request.decodeImageMaxPixels == 0) return response;
+    response.succeeded = Image::decode(response.body.data(), response.body.size(), response.image,
+                                       request.decodeImageMaxPixels);
     if (!response.succeeded) response.error = "not a picture that can be decoded";
+    response.image.shrinkToFit(request.fitImageWithin);
     std::string().swap(response.body);
     return response;
 }

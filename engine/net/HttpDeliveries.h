@@ -50,7 +50,8 @@ class HttpDeliveries {
     // The answer the game receives for a body that arrived: when the request asked for a picture, the body
     // decoded (and dropped), or a failure when it does not decode. Off the frame: on the worker thread, or in
     // the browser as the answer arrives.
-    static HttpResponse decodeAnswer(size_t decodeImageMaxPixels, HttpResponse response);
+    // A decoded picture is then fitted within the request's fitImageWithin.
+    static HttpResponse decodeAnswer(const HttpRequest& request, HttpResponse response);
 
   private:
     mutable std::mutex mutex_;

@@ -1,5 +1,7 @@
 #include "engine/render/Image.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "engine/render/ImageCodec.h"
@@ -119,6 +121,41 @@ bool Image::readSize(const void* data, size_t size, Image& out, size_t maxPixels
 bool Image::savePng(const std::string& path) const {
     if (empty() || rgba.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4) return false;
     return codec::writePng(*this, path);
+}
+
+void Image::shrinkToFit(int maxSide) {
+    if (maxSide <= 0 || empty() || (width <= maxSide && height <= maxSide)) return;
+    const double factor = static_cast<double>(std::max(width, height)) / maxSide;
+    const int w = std::max(1, static_cast<int>(width / factor));
+    const int h = std::max(1, static_cast<int>(height / factor));
+    PixelBytes out(static_cast<size_t>(w) * h * 4);
+    for (int y = 0; y < h; ++y) {
+        const int y0 = static_cast<int>(static_cast<int64_t>(y) * height / h);
+        const int y1 = std::max(y0 + 1, static_cast<int>(static_cast<int64_t>(y + 1) * height / h));
+        for (int x = 0; x < w; ++x) {
+            const int x0 = static_cast<int>(static_cast<int64_t>(x) * width / w);
+            const int x1 = std::max(x0 + 1, static_cast<int>(static_cast<int64_t>(x + 1) * width / w));
+            uint64_t r = 0, g = 0, b = 0, a = 0;
+            for (int sy = y0; sy < y1; ++sy) {
+                const uint8_t* p = &rgba[(static_cast<size_t>(sy) * width + x0) * 4];
+                for (int sx = x0; sx < x1; ++sx, p += 4) {
+                    r += uint64_t{p[0]} * p[3];
+                    g += uint64_t{p[1]} * p[3];
+                    b += uint64_t{p[2]} * p[3];
+                    a += p[3];
+                }
+            }
+            const uint64_t count = static_cast<uint64_t>(y1 - y0) * (x1 - x0);
+            uint8_t* q = &out[(static_cast<size_t>(y) * w + x) * 4];
+            q[0] = a ? static_cast<uint8_t>((r + a / 2) / a) : 0;
+            q[1] = a ? static_cast<uint8_t>((g + a / 2) / a) : 0;
+            q[2] = a ? static_cast<uint8_t>((b + a / 2) / a) : 0;
+            q[3] = static_cast<uint8_t>((a + count / 2) / count);
+        }
+    }
+    rgba = std::move(out);
+    width = w;
+    height = h;
 }
 
 }  // namespace engine

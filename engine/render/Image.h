@@ -48,6 +48,9 @@ struct Image {
     static bool readSize(const void* data, size_t size, Image& out, size_t maxPixels = 4096u * 4096u);
     // Writes a PNG; false on failure.
     bool savePng(const std::string& path) const;
+    // Scales the picture down so that neither side is longer than `maxSide` (each pixel the average of
+    // the ones it covers, weighted by their opacity); a picture that fits is left as it is.
+    void shrinkToFit(int maxSide);
 };
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include "engine/replay/ReplayRecorder.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -20,13 +21,31 @@ uint64_t before(uint64_t frameCount) {
     return frameCount > 0 ? frameCount - 1 : 0;
 }
 
+// Opens the file `path` leads to for writing, emptied; -1 with `why` on failure. The open never waits (a
+// FIFO without a reader fails), the writes that follow do.
+int openAsNamed(const std::string& path, std::string& why) {
+    const int fd =
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+    if (fd < 0 || ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+        why = "cannot open " + path + ": " + std::strerror(errno);
+        if (fd >= 0) ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 }  // namespace
 
 std::unique_ptr<ReplayRecorder> ReplayRecorder::start(Engine& engine, const std::string& path,
                                                       const ReplayFile::Header& header, DigestFn digest,
-                                                      std::string& error) {
+                                                      std::string& error, Placement placement) {
+    std::string head;
+    ReplayFile::appendHeader(head, header);
+    // In place of an older replay, the new one takes its name only once its header is in, so a run that
+    // cannot record (a full disk) leaves the last one as it was.
+    const bool replacing = placement == Placement::Replace;
     std::string why;
-    const int fd = DataFile::createFresh(path, &why);
+    const int fd = replacing ? DataFile::createFresh(path, head, &why) : openAsNamed(path, why);
     if (fd < 0) {
         error = "cannot write the replay: " + why;
         return nullptr;
@@ -34,7 +53,7 @@ std::unique_ptr<ReplayRecorder> ReplayRecorder::start(Engine& engine, const std:
     const double perSecond = header.frameTime > 0 ? 1.0 / header.frameTime : 60.0;
     const auto checkEvery = static_cast<uint64_t>(std::max(1.0, std::round(perSecond)));
     std::unique_ptr<ReplayRecorder> r(new ReplayRecorder(engine, fd, path, std::move(digest), checkEvery));
-    ReplayFile::appendHeader(r->buffer_, header);
+    if (!replacing) r->buffer_ = head;
     int writeError = 0;
     if (!r->writeBuffer(writeError)) {
         error = "cannot write the replay " + path + ": " + std::strerror(writeError);

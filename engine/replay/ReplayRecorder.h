@@ -19,9 +19,8 @@ class Scene;
 // Records a run as it is played: every touch batch and key reaching the dispatcher, every bridge call and
 // HTTP answer delivered, the focus changes the platform reports, and the state digest every second of
 // frames and at the end. Records go to a buffer sized ahead, so a running frame allocates nothing; the buffer
-// is written to the file when the scene changes, when it is three quarters full and at the end. The file is
-// made fresh in place of what was at its name (DataFile::createFresh), never written through a link or into
-// a FIFO; a write that fails is told on stderr and ends the recording, the game plays on.
+// is written to the file when the scene changes, when it is three quarters full and at the end. A write
+// that fails is told on stderr and ends the recording; the game plays on.
 class ReplayRecorder : public EventDispatcher::Observer,
                        public Bridge::Observer,
                        public HttpClient::Observer {
@@ -30,11 +29,22 @@ class ReplayRecorder : public EventDispatcher::Observer,
     using DigestFn = std::function<bool(StateDigest&)>;
     static constexpr size_t kBufferBytes = 1u << 20;
 
-    // Writes the header to `path` (replacing what was there) and attaches to the engine's dispatcher, bridge,
-    // HTTP client and stage. Null, with the reason in `error`, when the file cannot be written.
+    // How the file at `path` is made.
+    enum class Placement {
+        // A new file in place of whatever is at the name (a file of the app's data folder): a link there is
+        // replaced, never written through, and a FIFO never waited on.
+        Replace,
+        // The file the name leads to, as a command's output file (a path the player gave): links are
+        // followed, a FIFO without a reader is refused rather than waited on.
+        AsNamed,
+    };
+
+    // Writes the header to `path` and attaches to the engine's dispatcher, bridge, HTTP client and stage.
+    // Null, with the reason in `error`, when the file cannot be written.
     static std::unique_ptr<ReplayRecorder> start(Engine& engine, const std::string& path,
                                                  const ReplayFile::Header& header, DigestFn digest,
-                                                 std::string& error);
+                                                 std::string& error,
+                                                 Placement placement = Placement::Replace);
     ~ReplayRecorder() override;  // finish()es
     ReplayRecorder(const ReplayRecorder&) = delete;
     ReplayRecorder& operator=(const ReplayRecorder&) = delete;

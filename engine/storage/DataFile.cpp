@@ -207,7 +207,7 @@ bool DataFile::replace(const std::string& path, const std::string& data, std::st
     return true;
 }
 
-int DataFile::createFresh(const std::string& path, std::string* why) {
+int DataFile::createFresh(const std::string& path, const std::string& head, std::string* why) {
     auto fail = [&](const std::string& text) {
         if (why) *why = text;
         return -1;
@@ -217,6 +217,12 @@ int DataFile::createFresh(const std::string& path, std::string* why) {
     int error = 0;
     const int fd = createTemporary(path, temporary, error);
     if (fd < 0) return fail("cannot create a temporary file beside " + path + ": " + errorText(error));
+    if (!writeAll(fd, head)) {
+        error = errno;
+        ::close(fd);
+        ::unlink(temporary.c_str());
+        return fail("cannot write " + temporary + ": " + errorText(error));
+    }
     if (::rename(temporary.c_str(), path.c_str()) != 0) {
         error = errno;
         ::close(fd);
@@ -232,7 +238,7 @@ std::string DataFile::keepDamaged(const std::string& path, const std::string& wh
     // and the next free numbered name is used, so that the damaged file never stays where a save would
     // write over it.
     std::string kept = path + kDamagedSuffix;
-    int error = 0;
+    int error = EEXIST;
     for (int n = 1; n <= kDamagedNameTries; ++n) {
         if (n > 1) kept = path + kDamagedSuffix + "-" + std::to_string(n);
         struct stat st {};

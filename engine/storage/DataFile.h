@@ -32,10 +32,10 @@ class DataFile {
     static bool replace(const std::string& path, const std::string& data, std::string* why = nullptr);
 
     // A file to be written bit by bit (a recording), in place of `path`: made fresh and exclusively beside
-    // it as replace() makes its temporary file, then renamed over the target at once, so whatever was at the
-    // name (a link, a FIFO, an older file) is replaced, never written through. The descriptor, or -1 with
-    // `why` saying what failed.
-    static int createFresh(const std::string& path, std::string* why = nullptr);
+    // it as replace() makes its temporary file, given `head`, then renamed over the target, so whatever was
+    // at the name (a link, a FIFO, an older file) is replaced, never written through. The descriptor, open
+    // for the rest, or -1 with `why` saying what failed; the target then keeps its previous content.
+    static int createFresh(const std::string& path, const std::string& head, std::string* why = nullptr);
 
     // Moves a damaged file aside to "<path>.damaged" (replacing an older damaged file there), so the next
     // write starts afresh without losing it; when that name holds something else (a directory), to the first

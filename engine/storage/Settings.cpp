@@ -1,6 +1,7 @@
 #include "engine/storage/Settings.h"
 
 #include <atomic>
+#include <cstdio>
 #include <limits>
 
 #include "engine/formats/Plist.h"
@@ -27,12 +28,43 @@ Settings::Settings(std::string filePath) : path_(std::move(filePath)), id_(nextS
         return;
     }
     for (const auto& [key, value] : dict) {
-        if (value.getType() != Value::Type::Integer) continue;
+        // A key that could not be set could not be written back either.
+        if (value.getType() != Value::Type::Integer || !plist::isXmlText(key)) continue;
         const int64_t v = value.asInt64();
         if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) continue;
         values_[key] = static_cast<int>(v);
     }
     onDisk_ = values_;
+}
+
+void Settings::setKnownKeys(const std::vector<std::string>& keys) {
+    known_ = std::set<std::string>(keys.begin(), keys.end());
+    // Written at once: every later start would read the stuffing again otherwise.
+    if (capOtherKeys()) flush();
+}
+
+size_t Settings::otherKeyCount() const {
+    size_t n = 0;
+    for (const auto& entry : values_)
+        if (known_.count(entry.first) == 0) ++n;
+    return n;
+}
+
+bool Settings::capOtherKeys() {
+    size_t others = 0;
+    size_t dropped = 0;
+    for (auto it = values_.begin(); it != values_.end();) {
+        if (known_.count(it->first) != 0 || ++others <= kMaxOtherKeys) {
+            ++it;
+        } else {
+            it = values_.erase(it);
+            ++dropped;
+        }
+    }
+    if (dropped > 0)
+        std::fprintf(stderr, "torvek: the settings held %zu unknown entries; %zu of them were dropped\n",
+                     others, dropped);
+    return dropped > 0;
 }
 
 int Settings::getIntegerForKey(const std::string& key, int defaultValue) const {
@@ -41,6 +73,14 @@ int Settings::getIntegerForKey(const std::string& key, int defaultValue) const {
 }
 
 void Settings::setIntegerForKey(const std::string& key, int value) {
+    if (!plist::isXmlText(key)) {
+        if (!refusedKeyTold_) std::fprintf(stderr, "torvek: a setting whose name is not text was not kept\n");
+        refusedKeyTold_ = true;
+        return;
+    }
+    if (!known_.empty() && values_.count(key) == 0 && known_.count(key) == 0 &&
+        otherKeyCount() >= kMaxOtherKeys)
+        return;
     values_[key] = value;
 }
 

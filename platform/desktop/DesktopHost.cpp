@@ -6,7 +6,6 @@
 #endif
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <ctime>
 
@@ -107,7 +106,7 @@ int DesktopHost::run() {
     }
     const bool playing = player_ != nullptr;
     if (options_.autoplay) {
-        const int code = AutoplayReport::run({options_.levels.first, options_.levels.last},
+        const int code = AutoplayReport::run(app_.services(), {options_.levels.first, options_.levels.last},
                                              {options_.seeds.first, options_.seeds.last},
                                              options_.untilCleared, options_.report);
         shutDown();
@@ -268,7 +267,7 @@ bool DesktopHost::start() {
     app_.launch();
     keepFreedPictureBuffers(false);
     if (playing) {
-        player_ = std::make_unique<engine::ReplayPlayer>(e, std::move(replay_), GameStateDigest::fill,
+        player_ = std::make_unique<engine::ReplayPlayer>(e, std::move(replay_), GameStateDigest::of(app_),
                                                          [this](bool foreground) {
                                                              if (foreground)
                                                                  app_.enterForeground();
@@ -283,7 +282,12 @@ bool DesktopHost::start() {
 }
 
 void DesktopHost::startRecording() {
-    recorder_ = HostReplay::record(hosted_->engine(), options_.record, replay_.header, TORVEK_VERSION);
+    // The data folder's own file is made afresh whatever is at its name; a file the player named is written
+    // where the name leads, as any program's output file.
+    const auto placement = options_.record.empty() ? engine::ReplayRecorder::Placement::Replace
+                                                   : engine::ReplayRecorder::Placement::AsNamed;
+    recorder_ = HostReplay::record(hosted_->engine(), app_, options_.record, replay_.header, TORVEK_VERSION,
+                                   placement);
 }
 
 bool DesktopHost::frameLimitReached() const {
@@ -352,11 +356,10 @@ void DesktopHost::runWindowed() {
             continue;
         }
         // Until the frame is due the loop sleeps, woken early only by input, which it handles at once; the
-        // wait is rounded up to a whole millisecond so that it never spins through waits of none.
+        // wait is rounded up to whole milliseconds so that it never spins through waits of none.
         const double t = now();
         if (!clock.takeFrame(t)) {
-            const int wait = std::max(1, static_cast<int>(std::ceil(clock.secondsToNext(t) * 1000.0)));
-            if (SDL_WaitEventTimeout(&event, wait) && !handleEvent(event)) break;
+            if (SDL_WaitEventTimeout(&event, clock.millisecondsToNext(t)) && !handleEvent(event)) break;
             continue;
         }
         stepFrame(dt);
@@ -588,7 +591,7 @@ void DesktopHost::shutDown() {
     if (recorder_) recorder_->finish();
     recorder_.reset();
     player_.reset();
-    DownloadLinkImageGame::clearInstance();
+    app_.services().stopRemoteCheck();
     hosted_.reset();
     window_.reset();
     if (sdlStarted_) {

@@ -29,9 +29,11 @@ void HostReplay::readDataFiles(const std::string& dir, engine::ReplayFile::Heade
     }
 }
 
-std::unique_ptr<engine::ReplayRecorder> HostReplay::record(engine::Engine& e, std::string path,
+std::unique_ptr<engine::ReplayRecorder> HostReplay::record(engine::Engine& e, const TorvekApp& app,
+                                                           std::string path,
                                                            engine::ReplayFile::Header& header,
-                                                           const char* gameVersion) {
+                                                           const char* gameVersion,
+                                                           engine::ReplayRecorder::Placement placement) {
     header.gameVersion = gameVersion;
     header.frameTime = static_cast<float>(e.stage().getAnimationInterval());
     engine::Settings& settings = e.settings();
@@ -44,7 +46,7 @@ std::unique_ptr<engine::ReplayRecorder> HostReplay::record(engine::Engine& e, st
     }
     std::string error;
     std::unique_ptr<engine::ReplayRecorder> recorder =
-        engine::ReplayRecorder::start(e, path, header, GameStateDigest::fill, error);
+        engine::ReplayRecorder::start(e, path, header, GameStateDigest::of(app), error, placement);
     if (!recorder) std::fprintf(stderr, "torvek: %s; this run is not recorded\n", error.c_str());
     header.files.clear();
     return recorder;

@@ -9,6 +9,7 @@
 namespace engine {
 class Engine;
 }
+class TorvekApp;
 
 // The replays both hosts record: which data files a run starts from, and the recorder of a run.
 class HostReplay {
@@ -24,8 +25,10 @@ class HostReplay {
     static void readDataFiles(const std::string& dir, engine::ReplayFile::Header& header);
     // Starts recording the run into `path` ("": last.replay in the engine's writable directory). The header
     // (seeds and data files filled in by the host) gets the version, the frame time and the starting level;
-    // its data files are let go once written. Null, told on stderr, when the file cannot be written.
-    static std::unique_ptr<engine::ReplayRecorder> record(engine::Engine& engine, std::string path,
-                                                          engine::ReplayFile::Header& header,
-                                                          const char* gameVersion);
+    // its data files are let go once written; the state summaries are those of `app`, which must outlive
+    // the recorder. Null, told on stderr, when the file cannot be written.
+    static std::unique_ptr<engine::ReplayRecorder> record(
+        engine::Engine& engine, const TorvekApp& app, std::string path, engine::ReplayFile::Header& header,
+        const char* gameVersion,
+        engine::ReplayRecorder::Placement placement = engine::ReplayRecorder::Placement::Replace);
 };

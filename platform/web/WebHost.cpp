@@ -147,7 +147,7 @@ bool WebHost::start() {
 }
 
 void WebHost::startRecording() {
-    recorder_ = HostReplay::record(hosted_->engine(), "", replayHeader_, TORVEK_VERSION);
+    recorder_ = HostReplay::record(hosted_->engine(), app_, "", replayHeader_, TORVEK_VERSION);
 }
 
 void WebHost::offerReplay() {
@@ -260,7 +260,7 @@ void WebHost::finish() {
     emscripten_cancel_main_loop();
     if (recorder_) recorder_->finish();
     recorder_.reset();
-    DownloadLinkImageGame::clearInstance();
+    app_.services().stopRemoteCheck();
     hosted_.reset();
     if (window_) SDL_DestroyWindow(window_);
     window_ = nullptr;

@@ -46,6 +46,8 @@ struct RunOptions {
     rlim_t fileLimit = 0;
     // Runs as an unprivileged user, so that file permissions hold even when the tests run as root.
     bool unprivileged = false;
+    // Kills the program (SIGKILL) this long after it started, if it is still running; 0: never.
+    int killAfterMs = 0;
 };
 
 std::vector<std::string> environmentWith(const std::vector<std::string>& changes) {
@@ -78,7 +80,8 @@ GameRun runGame(std::vector<std::string> args, const RunOptions& options = {}) {
 
     GameRun run;
     int err[2];
-    if (pipe2(err, O_CLOEXEC) != 0) {
+    // The program's end of the pipe blocks as usual; the test's end never does, so a hung program is seen.
+    if (pipe2(err, O_CLOEXEC) != 0 || fcntl(err[0], F_SETFL, O_NONBLOCK) != 0) {
         ADD_FAILURE() << "no pipe";
         return run;
     }
@@ -110,7 +113,13 @@ GameRun runGame(std::vector<std::string> args, const RunOptions& options = {}) {
         ssize_t n;
         while ((n = read(err[0], buffer, sizeof buffer)) > 0) run.told.append(buffer, static_cast<size_t>(n));
         if (waitpid(child, &status, WNOHANG) == child) break;
-        if ((waited += 10) > kHungAfterMs) {
+        waited += 10;
+        if (options.killAfterMs > 0 && waited >= options.killAfterMs) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            break;
+        }
+        if (waited > kHungAfterMs) {
             kill(child, SIGKILL);
             waitpid(child, &status, 0);
             ADD_FAILURE() << "the game was still running after " << kHungAfterMs / 1000 << " s: " << run.told;
@@ -234,14 +243,62 @@ TEST(GameProgramTest, TheReplayTakesThePlaceOfWhatIsAtItsName) {
     }
 }
 
-TEST(GameProgramTest, AReplayThatCannotBeWrittenIsTold) {
+// However early the game is killed, last.replay is the run before's or the new run's, readable, and the
+// next start clears what the kill left.
+TEST(GameProgramTest, AGameKilledAsItStartsLeavesAReadableReplay) {
+    for (int killAfterMs : {10, 20, 40, 80, 160, 320}) {
+        TempDir dir;
+        ASSERT_EQ(runMenu(dir.path()).status, 0);
+        const std::string before = TempDir::read(dir.path("last.replay"));
+        RunOptions kill;
+        kill.killAfterMs = killAfterMs;
+        runGame({"--headless", "--no-draw", "--frames", "100000000", "--data-dir", dir.path()}, kill);
+        const std::string after = TempDir::read(dir.path("last.replay"));
+        if (after != before) {
+            engine::ReplayFile replay;
+            std::string error;
+            EXPECT_TRUE(engine::ReplayFile::parse(after, replay, error))
+                << "killed after " << killAfterMs << " ms: " << error;
+        }
+        const GameRun next = runMenu(dir.path());
+        EXPECT_EQ(next.status, 0) << next.told;
+        for (const auto& entry : fs::directory_iterator(dir.path()))
+            EXPECT_NE(entry.path().extension(), ".tmp") << "left behind: " << entry.path();
+    }
+}
+
+// A file named with --record is the player's own choice: written where its name leads (a link to it is
+// followed), and a FIFO nobody reads is refused rather than waited on.
+TEST(GameProgramTest, ARecordingNamedByThePlayerIsWrittenWhereItsNameLeads) {
     TempDir dir;
+    const std::string target = dir.write("kept/bug.replay", "");
+    fs::create_symlink(target, dir.path("bug-link.replay"));
+    GameRun run = runGame({"--headless", "--frames", "5", "--data-dir", dir.path("data"), "--record",
+                           dir.path("bug-link.replay")});
+    EXPECT_EQ(run.status, 0) << run.told;
+    EXPECT_TRUE(fs::is_symlink(dir.path("bug-link.replay")));
+    EXPECT_GT(readReplay(target).endFrame, 0u);
+
+    ASSERT_EQ(mkfifo(dir.path("unread").c_str(), 0644), 0);
+    run = runGame(
+        {"--headless", "--frames", "5", "--data-dir", dir.path("data"), "--record", dir.path("unread")});
+    EXPECT_EQ(run.status, 0) << run.told;
+    EXPECT_TRUE(contains(run.told, "this run is not recorded")) << run.told;
+    EXPECT_TRUE(fs::is_fifo(dir.path("unread")));
+}
+
+TEST(GameProgramTest, AReplayThatCannotBeWrittenIsToldAndTheLastOneKept) {
+    TempDir dir;
+    const std::string last = dir.write("last.replay", "the run before");
     RunOptions full;
     full.fileLimit = 1;  // every write fails as on a full disk
     const GameRun run = runMenu(dir.path(), full);
     EXPECT_EQ(run.status, 0) << "the game plays on: " << run.told;
-    EXPECT_TRUE(contains(run.told, "replay " + dir.path("last.replay"))) << run.told;
+    EXPECT_TRUE(contains(run.told, "cannot write the replay")) << run.told;
     EXPECT_TRUE(contains(run.told, "File too large")) << run.told;
+    EXPECT_EQ(TempDir::read(last), "the run before");
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+        EXPECT_NE(entry.path().extension(), ".tmp") << "left behind: " << entry.path();
 }
 
 // The replay is what a player attaches to a bug report: a data file that is a link to something of theirs

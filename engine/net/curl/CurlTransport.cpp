@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "engine/net/worker/HttpTransport.h"
+#include "engine/resources/module/ModuleExport.h"
 
 namespace engine {
 
@@ -152,6 +153,8 @@ class CurlTransport : public HttpTransport {
 }  // namespace
 
 }  // namespace engine
+
+TORVEK_MODULE_EXPORT_INTERFACE
 
 extern "C" engine::HttpTransport* torvek_network_open(const std::atomic<bool>* stopping) {
     auto transport = std::make_unique<engine::CurlTransport>(stopping);

@@ -27,11 +27,11 @@ namespace engine {
 
 namespace {
 
-// What the browser's callbacks reach: the deliveries and the transfers the browser is running, with the
-// pixel cap of those whose body is a picture (0: none).
+// What the browser's callbacks reach: the deliveries and the transfers the browser is running, with what
+// each asked of a picture (a pixel cap of 0: its body is no picture).
 struct FetchTransfers {
     HttpDeliveries deliveries;
-    std::unordered_map<uint64_t, size_t> inFlight;
+    std::unordered_map<uint64_t, HttpRequest> inFlight;
 };
 
 // The page's client (there is one).
@@ -52,7 +52,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE void torvek_http_finished(double id, int status,
     if (!client) return;
     auto transfer = client->inFlight.find(key);
     if (transfer == client->inFlight.end()) return;
-    const size_t maxPixels = transfer->second;
+    engine::HttpRequest picture;
+    picture.decodeImageMaxPixels = transfer->second.decodeImageMaxPixels;
+    picture.fitImageWithin = transfer->second.fitImageWithin;
     client->inFlight.erase(transfer);
     engine::HttpResponse resp;
     resp.status = status;
@@ -62,7 +64,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void torvek_http_finished(double id, int status,
     else if (data)
         resp.body.assign(data, static_cast<size_t>(size));
     // A picture is decoded as it arrives, between frames (the browser has no worker thread for it here).
-    client->deliveries.post(key, engine::HttpDeliveries::decodeAnswer(maxPixels, std::move(resp)));
+    client->deliveries.post(key, engine::HttpDeliveries::decodeAnswer(picture, std::move(resp)));
 }
 
 namespace engine {
@@ -79,7 +81,10 @@ HttpClient::~HttpClient() {
 uint64_t HttpClient::get(HttpRequest request) {
     uint64_t id = 0;
     if (!impl_->deliveries.enlist(request, id)) return id;
-    impl_->inFlight.emplace(id, request.decodeImageMaxPixels);
+    engine::HttpRequest picture;
+    picture.decodeImageMaxPixels = request.decodeImageMaxPixels;
+    picture.fitImageWithin = request.fitImageWithin;
+    impl_->inFlight.emplace(id, std::move(picture));
     const int maxBytes = static_cast<int>(std::min<size_t>(request.maxBodyBytes, 0x7fffffff));
     const long totalMs = std::max(1L, request.totalTimeoutMs);
     torvek_http_start(static_cast<double>(id), request.url.c_str(), maxBytes, static_cast<int>(totalMs),

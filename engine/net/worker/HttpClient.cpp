@@ -129,8 +129,7 @@ struct HttpClient::Impl {
             for (HttpTransport::Finished& f : ended) {
                 auto it = active.find(f.id);
                 if (it == active.end()) continue;
-                HttpResponse resp = HttpDeliveries::decodeAnswer(it->second->request.decodeImageMaxPixels,
-                                                                 std::move(f.response));
+                HttpResponse resp = HttpDeliveries::decodeAnswer(it->second->request, std::move(f.response));
                 active.erase(it);
                 finish(f.id, std::move(resp));
             }

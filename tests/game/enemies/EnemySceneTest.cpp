@@ -42,8 +42,8 @@ struct LevelRun {
             app->engine().settings().setIntegerForKey("is_save_game", 1);
             app->engine().settings().setIntegerForKey("game_level", level);
         }
-        app->launch([] { return GameScene::createScene(); });
-        scene = GameScene::instance;
+        app->launch(TorvekApp::levelFirstScene());
+        scene = app->level();
         keep = engine::RefPtr<GameScene>(scene);
     }
     ~LevelRun() {
