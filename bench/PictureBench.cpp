@@ -13,6 +13,7 @@
 #include "game/TorvekApp.h"
 #include "services/DownloadLinkImageGame.h"
 #include "support/TestApp.h"
+#include "ui/AppServices.h"
 
 namespace {
 

@@ -7,7 +7,7 @@ import json
 import sys
 
 # (label, start of the benchmark's run name up to its arguments, aggregate or None, value key, unit, budget,
-#  aim)
+#  aim[, "floor"]): a budget is a ceiling unless the entry ends with "floor", when the figure must reach it
 FIGURES = [
     ("drawn heavy frame / one 1:1 full-screen copy", "BM_GameFrameDraw", None,
      "ratio", "x", 3.0, 2.0),
@@ -21,6 +21,10 @@ FIGURES = [
      "real_time", "ns", 1000.0, 500.0),
     ("path search allocations per call", "BM_ShortestPathWorstCase/walled_in:0", "median",
      "allocs_per_call", "", 0.0, None),
+    ("autoplayer's decision, heaviest board, median", "BM_AutoplayDecision", "median",
+     "real_time", "ns", 500000.0, 100000.0),
+    ("autoplayer's allocations per decision", "BM_AutoplayDecision", "median",
+     "allocs_per_call", "", 0.0, None),
     ("frame cost of the largest promotional picture", "BM_PromotionalPictureArrival/side:512", None,
      "median_ms", "ms", 2.0, 1.0),
     ("start-up / trivial SDL program, paired", "BM_StartupToFirstMenuFrame", None,
@@ -33,6 +37,18 @@ FIGURES = [
      "median_s", "s", 1.0, None),
     ("200 s of the heaviest load stepped in-process", "BM_WholeLevel/heavy:1", None,
      "median_s", "s", 1.0, None),
+    ("replay verified, 205 s level, x real time per core", "BM_VerifyReplay/0", None,
+     "x_real_time", "x", 5000.0, 10000.0, "floor"),
+    ("replay verified, 12 s game, x real time per core", "BM_VerifyReplay/3", None,
+     "x_real_time", "x", None, None),
+    ("top-ten reads per second, SQLite", "BM_TopTenReads/0", None,
+     "reads_per_s", "/s", 5000.0, None, "floor"),
+    ("top-ten reads per second, PostgreSQL", "BM_TopTenReads/1", None,
+     "reads_per_s", "/s", 5000.0, None, "floor"),
+    ("submissions per second per core, 1 worker", "BM_Submissions/1", None,
+     "per_s_per_core", "/s", None, None),
+    ("submissions per second per core, 4 workers", "BM_Submissions/4", None,
+     "per_s_per_core", "/s", None, None),
 ]
 
 # Every screen's whole drawn frame against the floor of the same run, and its allocations.
@@ -78,7 +94,8 @@ def main(paths):
     runs, window = load(paths)
     missed = False
     print(f"{'figure':<50} {'value':>12} {'budget':>10} {'aim':>8}  verdict")
-    for label, name, aggregate, key, unit, budget, aim in FIGURES:
+    for label, name, aggregate, key, unit, budget, aim, *kind in FIGURES:
+        floor = kind == ["floor"]
         b = find(runs, name, aggregate)
         if b is None or key not in b or b.get("error_occurred"):
             print(f"{label:<50} {'not run':>12}")
@@ -87,11 +104,11 @@ def main(paths):
         value = float(b[key])
         verdict = ""
         if budget is not None:
-            ok = value <= budget
+            ok = value >= budget if floor else value <= budget
             missed = missed or not ok
             verdict = "within budget" if ok else "MISSED"
             if ok and aim is not None:
-                verdict += ", aim met" if value <= aim else ", aim not met"
+                verdict += ", aim met" if (value >= aim if floor else value <= aim) else ", aim not met"
         shown = f"{value:.4g} {unit}".strip()
         print(f"{label:<50} {shown:>12} {'' if budget is None else f'{budget:g}':>10} "
               f"{'' if aim is None else f'{aim:g}':>8}  {verdict}")

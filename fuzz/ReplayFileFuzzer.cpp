@@ -1,9 +1,11 @@
 // Any bytes as a replay file. Reading either refuses the file with a reason or accepts it; what it accepts
-// must come back the same after being written and read again.
+// must come back the same after being written and read again. Then the leaderboard's verifier plays it
+// with the game's rules: it either refuses it with a reason or reports a game the rules allow.
 #include <string>
 
 #include "FuzzWorld.h"
 #include "engine/replay/ReplayFile.h"
+#include "scores/verify/ReplayVerifier.h"
 
 namespace {
 
@@ -61,5 +63,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ReplayFile again;
     require(ReplayFile::parse(first.serialize(), again, error), "a replay's own writing is refused");
     require(same(first, again), "a replay read back from its own writing differs");
+
+    static const ReplayVerifier verifier(TORVEK_RESOURCE_DIR);
+    torvek::fuzz::quietDataFiles();
+    const ReplayVerifier::Outcome out = verifier.verify(bytes);
+    if (!out.verified) {
+        require(!out.error.empty() && out.error.find('\n') == std::string::npos,
+                "a refused replay needs a one-line reason");
+        return 0;
+    }
+    require(out.score >= 0 && out.level >= 1 && out.level <= 100, "a verified game outside the rules");
+    require(out.startState.size() == 64 && out.endState.size() == 64, "a verified game without its states");
     return 0;
 }

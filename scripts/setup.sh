@@ -19,6 +19,7 @@ packages=(
     cmake make g++ pkg-config
     libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev libdeflate-dev zlib1g-dev libjpeg-dev
     libpugixml-dev libcurl4-openssl-dev nlohmann-json3-dev
+    libcpp-httplib-dev libsqlite3-dev libpq-dev libicu-dev libssl-dev postgresql
     libgtest-dev libgmock-dev libbenchmark-dev
     python3 clang-format
     dpkg-dev binutils desktop-file-utils appstream lintian man-db

@@ -30,6 +30,10 @@ struct HttpRequest {
     // When non-zero, a decoded picture with a side longer than this is scaled down to fit, there too.
     int fitImageWithin = 0;
     std::function<void(const HttpResponse&)> onResponse;  // runs on the game thread, in a frame's first phase
+    // A POST of these bytes instead of a GET when `post` is set.
+    bool post = false;
+    std::string postBody;
+    std::string postContentType = "application/octet-stream";
 };
 
 // GET requests off the game thread: libcurl on a worker thread, or the browser's fetch in the web build (same

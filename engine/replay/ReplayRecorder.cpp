@@ -90,11 +90,35 @@ uint64_t ReplayRecorder::frames() const {
 }
 
 void ReplayRecorder::onTouches(EventDispatcher::TouchPhase phase, const std::vector<Touch>& touches) {
-    ReplayFile::appendTouches(buffer_, frames(), phase, touches);
+    if (!inputHeld_) ReplayFile::appendTouches(buffer_, frames(), phase, touches);
 }
 
 void ReplayRecorder::onKey(KeyCode code, bool pressed) {
-    ReplayFile::appendKey(buffer_, frames(), code, pressed);
+    if (!inputHeld_) ReplayFile::appendKey(buffer_, frames(), code, pressed);
+}
+
+std::string ReplayRecorder::snapshot() {
+    if (fd_ < 0) return "";
+    // What was written so far, read back through the name it was made at (the descriptor only writes).
+    const int in = ::open(path_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (in < 0) return "";
+    std::string out;
+    char chunk[65536];
+    for (;;) {
+        const ssize_t n = ::read(in, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        out.append(chunk, static_cast<size_t>(n));
+    }
+    ::close(in);
+    out += buffer_;
+    const uint64_t n = frames();
+    if (lastChecked_ != n) {
+        scratch_.clear();
+        if (!digest_ || !digest_(scratch_)) scratch_.clear();
+        ReplayFile::appendCheck(out, n, scratch_);
+    }
+    return out;
 }
 
 void ReplayRecorder::recordFocus(bool foreground) {

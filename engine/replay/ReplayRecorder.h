@@ -53,6 +53,12 @@ class ReplayRecorder : public EventDispatcher::Observer,
     void recordFocus(bool foreground);
     // Writes what is buffered to the file now (a browser may end a page in the background without notice).
     void flush() { writeBufferOrStop(); }
+    // While held, touches and keys are not recorded: the host has a panel of its own open that takes them
+    // all, so the game gets none, as a playback without that panel gets none.
+    void holdInput(bool held) { inputHeld_ = held; }
+    // The run so far as a replay that ends now: what was written, what waits in the buffer, and a state
+    // summary of this frame. The file itself is not touched. "" when the recording stopped.
+    std::string snapshot();
     // Writes the last digest and the end record, closes the file and detaches. Safe to call twice.
     void finish();
     const std::string& path() const { return path_; }
@@ -85,6 +91,7 @@ class ReplayRecorder : public EventDispatcher::Observer,
     StateDigest scratch_;
     uint64_t lastChecked_ = UINT64_MAX;
     const Scene* lastScene_ = nullptr;
+    bool inputHeld_ = false;
     // The stage's hook outlives this recorder; it acts only while this flag is alive.
     std::shared_ptr<bool> alive_;
 };

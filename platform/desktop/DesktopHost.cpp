@@ -14,6 +14,7 @@
 #include "DataDirectoryLock.h"
 #include "DesktopBrowser.h"
 #include "DesktopReplay.h"
+#include "DesktopScores.h"
 #include "DesktopWindow.h"
 #include "ResourceDirectory.h"
 #include "engine/Engine.h"
@@ -34,6 +35,9 @@
 #include "platform/host/HostReplay.h"
 #include "services/DownloadLinkImageGame.h"
 
+#ifndef TORVEK_SCORES_URL
+#define TORVEK_SCORES_URL ""
+#endif
 #ifndef TORVEK_VERSION
 #define TORVEK_VERSION "unknown"
 #endif
@@ -159,12 +163,23 @@ bool DesktopHost::claimDataDirectory(const std::string& dir) {
     return true;
 }
 
+bool DesktopHost::loadWatchedRun(std::string& error) {
+    const std::string url = options_.scores.empty() ? TORVEK_SCORES_URL : options_.scores;
+    if (url.empty()) {
+        error = "--watch needs a scores service (--scores URL)";
+        return false;
+    }
+    const std::string bytes = DesktopScores::downloadRun(url, options_.watch, kWatchDownloadSeconds, error);
+    return !bytes.empty() && engine::ReplayFile::parse(bytes, replay_, error);
+}
+
 bool DesktopHost::start() {
     keepFreedPictureBuffers(true);
-    const bool playing = !options_.replay.empty();
+    const bool playing = !options_.replay.empty() || options_.watch > 0;
     if (playing) {
         std::string error;
-        if (!DesktopReplay::load(options_.replay, replay_, error) ||
+        if (!(options_.watch > 0 ? loadWatchedRun(error)
+                                 : DesktopReplay::load(options_.replay, replay_, error)) ||
             (playbackDir_ = DesktopReplay::unpackDataFiles(replay_.header, error)).empty()) {
             std::fprintf(stderr, "torvek: %s\n", error.c_str());
             startFailure_ = kExitBadReplay;
@@ -276,6 +291,10 @@ bool DesktopHost::start() {
                                                          });
     } else if (!options_.autoplay) {
         startRecording();
+        const std::string scores = options_.scores.empty() ? TORVEK_SCORES_URL : options_.scores;
+        if (!scores.empty())
+            scores_ = std::make_unique<DesktopScores>(app_, scores, e.files().getWritablePath(),
+                                                      options_.scoresName, recorder_.get());
     }
     if (!dataDirWritable_) e.stage().notices().post(kNoticeCannotSave);
     return true;
@@ -312,6 +331,7 @@ bool DesktopHost::stepFrame(float dt) {
     playTaps();
     stage.step(dt);
     ++framesRun_;
+    if (scores_) scores_->afterFrame();
     return true;
 }
 
@@ -588,6 +608,8 @@ void DesktopHost::shutDown() {
     // The player asked to leave: the window goes at once, before the sound device and the renderer close.
     if (window_) SDL_HideWindow(window_->get());
     // Its requests and its picture belong to the engine about to go.
+    // What waits to be sent stays on disk for the next run.
+    scores_.reset();
     if (recorder_) recorder_->finish();
     recorder_.reset();
     player_.reset();

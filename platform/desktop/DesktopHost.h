@@ -11,6 +11,7 @@
 #include "game/TorvekApp.h"
 
 class DataDirectoryLock;
+class DesktopScores;
 
 namespace engine {
 class ReplayPlayer;
@@ -32,6 +33,8 @@ class DesktopHost {
     static constexpr int kHeadlessHeight = 480;
     static constexpr int kWindowWidth = 1200;
     static constexpr int kWindowHeight = 720;
+    // How long --watch waits for the run to download.
+    static constexpr double kWatchDownloadSeconds = 30;
 
     explicit DesktopHost(DesktopOptions options, TorvekApp::SceneFactory firstScene = nullptr);
     ~DesktopHost();
@@ -68,6 +71,8 @@ class DesktopHost {
 
   private:
     void startRecording();
+    // The run --watch names, from the scores service, into replay_.
+    bool loadWatchedRun(std::string& error);
     void runHeadless();
     void runWindowed();
     void runPlaybackHeadless();
@@ -93,8 +98,9 @@ class DesktopHost {
     std::unique_ptr<HostEngine> hosted_;
     std::unique_ptr<engine::ReplayRecorder> recorder_;
     std::unique_ptr<engine::ReplayPlayer> player_;
-    engine::ReplayFile replay_;  // the replay to play, until the player takes it
-    std::string playbackDir_;    // the playback's private data directory
+    std::unique_ptr<DesktopScores> scores_;  // finished games to the scores service, when one is set
+    engine::ReplayFile replay_;              // the replay to play, until the player takes it
+    std::string playbackDir_;                // the playback's private data directory
     int startFailure_ = 1;
     std::unique_ptr<DataDirectoryLock> lock_;
     bool dataDirWritable_ = true;

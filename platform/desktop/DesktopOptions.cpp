@@ -140,6 +140,23 @@ bool DesktopOptions::parse(const std::vector<std::string>& args, DesktopOptions&
             if (!value(out.record)) return false;
         } else if (arg == "--replay") {
             if (!value(out.replay)) return false;
+        } else if (arg == "--scores") {
+            if (!value(out.scores)) return false;
+            if (out.scores.rfind("http://", 0) != 0 && out.scores.rfind("https://", 0) != 0) {
+                error = "--scores needs an http:// or https:// address";
+                return false;
+            }
+        } else if (arg == "--scores-name") {
+            if (!value(out.scoresName)) return false;
+        } else if (arg == "--watch") {
+            std::string id;
+            if (!value(id)) return false;
+            char* end = nullptr;
+            out.watch = std::strtoll(id.c_str(), &end, 10);
+            if (id.empty() || *end || out.watch <= 0) {
+                error = "--watch needs the number of a run of the scores service";
+                return false;
+            }
         } else if (arg == "--autoplay") {
             out.autoplay = true;
         } else if (arg == "--until-cleared") {
@@ -193,7 +210,11 @@ bool DesktopOptions::parse(const std::vector<std::string>& args, DesktopOptions&
         error = "--no-draw needs --headless";
         return false;
     }
-    if (!out.replay.empty()) {
+    if (out.watch > 0 && !out.replay.empty()) {
+        error = "--watch plays a run of the scores service; it cannot be used with --replay";
+        return false;
+    }
+    if (!out.replay.empty() || out.watch > 0) {
         // A replay starts from its own data, seed and inputs.
         const char* clash = !out.record.empty()    ? "--record"
                             : !out.dataDir.empty() ? "--data-dir"
@@ -236,6 +257,9 @@ std::string DesktopOptions::usage(const std::string& program) {
            "                        up, down, enter, space, escape, tab, p, x, y, n, or a gamepad's\n"
            "                        pad-a, pad-b, pad-start, pad-left, pad-right, pad-up, pad-down\n"
            "  --resources DIR       read the game's assets from DIR (default: found beside the program)\n"
+           "  --scores URL          send each finished game to this scores service, once you agree\n"
+           "  --scores-name NAME    the name your games go under there (default: your login)\n"
+           "  --watch ID            download run ID of the scores service and play it back\n"
            "  --record FILE         write the replay of this run to FILE\n"
            "                        (default: last.replay in the data directory)\n"
            "  --replay FILE         play a replay back: in the window (Space pauses, Up and Down\n"

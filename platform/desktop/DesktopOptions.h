@@ -31,6 +31,9 @@ struct DesktopOptions {
     std::vector<Tap> taps;         // scripted taps, in the order given
     std::string record;            // write the replay here ("" = last.replay in the data directory)
     std::string replay;            // play this replay back instead of playing
+    std::string scores;            // the scores service finished games go to ("" = the build's, if any)
+    std::string scoresName;        // the name they go under ("" = the login's)
+    long long watch = 0;           // download this run of the scores service and play it back (0 = none)
     std::vector<Key> keys;         // scripted keys, in the order given
     // The difficulty report: the autoplayer plays `levels` on `seeds` and writes `report`.
     bool autoplay = false;

@@ -50,9 +50,10 @@ bool DesktopReplay::load(const std::string& path, engine::ReplayFile& out, std::
     return true;
 }
 
-std::string DesktopReplay::unpackDataFiles(const engine::ReplayFile::Header& header, std::string& error) {
+std::string DesktopReplay::unpackDataFiles(const engine::ReplayFile::Header& header, std::string& error,
+                                           const std::string& parent) {
     std::error_code ec;
-    fs::path base = fs::temp_directory_path(ec);
+    fs::path base = parent.empty() ? fs::temp_directory_path(ec) : fs::path(parent);
     if (ec) base = "/tmp";
     std::string pattern = (base / "torvek-replay-XXXXXX").string();
     if (!mkdtemp(pattern.data())) {
@@ -60,9 +61,7 @@ std::string DesktopReplay::unpackDataFiles(const engine::ReplayFile::Header& hea
         return "";
     }
     for (const auto& [name, bytes] : header.files) {
-        bool known = false;
-        for (const char* dataFile : HostReplay::kDataFiles) known = known || name == dataFile;
-        if (!known) {
+        if (!HostReplay::isDataFile(name)) {
             std::fprintf(stderr, "torvek: the replay carries an unknown file \"%s\"; left out\n",
                          name.c_str());
             continue;

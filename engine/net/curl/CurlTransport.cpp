@@ -84,6 +84,11 @@ class CurlTransport : public HttpTransport {
         bool overLimit = false;
         char errorBuffer[CURL_ERROR_SIZE] = {};
         const std::atomic<bool>* stopping = nullptr;
+        curl_slist* headers = nullptr;  // a POST's content type; freed after its handle
+        Transfer() = default;
+        Transfer(const Transfer&) = delete;
+        Transfer& operator=(const Transfer&) = delete;
+        ~Transfer() { curl_slist_free_all(headers); }
     };
 
     static size_t onWrite(char* data, size_t size, size_t count, void* user) {
@@ -122,6 +127,12 @@ class CurlTransport : public HttpTransport {
         curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &CurlTransport::onProgress);
         curl_easy_setopt(e, CURLOPT_XFERINFODATA, &t);
         curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorBuffer);
+        if (r.post) {
+            curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r.postBody.size()));
+            curl_easy_setopt(e, CURLOPT_COPYPOSTFIELDS, r.postBody.data());
+            t.headers = curl_slist_append(t.headers, ("Content-Type: " + r.postContentType).c_str());
+            curl_easy_setopt(e, CURLOPT_HTTPHEADER, t.headers);
+        }
         return true;
     }
 

@@ -7,6 +7,7 @@
 #include "OutcomeFixture.h"
 #include "engine/input/KeyCode.h"
 #include "engine/render/Image.h"
+#include "ui/AppServices.h"
 
 using outcomes::kFrame;
 using outcomes::OutcomeTest;
@@ -197,10 +198,12 @@ TEST_F(EndPictureTest, FitsThePictureInTheMiddleBox) {
         int kind;
         engine::Size shown;
     };
+    // Cards made outside a running app: they are only measured.
+    AppServices services;
     // 800 x 600: the height limit wins (0.4); 1000 x 400: the width limit wins (0.4).
     for (const Case& c : {Case{popupGameOver, {320, 240}}, Case{popupWinGame, {400, 160}}}) {
         SCOPED_TRACE(c.kind);
-        engine::RefPtr<PopupScene> card = PopupScene::create(c.kind, app.app()->services());
+        engine::RefPtr<PopupScene> card = PopupScene::create(c.kind, services);
         ASSERT_NE(card, nullptr);
         ASSERT_EQ(card->getChildrenCount(), 2u) << "the background and the picture";
         const engine::Node* background = card->getChildren()[0].get();
