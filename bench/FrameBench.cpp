@@ -211,8 +211,8 @@ void BM_WholeLevel(benchmark::State& state) {
         } else {
             engine::Engine& e = app.engine();
             HeavyLevel::storeSavedGame(e.settings(), e.files().getWritablePath(), HeavyLevel::kLevel, 1, 1);
-            app.launch([] { return GameScene::createScene(); });
-            GameScene* scene = GameScene::instance;
+            app.launch(TorvekApp::levelFirstScene());
+            GameScene* scene = app.level();
             if (!scene) {
                 state.SkipWithError("the game scene did not start");
                 return;
@@ -232,7 +232,7 @@ void BM_WholeLevel(benchmark::State& state) {
         stage.setRenderer(renderer);
         state.SetIterationTime(s);
         samples.push_back(s);
-        GameScene* scene = GameScene::instance;
+        GameScene* scene = app.level();
         survived = survived && scene && !scene->level.isPauseGame;
         countdown = scene ? scene->timeGame : -1;
     }

@@ -20,11 +20,13 @@ namespace {
 // Notes, every frame, whether the level has stopped (a death or an end).
 class StillPlaying : public engine::Node {
   public:
+    explicit StillPlaying(const TorvekApp& app) : app(app) {}
     void update(float) override {
-        GameScene* scene = GameScene::instance;
+        GameScene* scene = app.runningLevel();
         if (!scene || scene->level.isPauseGame || scene->level.player->getPlayerDeadStatus()) stopped = true;
     }
     static bool stopped;
+    const TorvekApp& app;
 };
 bool StillPlaying::stopped = false;
 
@@ -47,13 +49,13 @@ int main(int argc, char** argv) {
     options.dataDir = dir;
     options.resourceDir = TORVEK_RESOURCE_DIR;
     options.seed = 1;
-    auto level = [] {
-        engine::RefPtr<engine::Scene> scene = GameScene::createScene();
-        if (GameScene* game = GameScene::instance) {
+    auto level = [](TorvekApp& app) {
+        engine::RefPtr<engine::Scene> scene = GameScene::createScene(app.services());
+        if (GameScene* game = app.runningLevel()) {
             game->level.board[1][2]->setTitlesType(titleRock);
             game->level.board[2][1]->setTitlesType(titleRock);
         }
-        engine::RefPtr<StillPlaying> watch(new StillPlaying());
+        engine::RefPtr<StillPlaying> watch(new StillPlaying(app));
         scene->addChild(watch.get());
         watch->scheduleUpdate();
         return scene;

@@ -10,7 +10,9 @@
 #include "BenchStats.h"
 #include "engine/net/HttpClient.h"
 #include "engine/render/Image.h"
+#include "game/TorvekApp.h"
 #include "services/DownloadLinkImageGame.h"
+#include "ui/AppServices.h"
 #include "support/TestApp.h"
 
 namespace {
@@ -32,7 +34,7 @@ void BM_PromotionalPictureArrival(benchmark::State& state) {
     options.drawing = true;  // real textures
     torvek::test::TestApp app(options);
     app.launch();
-    DownloadLinkImageGame* downloads = DownloadLinkImageGame::getInstance();
+    DownloadLinkImageGame* downloads = &app.app()->services().remoteCheck();
     const engine::Image decoded = largestPicture();
     std::vector<double> seconds;
     for (auto _ : state) {

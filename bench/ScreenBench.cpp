@@ -42,7 +42,6 @@ const engine::Vec2 kOfferVideoButton(400, 225);
 // The app booted with drawing, the desktop's own answers on the bridge (its panels show in the window).
 struct Rig {
     Rig() : app(options()) {
-        GameScene::isGameOver = false;
         peer = std::make_unique<HostBridgePeer>(app.engine().bridge());
         app.engine().bridge().setPeer(peer.get());
     }
@@ -55,9 +54,9 @@ struct Rig {
     // Level 1 as a new game starts it, stepped past its first second.
     GameScene* playLevel() {
         app.launch();
-        app.runScene(GameScene::createScene().get());
+        app.runScene(GameScene::createScene(app.app()->services()).get());
         app.stepSeconds(1.0f);
-        return GameScene::instance;
+        return app.level();
     }
     void settings(const char* key, int value) { app.engine().settings().setIntegerForKey(key, value); }
 
@@ -83,7 +82,7 @@ bool openOffer(Rig& rig) {
 }
 
 bool openCard(Rig& rig, int kind) {
-    rig.app.launch([kind] { return PopupScene::scene(kind); });
+    rig.app.launch([kind](TorvekApp& app) { return PopupScene::scene(kind, app.services()); });
     rig.app.stepSeconds(1.0f);
     return true;
 }
@@ -166,7 +165,7 @@ const std::vector<Screen>& screens() {
         {"update_screen",
          [](Rig& r) {
              r.app.launch();
-             r.app.runScene(MenuScene::sceneUpdateGame().get());
+             r.app.runScene(MenuScene::sceneUpdateGame(r.app.app()->services()).get());
              r.app.stepSeconds(kPopupOpens);
              return true;
          }},

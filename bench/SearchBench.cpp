@@ -28,9 +28,9 @@ struct OpenField {
     engine::RefPtr<Quorb> enemy;
 
     OpenField() {
-        app.launch([] { return GameScene::createScene(); });
+        app.launch(TorvekApp::levelFirstScene());
         app.step();
-        scene = GameScene::instance;
+        scene = app.level();
         if (!scene) return;
         for (int i = 1; i < kBoardColumns - 1; ++i)
             for (int j = 1; j < kBoardRows - 1; ++j) scene->level.board[i][j]->setTitlesType(titleEmpty);

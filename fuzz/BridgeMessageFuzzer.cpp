@@ -19,6 +19,7 @@
 #include "engine/scene/Stage.h"
 #include "engine/storage/Settings.h"
 #include "game/GameScene.h"
+#include "game/TorvekApp.h"
 #include "ui/MenuScene.h"
 
 namespace {
@@ -42,12 +43,10 @@ void build() {
     settings.setIntegerForKey("is_save_game", 0);
     settings.setIntegerForKey("IS_ENABLE_SHOW_RATE_GAME", 0);
     settings.setIntegerForKey("COUNT_PLAY_GAME", 6);
-    GameScene::clearInstance();
-    world.scene = GameScene::createScene();
-    world.game = GameScene::instance;
+    world.scene = torvek::fuzz::openLevel(world.game);
     torvek::fuzz::require(world.game != nullptr, "no game scene");
     // The menu sends its rating request as it is built; its answer comes to this layer.
-    engine::RefPtr<MenuScene> menu = MenuScene::create();
+    engine::RefPtr<MenuScene> menu = MenuScene::create(torvek::fuzz::app().services());
     torvek::fuzz::require(menu != nullptr, "no menu");
     world.menu = menu.get();
     world.scene->addChild(menu.get());
@@ -65,8 +64,9 @@ void restore() {
     game.isWaitingAdClose = false;
     game.isGoNextLevel = false;
     game.progress.countLife = world.lives;
-    GameScene::isGameOver = false;
-    GameScene::instance = &game;
+    AppServices& services = torvek::fuzz::app().services();
+    services.session.isGameOver = false;
+    services.levelScreen.running = &game;
     engine::Settings& settings = engine::Engine::get().settings();
     for (const auto& [key, value] : world.store) settings.setIntegerForKey(key, value);
     world.menu->handleRequestRateGame();

@@ -25,7 +25,7 @@ std::vector<std::string>& tempDirs() {
     return dirs;
 }
 
-std::unique_ptr<TorvekApp>& app() {
+std::unique_ptr<TorvekApp>& heldApp() {
     static std::unique_ptr<TorvekApp> a;
     return a;
 }
@@ -95,9 +95,21 @@ void installEngine(const std::string& resourceRoot) {
     engine::Engine& e = engine::Engine::install(std::move(config));
     // Nothing is drawn: drawing reads no outside input, and walking the scene for it costs most of a frame.
     e.stage().setRenderer(nullptr);
-    app() = std::make_unique<TorvekApp>([] { return engine::Scene::create(); });
-    app()->launch();
+    heldApp() = std::make_unique<TorvekApp>([](TorvekApp&) { return engine::Scene::create(); });
+    heldApp()->launch();
     step(1);
+}
+
+TorvekApp& app() {
+    return *heldApp();
+}
+
+engine::RefPtr<engine::Scene> openLevel(GameScene*& game) {
+    AppServices& services = app().services();
+    services.levelScreen.closeLevel();
+    engine::RefPtr<engine::Scene> scene = GameScene::createScene(services);
+    game = app().runningLevel();
+    return scene;
 }
 
 void show(engine::Scene* scene) {
@@ -113,7 +125,7 @@ void clearStage() {
     engine::RefPtr<engine::Scene> empty = engine::Scene::create();
     show(empty.get());
     step(1);
-    GameScene::clearInstance();
+    app().services().levelScreen.closeLevel();
 }
 
 void quietDataFiles() {

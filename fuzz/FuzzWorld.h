@@ -6,6 +6,9 @@
 
 #include "engine/scene/Scene.h"
 
+class GameScene;
+class TorvekApp;
+
 // What the fuzz targets share: temporary folders that are removed when the process ends, and one headless
 // engine for the whole run (no drawing, recorded audio, a fixed seed), so each input only pays for its own
 // work.
@@ -22,6 +25,10 @@ std::string mirrorResources(const std::string& ownFolder);
 // Installs the engine once over `resourceRoot` and runs the app's launch (sprite sheets, effects) with an
 // empty first scene. Later calls keep the engine installed first; it lives until the process ends.
 void installEngine(const std::string& resourceRoot);
+// The app installEngine launched.
+TorvekApp& app();
+// A new level of the stored progress, made the app's running level; `game` is set to it.
+engine::RefPtr<engine::Scene> openLevel(GameScene*& game);
 // Shows `scene` in place of the running one at the next frame.
 void show(engine::Scene* scene);
 // Steps `frames` frames of `dt` seconds.

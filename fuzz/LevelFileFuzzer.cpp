@@ -13,6 +13,7 @@
 #include "engine/Engine.h"
 #include "engine/storage/Settings.h"
 #include "game/GameScene.h"
+#include "game/TorvekApp.h"
 #include "model/LevelFile.h"
 #include "model/Titles.h"
 
@@ -62,9 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!built.insert(numbers).second) return 0;
 
     engine::Engine::get().settings().setIntegerForKey("is_save_game", 0);
-    GameScene::clearInstance();
-    engine::RefPtr<engine::Scene> scene = GameScene::createScene();
-    GameScene* game = GameScene::instance;
+    GameScene* game = nullptr;
+    engine::RefPtr<engine::Scene> scene = torvek::fuzz::openLevel(game);
     torvek::fuzz::require(game != nullptr, "no game scene");
     checkBoard(*game);
     torvek::fuzz::show(scene.get());

@@ -9,6 +9,7 @@
 #include "engine/resources/Files.h"
 #include "engine/storage/Settings.h"
 #include "game/GameScene.h"
+#include "game/TorvekApp.h"
 #include "model/SavedGame.h"
 
 namespace {
@@ -24,10 +25,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     engine::Engine& e = engine::Engine::get();
     savePath = e.files().getWritablePath() + "game_data.plist";
     e.settings().setIntegerForKey("is_save_game", 0);
-    GameScene::clearInstance();
     // Kept to the end of the process (never destroyed: the engine it belongs to is not either).
-    engine::Scene* scene = GameScene::createScene().detach();
-    game = GameScene::instance;
+    engine::Scene* scene = torvek::fuzz::openLevel(game).detach();
     torvek::fuzz::require(game != nullptr, "no game scene");
     torvek::fuzz::show(scene);
     torvek::fuzz::step(1);

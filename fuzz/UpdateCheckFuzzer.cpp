@@ -7,6 +7,7 @@
 #include "engine/Engine.h"
 #include "engine/render/Image.h"
 #include "engine/scene/Stage.h"
+#include "game/TorvekApp.h"
 #include "services/DownloadLinkImageGame.h"
 #include "ui/MenuScene.h"
 
@@ -30,8 +31,7 @@ bool showsUpdateScreen() {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     torvek::fuzz::installEngine("");
     // No addresses: nothing is fetched; the answers come from the input. Kept to the end of the process.
-    DownloadLinkImageGame::setAddresses({});
-    checker = DownloadLinkImageGame::create().detach();
+    checker = DownloadLinkImageGame::create({}, torvek::fuzz::app().services().updateScreen).detach();
     firstScene = engine::Scene::create().detach();
     torvek::fuzz::show(firstScene);
     torvek::fuzz::step(1);

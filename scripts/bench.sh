@@ -15,7 +15,7 @@ dir="${TORVEK_BENCH_DIR:-$root/build}"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 
 programs=(torvek_bench_frame torvek_bench_search torvek_bench_draw torvek_bench_picture torvek_bench_screens
-          torvek_bench_startup torvek_bench_verify torvek_bench_scores)
+          torvek_bench_autoplay torvek_bench_startup torvek_bench_verify torvek_bench_scores)
 mkdir -p "$dir"
 cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTORVEK_BUILD_TESTS=ON -DTORVEK_BUILD_BENCH=ON \
     >"$dir/bench-configure.log"

@@ -11,7 +11,7 @@
 set -uo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 . "$root/scripts/jobs.sh"
-"$root/scripts/setup.sh" clang libclang-rt-14-dev || exit 1
+"$root/scripts/setup.sh" clang libclang-rt-14-dev libpng-dev || exit 1
 
 mode="${1:-smoke}"
 shift || true

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Torvek needs to build, test, package and benchmark, if any is missing.
 # With arguments, installs those packages instead (the asset generator passes its own; fuzzing needs
-# "clang libclang-rt-14-dev" on Debian 12).
+# "clang libclang-rt-14-dev libpng-dev" on Debian 12, libpng being what the image target compares with).
 # "--web" installs the web build's tools (emscripten, Ninja, Chromium for its test, dpkg-dev for
 # `apt-get source`) and adds a source entry (deb-src) for the machine's own archive and suites, so the
 # libraries can be built from Debian's source packages.
@@ -17,7 +17,7 @@ fi
 
 packages=(
     cmake make g++ pkg-config
-    libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev libdeflate-dev libjpeg-dev
+    libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev libdeflate-dev zlib1g-dev libjpeg-dev
     libpugixml-dev libcurl4-openssl-dev nlohmann-json3-dev
     libcpp-httplib-dev libsqlite3-dev libpq-dev libicu-dev libssl-dev postgresql
     libgtest-dev libgmock-dev libbenchmark-dev

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the web version of Torvek, offline, into build-web/site/: the page, the script, the WebAssembly and
-# the packed resources, which any static web server can serve.
+# Builds the web version of Torvek, offline, into build-web/site/: the page, its service worker, manifest and
+# icons, the script, the WebAssembly and the packed resources (named by their contents), each with its brotli
+# and gzip copy beside it, which any static web server can serve (platform/web/serve.py sends the copies).
 #
 #   scripts/web.sh               build the site
 #   scripts/web.sh serve [PORT]  build it, then serve it on 127.0.0.1 (a free port unless PORT is given)
@@ -22,7 +23,7 @@ case "$mode" in
         exit 2
         ;;
 esac
-"$root/scripts/setup.sh" --web cmake python3 python3-pil lame
+"$root/scripts/setup.sh" --web cmake python3 python3-pil python3-numpy lame brotli
 . "$root/scripts/jobs.sh"
 out="${TORVEK_WEB_BUILD:-$root/build-web}"
 mkdir -p "$out"
@@ -86,19 +87,15 @@ if [ "$(cat "$libs/stamp" 2>/dev/null)" != "$key" ]; then
     echo "$key" >"$libs/stamp"
 fi
 
-# --- the resources to pack: Resources/ with the long music tracks compressed (same names; the mixer
-# recognises a track by its content) ---
+# --- the resources to pack: Resources/ with the heavy pictures and the music encoded for the web
+# (platform/web/pack_resources.py says how; same names) ---
 res="$out/resources"
-res_key=$( (cd "$root/Resources" && find . -type f -print0 | sort -z | xargs -0 sha1sum; lame --version | head -1) |
-    sha256sum | cut -d' ' -f1)
+res_key=$( (cd "$root/Resources" && find . -type f -print0 | sort -z | xargs -0 sha1sum; lame --version | head -1
+    cat "$root/platform/web/pack_resources.py") | sha256sum | cut -d' ' -f1)
 if [ "$(cat "$out/resources.stamp" 2>/dev/null)" != "$res_key" ]; then
     echo "=== web: packing the resources ==="
-    rm -rf "$res"
-    cp -a "$root/Resources" "$res"
-    find "$res" -name '*.wav' -size +256k -print0 | while IFS= read -r -d '' track; do
-        lame --quiet -b 64 "$track" "$track.mp3"
-        mv "$track.mp3" "$track"
-    done
+    /usr/bin/python3 "$root/platform/web/pack_resources.py" "$root/Resources" "$res" "$out/resources-later" |
+        tee "$out/resources.log"
     echo "$res_key" >"$out/resources.stamp"
 fi
 
@@ -109,21 +106,17 @@ emcmake cmake -S "$root" -B "$out/game" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTO
     { cat "$out/game-configure.log" >&2; exit 1; }
 cmake --build "$out/game" -j"$TORVEK_JOBS" --target torvek_web
 
+# The yardstick of the load figures: an empty SDL page built with the same compiler and SDL.
+empty="$out/empty"
+mkdir -p "$empty"
+emcc -O2 "$root/bench/web/empty_sdl.c" -I"$libs/include/SDL2" "$libs/lib/libSDL2.a" -sENVIRONMENT=web \
+    -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=2 -o "$empty/empty.js"
+cp "$root/bench/web/empty.html" "$empty/index.html"
+
 site="$out/site"
-rm -rf "$site"
-mkdir -p "$site"
-cp "$root/platform/web/page/index.html" "$out/game/platform/web/torvek."{js,wasm,data} "$site/"
-total=0
-total_gz=0
-for f in "$site"/*; do
-    size=$(stat -c %s "$f")
-    gz=$(gzip -9c "$f" | wc -c)
-    total=$((total + size))
-    total_gz=$((total_gz + gz))
-    printf 'web: %-12s %9d bytes, %9d compressed (gzip -9)\n' "$(basename "$f")" "$size" "$gz"
-done
-printf 'web: site %s: %d bytes, %d compressed; built in %d s\n' "$site" "$total" "$total_gz" \
-    $(($(date +%s) - start))
+/usr/bin/python3 "$root/platform/web/make_site.py" "$out/game/platform/web" "$root/platform/web/page" \
+    "$out/resources-later" "$site"
+printf 'web: site %s built in %d s\n' "$site" $(($(date +%s) - start))
 
 case "$mode" in
     serve)

@@ -33,9 +33,13 @@ void AutoPlayer::onEnter() {
 
 void AutoPlayer::update(float) {
     if (!level_.player || commands_.isStopped()) return;
+    act(think());
+}
+
+autoplay::Command AutoPlayer::think() {
     ++frame_;
     look();
-    act(planner_.decide(view_));
+    return planner_.decide(view_);
 }
 
 const AutoPlayer::Laid& AutoPlayer::remember(const Bomb* bomb) {
@@ -95,6 +99,7 @@ void AutoPlayer::look() {
         const EnemyKindData* kind = EnemyKindData::of(e->getEnemyType());
         seen.speed = kind ? kind->speed : e->getEnemySpeed();
         seen.throughBricks = kind && kind->throughBrick;
+        seen.chases = kind && kind->behaviour == EnemyWalk::chase;
         seen.heading = e->getDirection();
     }
 
@@ -124,13 +129,11 @@ void AutoPlayer::look() {
 }
 
 void AutoPlayer::act(const autoplay::Command& command) {
-    if (command.walk != held_) {
-        held_ = command.walk;
-        if (held_ == moveNone)
-            commands_.pausePlayerMove();
-        else
-            commands_.receiveJoystickCommand(angleOf(held_), true);
-    }
+    // A direction is held as a stick is: given again every frame, so that whatever stopped the walk (a
+    // pick-up, a bomb underfoot) does not leave the player standing with the key down.
+    if (command.walk != held_ && command.walk == moveNone) commands_.pausePlayerMove();
+    if (command.walk != moveNone) commands_.receiveJoystickCommand(angleOf(command.walk), true);
+    held_ = command.walk;
     if (command.layBomb) commands_.putBombCommand();
     if (command.detonate && commands_.canDetonate()) commands_.explodeCommand();
 }

@@ -23,7 +23,12 @@ class AutoPlayer : public engine::Node {
     static engine::RefPtr<AutoPlayer> create(const LevelState& level, const GameProgress& progress,
                                              const BlastResolver& blasts, PlayerCommands& commands);
 
+    // Each frame of an unstopped level: think(), then the commands.
     void update(float dt) override;
+    // Looks at the level and decides this frame's commands, without giving them.
+    autoplay::Command think();
+    // Gives the level the commands, as the keys give them.
+    void act(const autoplay::Command& command);
     void onEnter() override;
 
     // What the player saw at the last frame (for tests and the benchmark).
@@ -34,7 +39,6 @@ class AutoPlayer : public engine::Node {
                PlayerCommands& commands)
         : level_(level), progress_(progress), blasts_(blasts), commands_(commands) {}
     void look();
-    void act(const autoplay::Command& command);
     struct Laid {
         const Bomb* bomb = nullptr;
         int64_t frame = 0;

@@ -22,6 +22,8 @@ struct SeenEnemy {
     // Points per second.
     float speed = 0;
     bool throughBricks = false;
+    // Hunts the player down when near.
+    bool chases = false;
     // The way it walks.
     moveDirection heading = moveNone;
 };

@@ -23,6 +23,11 @@ constexpr int kEnemyNear = 45;
 constexpr int kValueUnit = 100;
 // Enemies further than this many cells (across the grid) from a bomb are not counted as its catch.
 constexpr int kKillRadius = 8;
+// A bomb waiting for the detonator is planned as if it burst this many frames from now: the player sets it
+// off as soon as it stands out of reach.
+constexpr int kDetonateFrames = 120;
+// How far past the edge of its cell the player still counts as in it.
+constexpr float kEdgeSlack = 4.0f;
 // Half the side of the square through which blasts and enemies hit the player.
 constexpr float kTouchHalf = kCellSize / 6 + 0.5f;
 
@@ -66,11 +71,13 @@ void Planner::findDanger(const BoardView& v, int extraCell, Danger& out) const {
     int times[kMaxSeenBombs + 1];
     for (int b = 0; b < v.bombCount; ++b) {
         cells[b] = cellIndex(v.bombs[b].column, v.bombs[b].row);
-        times[b] = v.bombs[b].bursting ? 0 : v.bombs[b].framesLeft;
+        times[b] = v.bombs[b].bursting                           ? 0
+                   : v.bombs[b].framesLeft == SeenBomb::kWaiting ? kDetonateFrames
+                                                                 : v.bombs[b].framesLeft;
     }
     if (extraCell >= 0) {
         cells[v.bombCount] = extraCell;
-        times[v.bombCount] = v.remote ? SeenBomb::kWaiting : kFuseFrames;
+        times[v.bombCount] = v.remote ? kDetonateFrames : kFuseFrames;
     }
     // Whether bomb b's blast reaches cell `to`.
     auto reaches = [&](int from, int to) {
@@ -96,23 +103,30 @@ void Planner::findDanger(const BoardView& v, int extraCell, Danger& out) const {
                 }
         if (!changed) break;
     }
-    for (int b = 0; b < count; ++b) {
-        const int start = times[b];
-        const int end = start + kBlastFrames + 2;
-        auto cover = [&](int cell) {
-            out.start[cell] = std::min(out.start[cell], start);
-            out.end[cell] = std::max(out.end[cell], end);
-        };
-        cover(cells[b]);
-        for (const auto& step : kSteps) {
-            for (int k = 1; k <= v.blastLength; ++k) {
-                const int i = columnOf(cells[b]) + step[0] * k, j = rowOf(cells[b]) + step[1] * k;
-                if (!isInsideBoard(i, j) || v.ground[i][j] == Ground::rock) break;
-                if (v.ground[i][j] == Ground::brick) {
-                    out.doomed[cellIndex(i, j)] = true;
-                    break;
+    // The bricks the arms stop at burst; a bomb that goes off after one has burst reaches past it. So the
+    // second pass, which marks the cells in reach, treats every doomed brick as ground already (a player
+    // who walks through bricks must not wait in one).
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int b = 0; b < count; ++b) {
+            const int start = times[b];
+            const int end = start + kBlastFrames + 2;
+            auto cover = [&](int cell) {
+                out.start[cell] = std::min(out.start[cell], start);
+                out.end[cell] = std::max(out.end[cell], end);
+            };
+            if (pass == 1) cover(cells[b]);
+            for (const auto& step : kSteps) {
+                for (int k = 1; k <= v.blastLength; ++k) {
+                    const int i = columnOf(cells[b]) + step[0] * k, j = rowOf(cells[b]) + step[1] * k;
+                    if (!isInsideBoard(i, j) || v.ground[i][j] == Ground::rock) break;
+                    const int c = cellIndex(i, j);
+                    if (v.ground[i][j] == Ground::brick && pass == 0) {
+                        out.doomed[c] = true;
+                        break;
+                    }
+                    if (v.ground[i][j] == Ground::brick && !out.doomed[c]) break;
+                    if (pass == 1) cover(c);
                 }
-                cover(cellIndex(i, j));
             }
         }
     }
@@ -131,8 +145,10 @@ void Planner::findEnemyTimes(const BoardView& v, int extraCell, int* out) {
         enemyDistance_[from] = 0;
         while (head < tail) {
             const int c = queue_[head++];
-            // Half a cell less: the enemy may already be on its way out of its cell.
-            const int t = std::max(0, enemyDistance_[c] * perCell - perCell / 2);
+            // Half a cell less: the enemy may already be on its way out of its cell; a cell and a half less
+            // for one that hunts the player, which comes straight on.
+            const int lead = enemy.chases ? perCell * 3 / 2 : perCell / 2;
+            const int t = std::max(0, enemyDistance_[c] * perCell - lead);
             out[c] = std::min(out[c], t);
             for (const auto& step : kSteps) {
                 const int i = columnOf(c) + step[0], j = rowOf(c) + step[1];
@@ -150,21 +166,25 @@ void Planner::findEnemyTimes(const BoardView& v, int extraCell, int* out) {
 }
 
 void Planner::findPaths(const BoardView& v, int start, int extraCell, const Danger& danger,
-                        const int* enemyTime, Paths& out) {
+                        const int* enemyTime, Paths& out, bool pressed) {
     std::fill(out.arrive, out.arrive + kCells, kNever);
     std::fill(out.parent, out.parent + kCells, -1);
     const int perCell = framesPerCell(v.playerSpeed);
-    const float offset =
-        std::fabs(v.playerX - centreOf(columnOf(start))) + std::fabs(v.playerY - centreOf(rowOf(start)));
-    const int startFrames = static_cast<int>(offset / v.playerSpeed * kFramesPerSecond);
+    // The first steps are measured from where the player stands in its cell, the later ones cell by cell.
+    const float dx = v.playerX - centreOf(columnOf(start)), dy = v.playerY - centreOf(rowOf(start));
+    auto firstStep = [&](const int(&step)[2]) {
+        const float along = kCellSize - (step[0] != 0 ? dx * step[0] : dy * step[1]);
+        const float across = step[0] != 0 ? std::fabs(dy) : std::fabs(dx);
+        return static_cast<int>(std::ceil((along + across) / v.playerSpeed * kFramesPerSecond));
+    };
     int head = 0, tail = 0;
     queue_[tail++] = start;
     out.arrive[start] = 0;
     out.parent[start] = start;
     while (head < tail) {
         const int c = queue_[head++];
-        const int t = (out.arrive[c] == 0 ? startFrames : out.arrive[c]) + perCell;
         for (const auto& step : kSteps) {
+            const int t = c == start ? firstStep(step) : out.arrive[c] + perCell;
             const int i = columnOf(c) + step[0], j = rowOf(c) + step[1];
             if (!isInsideBoard(i, j)) continue;
             const int n = cellIndex(i, j);
@@ -177,12 +197,18 @@ void Planner::findPaths(const BoardView& v, int start, int extraCell, const Dang
                           to = t + perCell * 7 / 10 + kBlastMargin;
                 if (danger.start[n] <= to && from <= danger.end[n]) continue;
             }
-            if (enemyTime[n] <= t + perCell / 2 + kPassGuard) continue;
+            // Pressed by a blast, only a cell an enemy surely holds by then is avoided.
+            const int guard = pressed ? -perCell : perCell / 2 + kPassGuard;
+            if (enemyTime[n] <= t + guard) continue;
             out.arrive[n] = t;
             out.parent[n] = c;
             queue_[tail++] = n;
         }
     }
+}
+
+bool Planner::blastFree(const BoardView& v, int cell, int arrive, const Danger& danger) const {
+    return v.blastProof || danger.start[cell] == kNever || danger.end[cell] + kBlastMargin < arrive;
 }
 
 bool Planner::restSafe(const BoardView& v, int cell, int arrive, const Danger& danger,
@@ -216,8 +242,7 @@ int Planner::bombValue(const BoardView& v, int cell, const Danger& danger) {
 
 int Planner::killChance(const BoardView& v, int cell) {
     // Where each enemy near enough can be when the bomb bursts (the bomb blocking it), and how much of that
-    // the blast covers. A detonator bomb bursts when an enemy walks in, so any enemy that can reach the blast
-    // counts in full.
+    // the blast covers.
     int chance = 0;
     for (int e = 0; e < v.enemyCount; ++e) {
         const SeenEnemy& enemy = v.enemies[e];
@@ -253,7 +278,7 @@ int Planner::killChance(const BoardView& v, int cell) {
             }
         }
         if (hit == 0) continue;
-        chance += v.remote ? 2 * kValueUnit : 2 * kValueUnit * hit / seen;
+        chance += 2 * kValueUnit * hit / seen;
     }
     return chance;
 }
@@ -288,16 +313,22 @@ moveDirection Planner::stepTowards(const BoardView& v, int start, int goal, cons
 }
 
 int Planner::findShelter(const BoardView& v) const {
-    // The nearest safe cell, else the one free of blasts where enemies are furthest.
-    int best = -1, bestScore = -kNever;
+    // Out of every blast first, then away from the enemies: the nearest cell safe from both; else the cell
+    // out of every blast furthest from the enemies; else the one a blast reaches last.
+    int best = -1;
+    long bestScore = -kNever;
     for (int c = 0; c < kCells; ++c) {
         const int t = paths_.arrive[c];
         if (t >= kNever) continue;
-        const bool safe = restSafe(v, c, t, danger_, enemyTime_);
-        const bool blastFree =
-            v.blastProof || danger_.start[c] == kNever || danger_.end[c] + kBlastMargin < t;
-        const int score =
-            (safe ? 100000 - t : 0) + (blastFree ? 50000 : 0) + std::min(enemyTime_[c] - t, 5000);
+        const bool free = blastFree(v, c, t, danger_);
+        const int enemyMargin = std::min(enemyTime_[c] - t, 5000);
+        long score;
+        if (free && enemyMargin > kRestGuard)
+            score = 3000000L - t;
+        else if (free)
+            score = 2000000L + 10L * enemyMargin - t;
+        else
+            score = 1000000L + std::min(danger_.start[c] - t, 5000) * 10L + std::min(enemyMargin, 100);
         if (score > bestScore) bestScore = score, best = c;
     }
     return best;
@@ -346,8 +377,16 @@ int Planner::findWaitingPlace(const BoardView& v, int here) const {
 
 Command Planner::decide(const BoardView& v) {
     Command command;
-    const int here = cellOfPoint(v.playerX, v.playerY);
-    if (here < 0 || here >= kCells) return command;
+    const int standing = cellOfPoint(v.playerX, v.playerY);
+    if (standing < 0 || standing >= kCells) return command;
+    int here = standing;
+    // Just over the edge of the cell it stood in, the player still counts as there: on the edge itself a
+    // goal seen from one side would turn it back from the other, frame after frame.
+    if (lastHere_ >= 0 && lastHere_ != here &&
+        std::fabs(v.playerX - centreOf(columnOf(lastHere_))) < kCellSize / 2 + kEdgeSlack &&
+        std::fabs(v.playerY - centreOf(rowOf(lastHere_))) < kCellSize / 2 + kEdgeSlack)
+        here = lastHere_;
+    lastHere_ = here;
     findDanger(v, -1, danger_);
     findEnemyTimes(v, -1, enemyTime_);
     findPaths(v, here, -1, danger_, enemyTime_, paths_);
@@ -375,10 +414,20 @@ Command Planner::decide(const BoardView& v) {
     };
     const int door = cellIndex(v.doorColumn, v.doorRow);
     const int powerUp = cellIndex(v.powerUpColumn, v.powerUpRow);
-    if (!restSafe(v, here, 0, danger_, enemyTime_)) {
-        if (!(keep && reason_ == Reason::shelter &&
-              restSafe(v, goal_, paths_.arrive[goal_], danger_, enemyTime_)))
-            choose(findShelter(v), Reason::shelter);
+    if (v.remote && waiting && !command.detonate && restSafe(v, here, 0, danger_, enemyTime_)) {
+        // Out of reach, but still touching a cell the waiting bomb covers: to the middle of this one first.
+        choose(here, Reason::shelter);
+    } else if (!restSafe(v, here, 0, danger_, enemyTime_)) {
+        // A shelter is kept while it stays out of every blast, so that the player does not waver.
+        if (!(keep && reason_ == Reason::shelter && blastFree(v, goal_, paths_.arrive[goal_], danger_))) {
+            int shelter = findShelter(v);
+            if (shelter >= 0 && !blastFree(v, shelter, paths_.arrive[shelter], danger_)) {
+                // No way out of the blast past the enemies: look again, risking the enemies.
+                findPaths(v, here, -1, danger_, enemyTime_, paths_, true);
+                shelter = findShelter(v);
+            }
+            choose(shelter, Reason::shelter);
+        }
     } else if (v.doorShown && v.enemyCount == 0) {
         choose(paths_.arrive[door] < kNever ? door : here, Reason::door);
     } else if (v.powerUpShown && paths_.arrive[powerUp] < kNever &&
@@ -398,8 +447,10 @@ Command Planner::decide(const BoardView& v) {
                 choose(findWaitingPlace(v, here), Reason::wait);
         }
         const bool enemyNear = enemyTime_[here] < kEnemyNear + kRestGuard;
-        if (v.bombsFree > 0 && !hasBomb(v, here, -1) && bombValue(v, here, danger_) >= kValueUnit / 12 &&
-            (goal_ == here || enemyNear) && canEscape(v, here)) {
+        // A bomb is laid in the cell the player stands in: only there, not in the one it still counts as in.
+        if (v.bombsFree > 0 && here == standing && !hasBomb(v, here, -1) &&
+            bombValue(v, here, danger_) >= kValueUnit / 12 && (goal_ == here || enemyNear) &&
+            canEscape(v, here)) {
             command.layBomb = true;
             choose(here, Reason::none);
         }

@@ -37,8 +37,10 @@ class Planner {
     // `extraCell` >= 0 adds a bomb laid there now.
     void findDanger(const BoardView& v, int extraCell, Danger& out) const;
     void findEnemyTimes(const BoardView& v, int extraCell, int* out);
+    // `pressed`: risk walking by enemies rather than stay in a blast's way.
     void findPaths(const BoardView& v, int start, int extraCell, const Danger& danger, const int* enemyTime,
-                   Paths& out);
+                   Paths& out, bool pressed = false);
+    bool blastFree(const BoardView& v, int cell, int arrive, const Danger& danger) const;
     bool restSafe(const BoardView& v, int cell, int arrive, const Danger& danger, const int* enemyTime) const;
     bool hasBomb(const BoardView& v, int cell, int extraCell) const;
     // How much a bomb at `cell` is worth now: the bricks it breaks that nothing else will, the enemies in its
@@ -58,6 +60,7 @@ class Planner {
     enum class Reason { none, shelter, door, powerUp, bombSpot, wait };
     static constexpr int kGoalFrames = 90;
     int goal_ = -1;
+    int lastHere_ = -1;
     Reason reason_ = Reason::none;
     int goalAge_ = 0;
 

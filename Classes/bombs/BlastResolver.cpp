@@ -13,6 +13,7 @@
 #include "engine/Engine.h"
 #include "engine/audio/Audio.h"
 #include "model/BoardGrid.h"
+#include "model/BoardRules.h"
 #include "model/GameProgress.h"
 #include "model/GameUtility.h"
 #include "model/LevelState.h"
@@ -99,29 +100,15 @@ void BlastResolver::explodingCommand(Bomb* bomb, bool chained) {
 std::array<int, 4> BlastResolver::checkDirLenExplosion(Bomb* bomb) {
     std::vector<Titles*>& stoppedAt = bomb->getExplodedTitles();
     stoppedAt.clear();
-    const BoardCell cell = cellOfPoint(bomb->getPosition());
-    const int ci = cell.column;
-    const int cj = cell.row;
-    constexpr int kSteps[4][2] = {{-1, 0}, {1, 0}, {0, 1}, {0, -1}};
-
-    std::array<int, 4> lengths{};
-    for (int d = 0; d < 4; ++d) {
-        int length = 0;
-        for (int k = 1; k <= progress.bombExplodingLength; ++k) {
-            const int i = ci + kSteps[d][0] * k;
-            const int j = cj + kSteps[d][1] * k;
-            // The outer ring is rock, so this only guards against a bomb placed off the board.
-            if (!isInsideBoard(i, j)) break;
-            Titles* tile = level.board[i][j];
-            if (tile && tile->getTitlesType() != titleEmpty) {
-                if (tile->getExplosiveStatus()) stoppedAt.push_back(tile);
-                break;
-            }
-            length = k;
-        }
-        lengths[d] = length;
-    }
-    return lengths;
+    const BlastReach reach =
+        blastReachFrom(cellOfPoint(bomb->getPosition()), progress.bombExplodingLength, [this](int i, int j) {
+            const Titles* tile = level.board[i][j];
+            if (!tile || tile->getTitlesType() == titleEmpty) return TileFacts{};
+            return TileFacts{true, tile->getExplosiveStatus()};
+        });
+    for (int n = 0; n < reach.burstingCount; ++n)
+        stoppedAt.push_back(level.board[reach.bursting[n].column][reach.bursting[n].row]);
+    return reach.arms;
 }
 
 void BlastResolver::explodeCommand() {

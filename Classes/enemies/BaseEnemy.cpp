@@ -9,6 +9,7 @@
 #include "engine/Engine.h"
 #include "engine/audio/Audio.h"
 #include "model/BoardGrid.h"
+#include "model/BoardRules.h"
 #include "model/GameRandom.h"
 #include "model/GameUtility.h"
 #include "model/Titles.h"
@@ -40,8 +41,6 @@ engine::RefPtr<engine::RepeatForever> makeWalk(const EnemyKindData& data, moveDi
 }  // namespace
 
 BaseEnemy::BaseEnemy() {
-    openStep.reserve(kSearchSteps);
-    closedStep.reserve(kSearchSteps);
     foundPath.reserve(kSearchSteps);
     shortestPath.reserve(kSearchSteps);
 }
@@ -168,10 +167,9 @@ Titles* BaseEnemy::tileAt(Board board, int column, int row) {
     return board[column][row];
 }
 
-bool BaseEnemy::hasBombAt(int column, int row) {
-    const GameUtility* utility = GameUtility::instance;
-    if (!utility || !isInsideBoard(column, row)) return false;
-    return utility->isPosBombAlreadyUsedByIndex(column, row);
+bool BaseEnemy::hasBombAt(int column, int row) const {
+    if (!bombGrid || !isInsideBoard(column, row)) return false;
+    return bombGrid->isPosBombAlreadyUsedByIndex(column, row);
 }
 
 void BaseEnemy::correctEnemyPos() {
@@ -319,9 +317,8 @@ bool BaseEnemy::canMoveAtCoord(const engine::Vec2& cell, Board board) const {
     const int j = static_cast<int>(cell.y);
     Titles* tile = tileAt(board, i, j);
     if (!tile) return false;
-    const bool blockedByBomb = hasBombAt(i, j);
-    const bool free = tile->getTitlesType() == titleEmpty || holdsThroughCode(tile->getEnableThroughCode());
-    return free && !blockedByBomb;
+    return mayEnterCell(tile->getTitlesType(), tile->getEnableThroughCode(), hasBombAt(i, j),
+                        enableThroughCodes);
 }
 
 void BaseEnemy::enemyDying() {

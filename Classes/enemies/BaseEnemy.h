@@ -4,13 +4,13 @@
 #include <vector>
 
 #include "enemies/EnemyKindData.h"
-#include "enemies/ShortestPathStep.h"
 #include "engine/actions/Actions.h"
 #include "engine/actions/Animation.h"
 #include "engine/math/Rect.h"
 #include "engine/scene/Sprite.h"
 #include "model/GameTypes.h"
 
+class GameUtility;
 class Titles;
 
 // The enemy sprite every kind derives from: the kind's constants and behaviour from the kinds' table,
@@ -20,7 +20,6 @@ class Titles;
 class BaseEnemy : public engine::Sprite {
   public:
     using Board = Titles* (*)[kBoardRows];
-    using StepList = std::vector<ShortestPathStep*>;
     using CellPath = std::vector<engine::Vec2>;
 
     // The enterable neighbours of a cell, in the order below, above, left, right.
@@ -56,9 +55,6 @@ class BaseEnemy : public engine::Sprite {
     virtual bool isCollideWithSpecifiedTile(Titles* tile);
     // True when one of the three tiles of the row or column ahead blocks the enemy.
     virtual bool isEnemyCollidedTile(Board board);
-    // The search's step lists; empty between searches.
-    virtual const StepList& getOpenStep() const { return openStep; }
-    virtual const StepList& getClosedStep() const { return closedStep; }
 
     enemyType getEnemyType() const { return enemyKind; }
     int getEnemyPoint() const { return enemyPoint; }
@@ -97,28 +93,20 @@ class BaseEnemy : public engine::Sprite {
     // ---- path search ----
     // Cells from `from` to `to` inclusive over cells this enemy may enter, or empty (same cell, target not
     // enterable, walled off, or more than 20 cells taken off the open list). The list is reused by the next
-    // search; both step lists are empty on return. The same ends on the same board give the last search's
-    // path without searching again while every cell that search asked about answers the same.
+    // search. The same ends on the same board give the last search's path without searching again while
+    // every cell that search asked about answers the same.
     const CellPath& getShortestPath(const engine::Vec2& from, const engine::Vec2& to, Board board);
     // The next getShortestPath searches afresh whatever its ends.
     void forgetSearchRecord() { searchRecord.valid = false; }
-    // Inserts before the first step whose F score is not lower, so the last of equal F is taken first.
-    void insertToOpenStep(ShortestPathStep* step);
     // Manhattan distance in cells.
     int computeHScore(const engine::Vec2& from, const engine::Vec2& to) const;
-    int computeCostToMove(ShortestPathStep* from, ShortestPathStep* to) const;
     NearbyCells getNearbyTileCoord(const engine::Vec2& cell, Board board) const;
-    // The first step of the list on the same cell as `step`, or the list's end.
-    StepList::iterator getIte(StepList& steps, ShortestPathStep* step);
-    bool contains(StepList& steps, ShortestPathStep* step);
 
     // ---- fields, in their documented order ----
     bool enemyRun = false;
     float chaseRadius = 0;
     bool enemyDeadStatus = false;
     bool chasePlayerActive = false;
-    StepList openStep;
-    StepList closedStep;
     enemyType enemyKind = enemyZindle;
     int enemyPoint = 0;
     float enemySpeed = 0;
@@ -135,6 +123,9 @@ class BaseEnemy : public engine::Sprite {
     CellPath shortestPath;
     EnemyWalk behaviour = EnemyWalk::wander;
     EnemyStart startRule = EnemyStart::anyDirection;
+
+    // The bomb occupancy of the level the enemy walks in (not owned; null outside a level: no bombs).
+    void setBombGrid(const GameUtility* grid) { bombGrid = grid; }
 
   protected:
     BaseEnemy();
@@ -159,8 +150,8 @@ class BaseEnemy : public engine::Sprite {
     static engine::Vec2 cellCentre(int column, int row);
     // The tile of a cell, or null off the board.
     static Titles* tileAt(Board board, int column, int row);
-    // A bomb lies in the cell (none off the board or without a level).
-    static bool hasBombAt(int column, int row);
+    // A bomb lies in the cell of the enemy's level (none off the board or without a level).
+    bool hasBombAt(int column, int row) const;
     bool holdsThroughCode(int code) const;
 
   private:
@@ -192,4 +183,5 @@ class BaseEnemy : public engine::Sprite {
 
     CellPath foundPath;
     SearchRecord searchRecord;
+    const GameUtility* bombGrid = nullptr;
 };

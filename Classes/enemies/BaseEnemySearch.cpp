@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "enemies/BaseEnemy.h"
+#include "model/BoardRules.h"
 #include "model/GameUtility.h"
 #include "model/Titles.h"
 
@@ -23,19 +24,8 @@ constexpr bool onBoard(int i, int j) {
 
 }  // namespace
 
-void BaseEnemy::insertToOpenStep(ShortestPathStep* step) {
-    const int f = step->getFScore();
-    auto at = std::find_if(openStep.begin(), openStep.end(),
-                           [f](const ShortestPathStep* s) { return s->getFScore() >= f; });
-    openStep.insert(at, step);
-}
-
 int BaseEnemy::computeHScore(const engine::Vec2& from, const engine::Vec2& to) const {
     return std::abs(static_cast<int>(to.x - from.x)) + std::abs(static_cast<int>(to.y - from.y));
-}
-
-int BaseEnemy::computeCostToMove(ShortestPathStep*, ShortestPathStep*) const {
-    return 1;
 }
 
 BaseEnemy::NearbyCells BaseEnemy::getNearbyTileCoord(const engine::Vec2& cell, Board board) const {
@@ -46,16 +36,6 @@ BaseEnemy::NearbyCells BaseEnemy::getNearbyTileCoord(const engine::Vec2& cell, B
         if (isValidCoord(c) && canMoveAtCoord(c, board)) result.cells[result.count++] = c;
     }
     return result;
-}
-
-BaseEnemy::StepList::iterator BaseEnemy::getIte(StepList& steps, ShortestPathStep* step) {
-    const engine::Vec2 cell = step->getPosition();
-    return std::find_if(steps.begin(), steps.end(),
-                        [&cell](const ShortestPathStep* s) { return s->getPosition() == cell; });
-}
-
-bool BaseEnemy::contains(StepList& steps, ShortestPathStep* step) {
-    return getIte(steps, step) != steps.end();
 }
 
 namespace {
@@ -112,28 +92,21 @@ struct CellTables {
 };
 constexpr CellTables kCells;
 
-// A grid without bombs, for a board without a level utility.
+// A grid without bombs, for an enemy outside a level.
 constexpr bool kNoBombs[kBoardColumns][kBoardRows] = {};
 
 // Whether the enemy may enter a cell, read straight from the board's arrays by the cell's index there:
 // ground, or a tile whose pass-through code the enemy holds, and no bomb (as canMoveAtCoord answers on the
 // board).
 struct Passability {
-    Passability(BaseEnemy::Board board, const std::vector<int>& codes)
+    Passability(BaseEnemy::Board board, const GameUtility* bombGrid, const std::vector<int>& codes)
         : tiles(&board[0][0]),
-          bombs(&(GameUtility::instance ? GameUtility::instance->activeBombIndicator : kNoBombs)[0][0]),
+          bombs(&(bombGrid ? bombGrid->activeBombIndicator : kNoBombs)[0][0]),
           codes(codes) {}
 
     bool enterable(int boardIndex) const {
         const Titles* tile = tiles[boardIndex];
-        if (!tile || bombs[boardIndex]) return false;
-        if (tile->titlesType == titleEmpty) return true;
-        const int code = tile->enableThroughCode;
-        if (code <= 0) return false;
-        for (int held : codes) {
-            if (held == code) return true;
-        }
-        return false;
+        return tile && mayEnterCell(tile->titlesType, tile->enableThroughCode, bombs[boardIndex], codes);
     }
 
     Titles* const* tiles;
@@ -142,15 +115,16 @@ struct Passability {
 };
 
 // The open list is a bucket per F score, each a stack linked through the cell numbers: the lowest F is taken
-// first and, among equal F, the step pushed last, as insertToOpenStep orders them. F is at most 21 (the
-// cost to a neighbour of the 21st cell taken) plus 24 + 12 (the farthest estimate), below the last bucket,
-// which always holds the end mark: taking it says the list is empty.
+// first and, among equal F, the step pushed last. F is at most 21 (the cost to a neighbour of the 21st cell
+// taken) plus 24 + 12 (the farthest estimate), below the last bucket, which always holds the end mark: taking
+// it says the list is empty.
 constexpr int kOpenBuckets = 64;
 constexpr int kEndMark = kNodes;
 static_assert(21 + (kBoardColumns - 1) + (kBoardRows - 1) < kOpenBuckets - 1,
               "an F score beyond the buckets");
 
-// The search's working tables, shared by every enemy: one search runs at a time, on the game thread.
+// The search's working tables, on the stack of the search that uses them (a few kilobytes, reset at its
+// start).
 struct SearchTables {
     CellState state[kNodes];
     int16_t g[kNodes];
@@ -192,8 +166,6 @@ struct SearchTables {
     }
 };
 
-SearchTables tables;
-
 // A recorded cell: its index in the board's arrays and the answer, in one number.
 constexpr uint16_t askedCell(int boardIndex, bool enterable) {
     return static_cast<uint16_t>(boardIndex * 2 + (enterable ? 1 : 0));
@@ -205,7 +177,7 @@ bool BaseEnemy::searchRecordHolds(const engine::Vec2& from, const engine::Vec2& 
     const SearchRecord& r = searchRecord;
     // A record is made only by a search, and a search only runs on a board.
     if (!r.valid || !(r.from == from) || !(r.to == to) || r.board != board) return false;
-    const Passability pass(board, enableThroughCodes);
+    const Passability pass(board, bombGrid, enableThroughCodes);
     for (int k = 0; k < r.count; ++k) {
         const uint16_t c = r.cells[k];
         if (askedCell(c / 2, pass.enterable(c / 2)) != c) return false;
@@ -214,10 +186,10 @@ bool BaseEnemy::searchRecordHolds(const engine::Vec2& from, const engine::Vec2& 
 }
 
 void BaseEnemy::searchAfresh(const engine::Vec2& from, const engine::Vec2& to, Board board) {
-    const Passability pass(board, enableThroughCodes);
+    const Passability pass(board, bombGrid, enableThroughCodes);
     const int toI = cellOf(to.x), toJ = cellOf(to.y);
     const int target = numberOf(toI, toJ);
-    SearchTables& t = tables;
+    SearchTables t;
     t.reset();
     uint16_t* const asked = searchRecord.cells;
     int askedCount = 0;
@@ -250,7 +222,7 @@ void BaseEnemy::searchAfresh(const engine::Vec2& from, const engine::Vec2& to, B
             break;
         }
 
-        const int g = t.g[current] + 1;  // computeCostToMove: every step costs 1
+        const int g = t.g[current] + 1;  // every step costs 1
         // Neighbour n of the current step, with its score should it become a step (inlined into each of the
         // four calls below, whose directions then fold).
         auto consider = [&](int n, int score) __attribute__((always_inline)) {

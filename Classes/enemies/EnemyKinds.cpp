@@ -2,17 +2,19 @@
 
 namespace {
 
-template <enemyType Kind>
-engine::RefPtr<BaseEnemy> make() {
-    return EnemyKind<Kind>::create();
-}
-
 using Factory = engine::RefPtr<BaseEnemy> (*)();
 
 // Indexed by enemyType.
-constexpr Factory kFactories[] = {&make<enemyZindle>, &make<enemySkivo>,  &make<enemyMulpo>,
-                                  &make<enemyRuzzet>, &make<enemyWispen>, &make<enemyFendle>,
-                                  &make<enemyTazzle>, &make<enemyQuorb>};
+constexpr Factory kFactories[] = {
+    [] { return engine::RefPtr<BaseEnemy>(Zindle::create()); },
+    [] { return engine::RefPtr<BaseEnemy>(Skivo::create()); },
+    [] { return engine::RefPtr<BaseEnemy>(Mulpo::create()); },
+    [] { return engine::RefPtr<BaseEnemy>(Ruzzet::create()); },
+    [] { return engine::RefPtr<BaseEnemy>(Wispen::create()); },
+    [] { return engine::RefPtr<BaseEnemy>(Fendle::create()); },
+    [] { return engine::RefPtr<BaseEnemy>(Tazzle::create()); },
+    [] { return engine::RefPtr<BaseEnemy>(Quorb::create()); },
+};
 
 }  // namespace
 

@@ -16,8 +16,9 @@ constexpr int kLevelEnemyKinds = 7;
 constexpr int kTimeOverWave = 6;
 constexpr int kDoorWave = 3;
 constexpr float kEnemyZ = 4;
-// Enemies appear at least four cells from the player's starting cell (1, 1).
-constexpr float kMinSpawnDistance = 136;
+// Enemies appear at least seven cells from the player's starting cell (1, 1): further than the hunting kinds
+// see, so that none is on the player before its first bomb can go off.
+constexpr float kMinSpawnDistance = 238;
 constexpr int kStartColumn = 1;
 constexpr int kStartRow = 1;
 // Random draws before the spawn point is taken from a scan of the board.
@@ -30,6 +31,7 @@ constexpr int kMaxEnemiesPerKind = 64;
 void LevelEnemies::enterBoard(BaseEnemy* enemy, const engine::Vec2& at) {
     enemy->setPosition(at);
     enemy->setAnchorPoint({0.5f, 0.5f});
+    enemy->setBombGrid(level.gameUtility.get());
     enemy->starting();
     enemy->setGlobalZOrder(kEnemyZ);
     level.boardLayer->addChild(enemy);

@@ -19,30 +19,29 @@ constexpr int kInputPriority = -5000;
 constexpr float kEndShown = 3.0f;
 constexpr float kLabelZ = 20;
 constexpr int kDemoLevels[] = {1, 6, 12, 3, 17, 9};
-int nextDemo = 0;
 
-void backToMenu() {
+void backToMenu(AppServices& services) {
     engine::Stage& stage = engine::Engine::get().stage();
     if (stage.isInTransition()) return;
-    GameScene::clearInstance();
-    stage.replaceScene(MenuScene::scene().get());
+    services.levelScreen.closeLevel();
+    stage.replaceScene(MenuScene::scene(services).get());
 }
 
 // Over the demo level: the word "Demo", the way back at any input, and back again after the level ends.
 class DemoOverlay : public engine::Node {
   public:
-    explicit DemoOverlay(const GameScene* game) : game_(game) {}
+    explicit DemoOverlay(const GameScene* game) : game_(game), services_(game->services) {}
     void onEnter() override {
         engine::Node::onEnter();
         engine::EventDispatcher& events = engine::Engine::get().stage().getEventDispatcher();
         touch_ = engine::TouchOneByOneListener::create();
-        touch_->onTouchBegan = [](engine::Touch*) {
-            backToMenu();
+        touch_->onTouchBegan = [this](engine::Touch*) {
+            backToMenu(services_);
             return true;
         };
         events.addEventListenerWithFixedPriority(touch_.get(), kInputPriority);
         keys_ = engine::KeyListener::create();
-        keys_->onKeyPressed = [](engine::KeyCode) { backToMenu(); };
+        keys_->onKeyPressed = [this](engine::KeyCode) { backToMenu(services_); };
         events.addEventListenerWithFixedPriority(keys_.get(), kInputPriority);
         scheduleUpdate();
     }
@@ -55,11 +54,12 @@ class DemoOverlay : public engine::Node {
     void update(float dt) override {
         if (game_->unrecordedEnd == GameScene::UnrecordedEnd::playing) return;
         ended_ += dt;
-        if (ended_ >= kEndShown) backToMenu();
+        if (ended_ >= kEndShown) backToMenu(services_);
     }
 
   private:
     const GameScene* game_;
+    AppServices& services_;
     float ended_ = 0;
     engine::RefPtr<engine::TouchOneByOneListener> touch_;
     engine::RefPtr<engine::KeyListener> keys_;
@@ -84,12 +84,13 @@ const char* DemoLevel::label() {
     return "Demo";
 }
 
-engine::RefPtr<engine::Scene> DemoLevel::scene() {
-    const int level = kDemoLevels[nextDemo++ % (sizeof kDemoLevels / sizeof kDemoLevels[0])];
-    GameScene::clearInstance();
+engine::RefPtr<engine::Scene> DemoLevel::scene(AppServices& services, int turn) {
+    constexpr int kDemos = static_cast<int>(sizeof kDemoLevels / sizeof kDemoLevels[0]);
+    const int level = kDemoLevels[((turn % kDemos) + kDemos) % kDemos];
+    services.levelScreen.closeLevel();
     engine::RefPtr<engine::Scene> scene = GameScene::createUnrecordedScene(
-        autoplay::carriedProgress(level), engine::Engine::get().randomSeed());
-    GameScene* game = GameScene::instance;
+        services, autoplay::carriedProgress(level), engine::Engine::get().randomSeed());
+    GameScene* game = static_cast<GameScene*>(services.levelScreen.running);
     game->addChild(AutoPlayer::create(game->level, game->progress, game->blasts, *game).get());
     engine::RefPtr<engine::Node> overlay(new DemoOverlay(game));
     addLabel(overlay.get());

@@ -30,10 +30,6 @@
 #include "ui/KeyHintsPanel.h"
 #include "ui/PlayFeedback.h"
 
-GameScene* GameScene::instance = nullptr;
-bool& GameScene::isPlayGame = GameSession::isPlayGame;
-bool& GameScene::isGameOver = GameSession::isGameOver;
-
 namespace {
 
 constexpr int kKeyListenerPriority = -20;
@@ -47,9 +43,6 @@ const engine::Vec2 kControlHome(105, 110);
 constexpr float kPadWidth = 191;
 constexpr float kIconHeight = 24;
 constexpr float kLabelHeight = 38;
-
-// Holds a game scene made by getInstance() until the engine scene of createScene() takes it over.
-engine::RefPtr<GameScene> heldInstance;
 
 // Scales a node separately in x and y so that its content fills `width` x `height` points.
 void stretchTo(engine::Node* node, float width, float height) {
@@ -72,64 +65,49 @@ void setNumberText(engine::Label* label, int value) {
 
 }  // namespace
 
-GameScene::GameScene() {
+GameScene::GameScene(AppServices& services) : services(services) {
     level.enemies.reserve(32);
     blasts.activeBombs.reserve(16);
     blasts.explodingBombs.reserve(16);
 }
 
 GameScene::~GameScene() {
-    if (level.gameUtility && GameUtility::instance == level.gameUtility.get()) GameUtility::clearInstance();
-    // A newer game scene may already be the instance; only this scene's own entry is cleared.
-    if (instance == this) clearInstance();
-}
-
-GameScene* GameScene::getInstance() {
-    if (!instance) {
-        heldInstance = createGameScene();
-        instance = heldInstance.get();
+    // A newer level may already be the one being played; only this level's own entry is cleared.
+    if (isRunningLevel()) {
+        services.levelScreen.running = nullptr;
+        services.session.isPlayGame = false;
     }
-    return instance;
 }
 
-engine::RefPtr<GameScene> GameScene::createGameScene() {
-    return engine::RefPtr<GameScene>(new GameScene());
+engine::RefPtr<GameScene> GameScene::createGameScene(AppServices& services) {
+    return engine::RefPtr<GameScene>(new GameScene(services));
 }
 
-engine::RefPtr<engine::Scene> GameScene::createScene() {
+engine::RefPtr<engine::Scene> GameScene::createScene(AppServices& services) {
     engine::RefPtr<engine::Scene> scene = engine::Scene::create();
-    GameScene* game = getInstance();
+    engine::RefPtr<GameScene> game = createGameScene(services);
+    services.levelScreen.running = game.get();
     game->initScene();
-    scene->addChild(game);
-    if (heldInstance.get() == game) heldInstance = nullptr;
+    scene->addChild(game.get());
     game->scheduleUpdate();
-    isPlayGame = true;
+    services.session.isPlayGame = true;
     return scene;
 }
 
-engine::RefPtr<engine::Scene> GameScene::createUnrecordedScene(const GameProgress& start, uint32_t seed) {
+engine::RefPtr<engine::Scene> GameScene::createUnrecordedScene(AppServices& services,
+                                                               const GameProgress& start, uint32_t seed) {
     engine::RefPtr<engine::Scene> scene = engine::Scene::create();
-    GameScene* game = getInstance();
+    engine::RefPtr<GameScene> game = createGameScene(services);
+    services.levelScreen.running = game.get();
     game->initUnrecordedScene(start, seed);
-    scene->addChild(game);
-    if (heldInstance.get() == game) heldInstance = nullptr;
+    scene->addChild(game.get());
     game->scheduleUpdate();
-    isPlayGame = true;
+    services.session.isPlayGame = true;
     return scene;
-}
-
-void GameScene::clearInstance() {
-    instance = nullptr;
-    isPlayGame = false;
-    heldInstance = nullptr;
-}
-
-bool GameScene::isGamePlaying() {
-    return isPlayGame;
 }
 
 void GameScene::initScene() {
-    isGameOver = false;
+    services.session.isGameOver = false;
     if (SavedGame::exists()) {
         SavedGame::load(progress);
     } else {
@@ -155,7 +133,6 @@ void GameScene::initLevel() {
     level.boardLayer = layer.get();
 
     // Every level gets its own utility, even while an earlier level's scene is still fading out.
-    GameUtility::clearInstance();
     level.gameUtility = GameUtility::create();
     bombPools = BombPools::create(*level.gameUtility, level.boardLayer, this);
     level.bombPools = bombPools.get();
@@ -178,8 +155,8 @@ void GameScene::initLevel() {
 
     eng.audio().playBackgroundMusic("stage-main-theme.wav", true);
     if (isUnrecorded) return;
-    CallBackNativeAd::getInstance()->loadAdFullScreen();
-    CallBackNativeAd::getInstance()->hideAdBanner();
+    services.nativeAd().loadAdFullScreen();
+    services.nativeAd().hideAdBanner();
 }
 
 void GameScene::initMainGameBg() {
@@ -412,15 +389,15 @@ void GameScene::explodeCommand() {
 
 // A bomb of a level that is no longer the running one reports to nobody.
 void GameScene::explodingCommand(Bomb* bomb) {
-    if (instance == this) blasts.explodingCommand(bomb);
+    if (isRunningLevel()) blasts.explodingCommand(bomb);
 }
 
 void GameScene::handleBombExploding(Bomb* bomb) {
-    if (instance == this) blasts.handleBombExploding(bomb);
+    if (isRunningLevel()) blasts.handleBombExploding(bomb);
 }
 
 void GameScene::handleBombExploded(Bomb* bomb) {
-    if (instance == this) blasts.handleBombExploded(bomb);
+    if (isRunningLevel()) blasts.handleBombExploded(bomb);
 }
 
 void GameScene::scheduleDoorWave() {

@@ -24,6 +24,7 @@
 #include "model/LevelFile.h"
 #include "model/LevelState.h"
 #include "player/PlayerMovement.h"
+#include "ui/AppServices.h"
 
 class BaseEnemy;
 class Bomb;
@@ -36,8 +37,8 @@ class Titles;
 class TorvekManPlayer;
 
 // The level being played: builds the board, the player, the enemies, the bombs, the controls and the
-// head-up display, runs the game's per-frame step, and decides how the level ends. One at a time, reached
-// through getInstance().
+// head-up display, runs the game's per-frame step, and decides how the level ends. Every level and every
+// retry gets a new one, made with the app's services; the one being played is services.levelScreen.running.
 //
 // The subsystems hold their own logic and are owned here: the player's movement (movement), bombs and blasts
 // (blasts, bombPools), the power-up (powerUps) and the enemies (levelEnemies); callers use them directly.
@@ -49,25 +50,21 @@ class TorvekManPlayer;
 class GameScene : public engine::Layer, public PlayerCommands, public BlastHost, public BlastOutcomes {
   public:
     // ---- life cycle (GameScene.cpp) ----
-    static GameScene* getInstance();
-    static engine::RefPtr<GameScene> createGameScene();
-    // The engine scene that shows a level, built from the stored progress and the level file.
-    static engine::RefPtr<engine::Scene> createScene();
-    static void clearInstance();
-    static bool isGamePlaying();
+    static engine::RefPtr<GameScene> createGameScene(AppServices& services);
+    // The engine scene that shows a level, built from the stored progress and the level file; the level
+    // becomes the one being played.
+    static engine::RefPtr<engine::Scene> createScene(AppServices& services);
+    // This is the level being played (not one fading out or left for a card).
+    bool isRunningLevel() const { return services.levelScreen.running == this; }
 
     // How a level played without a record ends: the menu's demo and the difficulty report play such levels.
     enum class UnrecordedEnd { playing, cleared, died, timeout };
     // The engine scene of a level that starts from `start` with the random seed `seed` and leaves nothing
     // behind: no save, no best score, no play counted towards the rating prompt, no stored control method,
     // no ad request and no card after it. It stops where it ends (`unrecordedEnd`), the countdown's end
-    // included.
-    static engine::RefPtr<engine::Scene> createUnrecordedScene(const GameProgress& start, uint32_t seed);
-
-    static GameScene* instance;
-    // The session's flags (GameSession), under the scene's names.
-    static bool& isPlayGame;
-    static bool& isGameOver;
+    // included. The level becomes the one being played.
+    static engine::RefPtr<engine::Scene> createUnrecordedScene(AppServices& services,
+                                                               const GameProgress& start, uint32_t seed);
 
     ~GameScene() override;
     void initScene();
@@ -182,6 +179,8 @@ class GameScene : public engine::Layer, public PlayerCommands, public BlastHost,
     void leaveForNextLevel(float delay);
 
     // ---- state ----
+    // What the app owns and lends the level: the session, the native requests, the remote check.
+    AppServices& services;
     // The board and what is on it, shared by the subsystems below.
     LevelState level;
     // The player's progress (saved with the game).
@@ -221,5 +220,5 @@ class GameScene : public engine::Layer, public PlayerCommands, public BlastHost,
     KeyHintsPanel* keyHints = nullptr;
 
   protected:
-    GameScene();
+    explicit GameScene(AppServices& services);
 };

@@ -28,8 +28,8 @@ int32_t saturatingSum(int64_t a, int64_t b) {
     return static_cast<int32_t>(std::clamp<int64_t>(a + b, INT32_MIN, INT32_MAX));
 }
 
-void replaceWithCard(int kind) {
-    engine::RefPtr<engine::Scene> card = PopupScene::scene(kind);
+void replaceWithCard(int kind, AppServices& services) {
+    engine::RefPtr<engine::Scene> card = PopupScene::scene(kind, services);
     if (card) engine::Engine::get().stage().replaceSceneWithFade(card, kCardFade);
 }
 
@@ -57,7 +57,7 @@ void GameScene::handleCompleteLevel() {
         if (playFeedback) playFeedback->showStageClear();
         isGoNextLevel = true;
         showAdFullScreen();
-        CallBackNativeAd::getInstance()->loadAdFullScreen();
+        services.nativeAd().loadAdFullScreen();
         return;
     }
     progress.gameScore =
@@ -111,7 +111,7 @@ void GameScene::endUnrecorded(UnrecordedEnd end) {
 }
 
 void GameScene::activeGameOver() {
-    GameScene::isGameOver = true;
+    services.session.isGameOver = true;
     SavedGame::clearFlag();
     gameOver();
 }
@@ -137,15 +137,15 @@ void GameScene::handleCountPlayGame() {
 }
 
 void GameScene::moveNextLevel() {
-    replaceWithCard(popupNextLevel);
+    replaceWithCard(popupNextLevel, services);
 }
 
 void GameScene::gameOver() {
-    replaceWithCard(popupGameOver);
+    replaceWithCard(popupGameOver, services);
 }
 
 void GameScene::winGame() {
-    replaceWithCard(popupWinGame);
+    replaceWithCard(popupWinGame, services);
 }
 
 void GameScene::powerUpTaken(int kind, const engine::Vec2& where) {

@@ -27,10 +27,10 @@ void GameScene::handlePauseGame() {
     PopupGame::Actions actions;
     // A level already left (back to the menu) stays stopped.
     actions.onRemoved = [this] {
-        if (isGamePlaying() && instance == this) handleUnpauseGame();
+        if (services.session.isPlayGame && isRunningLevel()) handleUnpauseGame();
     };
     actions.setControlMethod = [this](int method) { setControlMethod(method); };
-    engine::RefPtr<PopupGame> popup = PopupGame::create(popupPauseGame, std::move(actions));
+    engine::RefPtr<PopupGame> popup = PopupGame::create(popupPauseGame, services, std::move(actions));
     popup->setPosition(0, 0);
     addChild(popup.get(), kPopupLocalZ, kPopupTag);
     if (keyHints) keyHints->show(KeyHints::inUse());

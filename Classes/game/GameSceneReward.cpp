@@ -24,27 +24,25 @@ void GameScene::showAdAndReplay() {
     SavedGame::save(progress);
     isGoNextLevel = true;
     showAdFullScreen();
-    CallBackNativeAd::getInstance()->loadAdFullScreen();
+    services.nativeAd().loadAdFullScreen();
 }
 
 void GameScene::showAdFullScreen() {
-    CallBackNativeAd::getInstance()->showAdFullScreen();
+    services.nativeAd().showAdFullScreen();
 }
 
 void GameScene::isCanShowAdFullScreen(engine::Node*, const engine::Value& value) {
-    GameScene* scene = GameScene::getInstance();
     if (engine::Bridge::readString(value, bridgeParam::kIsCanShow) == bridgeParam::kFalse) {
-        scene->handleAdFullScreenIsCanShow();
+        handleAdFullScreenIsCanShow();
     } else {
-        scene->isWaitingAdClose = true;
+        isWaitingAdClose = true;
     }
 }
 
 void GameScene::adFullCloseHandle(engine::Node*, const engine::Value&) {
-    GameScene* scene = GameScene::getInstance();
-    if (!scene->isWaitingAdClose) return;
-    scene->isWaitingAdClose = false;
-    scene->handleAdFullScreenIsCanShow();
+    if (!isWaitingAdClose) return;
+    isWaitingAdClose = false;
+    handleAdFullScreenIsCanShow();
 }
 
 void GameScene::handleAdFullScreenIsCanShow() {
@@ -132,13 +130,13 @@ void GameScene::initLifeRewardRequest() {
 }
 
 void GameScene::showRewardVideos() {
-    CallBackNativeAd::getInstance()->showRewardedVideoAd();
+    services.nativeAd().showRewardedVideoAd();
 }
 
 void GameScene::getRewardFromAd(engine::Node*, const engine::Value&) {
     // The reward counts only while the out-of-lives offer shows (the lives have run out, to -1) and once per
     // offer: during play, after giving up or once the level is on its way out it changes nothing.
-    if (progress.countLife >= 0 || isGameOver || isGoNextLevel) return;
+    if (progress.countLife >= 0 || services.session.isGameOver || isGoNextLevel) return;
     if (powerUps.isUtilityEaten) progress.utilityLevelFinished = progress.gameLevel;
     progress.countLife = 0;
     SavedGame::save(progress);

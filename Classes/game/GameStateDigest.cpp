@@ -6,6 +6,7 @@
 #include "engine/Engine.h"
 #include "engine/storage/Settings.h"
 #include "game/GameScene.h"
+#include "game/TorvekApp.h"
 #include "model/Titles.h"
 #include "player/TorvekManPlayer.h"
 
@@ -20,7 +21,11 @@ void addPosition(engine::StateHasher& h, const engine::Node* node) {
 
 }  // namespace
 
-bool GameStateDigest::fill(engine::StateDigest& out) {
+std::function<bool(engine::StateDigest&)> GameStateDigest::of(const TorvekApp& app) {
+    return [&app](engine::StateDigest& out) { return fill(app, out); };
+}
+
+bool GameStateDigest::fill(const TorvekApp& app, engine::StateDigest& out) {
     out.clear();
     // The stored settings hold the progress between levels (the saved level, the best score, giving up).
     engine::StateHasher store;
@@ -29,7 +34,7 @@ bool GameStateDigest::fill(engine::StateDigest& out) {
         store.add(static_cast<int32_t>(value));
     }
     out.addHash("store", store.value());
-    const GameScene* scene = GameScene::instance;
+    const GameScene* scene = app.runningLevel();
     if (!scene || !scene->level.player) return true;
 
     out.addInt("level", scene->progress.gameLevel);

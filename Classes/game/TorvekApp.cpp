@@ -38,19 +38,26 @@ TorvekApp::TorvekApp(SceneFactory firstScene) : firstScene_(std::move(firstScene
     opensOnMenu_ = !firstScene_;
     if (!firstScene_) firstScene_ = defaultFirstScene();
     // The menus and the cards open and leave levels through these.
-    LevelScreen::open = [] { return GameScene::createScene(); };
-    LevelScreen::close = [] { GameScene::clearInstance(); };
-    LevelScreen::openDemo = [] { return DemoLevel::scene(); };
-    // Pausing is refused while the player dies or the level ends, as for the pause button.
-    LevelScreen::pause = [] {
-        if (GameScene::isGamePlaying() && GameScene::instance) GameScene::instance->handlePauseGame();
+    services_.levelScreen.open = [this] { return GameScene::createScene(services_); };
+    services_.levelScreen.openDemo = [this] { return DemoLevel::scene(services_, demoTurn_++); };
+    services_.levelScreen.close = [this] {
+        services_.levelScreen.running = nullptr;
+        services_.session.isPlayGame = false;
     };
     // A remote new-version switch shows the update screen.
-    DownloadLinkImageGame::setUpdateScreen(&MenuScene::sceneUpdateGame);
+    services_.updateScreen = [this] { return MenuScene::sceneUpdateGame(services_); };
 }
 
 TorvekApp::SceneFactory TorvekApp::defaultFirstScene() {
-    return [] { return MenuScene::scene(); };
+    return [](TorvekApp& app) { return MenuScene::scene(app.services()); };
+}
+
+TorvekApp::SceneFactory TorvekApp::levelFirstScene() {
+    return [](TorvekApp& app) { return GameScene::createScene(app.services()); };
+}
+
+GameScene* TorvekApp::runningLevel() const {
+    return static_cast<GameScene*>(services_.levelScreen.running);
 }
 
 TorvekApp::ContextAttributes TorvekApp::contextAttributes() const {
@@ -70,15 +77,16 @@ bool TorvekApp::launch() {
     e.stage().setAnimationInterval(kFrameInterval);
     e.stage().notices().setLook(&NoticeBanner::create);
     SavedGame::repairStore();
-    engine::RefPtr<engine::Scene> scene = firstScene_();
+    engine::RefPtr<engine::Scene> scene = firstScene_(*this);
     if (scene) e.stage().runWithScene(scene.get());
     return true;
 }
 
 void TorvekApp::enterBackground() {
     engine::Engine& e = engine::Engine::get();
-    // The player comes back to the pause menu and resumes by choice.
-    LevelScreen::pauseLevel();
+    // The player comes back to the pause menu and resumes by choice; pausing is refused while the player
+    // dies or the level ends, as for the pause button.
+    if (GameScene* level = runningLevel(); level && services_.session.isPlayGame) level->handlePauseGame();
     e.stage().stopAnimation();
     e.audio().pauseBackgroundMusic();
 }

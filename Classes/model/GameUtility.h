@@ -11,15 +11,8 @@
 // made by the game scene and released with it; the bombs themselves are in the level's BombPools.
 class GameUtility : public engine::Ref {
   public:
-    // The current utility, made (and held until clearInstance) when there is none yet.
-    static GameUtility* getInstance();
-    // A new utility; it becomes the instance when there is none.
     static engine::RefPtr<GameUtility> create();
-    // Forgets the instance and drops the hold getInstance() took.
-    static void clearInstance();
-    static GameUtility* instance;
 
-    ~GameUtility() override;
     // Builds the cell-centre grid and clears the occupancy grid.
     void initEntity();
 

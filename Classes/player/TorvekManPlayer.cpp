@@ -2,6 +2,7 @@
 
 #include "engine/Engine.h"
 #include "engine/audio/Audio.h"
+#include "model/BoardRules.h"
 #include "model/Titles.h"
 
 namespace {
@@ -68,8 +69,8 @@ engine::Rect TorvekManPlayer::getSmallTorvekPlayerRect() const {
 
 bool TorvekManPlayer::isCollideWithTile(Titles* tile, moveDirection dir, bool isThroughWall) const {
     if (!tile || tile->getTitlesType() == titleEmpty) return false;
-    if (tile->getTitlesType() == titleBrick && isThroughWall) return false;
-    return getTorvekPlayerRect(dir).intersectsRect(tile->getTileRect());
+    return playerHitsTile(getTorvekPlayerRect(dir), tile->getTitlesType(), tile->getTileRect(),
+                          isThroughWall);
 }
 
 engine::Action* TorvekManPlayer::walkActionOf(moveDirection dir) const {

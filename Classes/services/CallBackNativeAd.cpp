@@ -8,7 +8,6 @@
 #include "engine/storage/Settings.h"
 #include "model/StoredKeys.h"
 #include "services/BridgeMessages.h"
-#include "services/DownloadLinkImageGame.h"
 
 namespace {
 
@@ -24,15 +23,10 @@ std::string storedNumber(const char* key) {
 
 }  // namespace
 
-CallBackNativeAd* CallBackNativeAd::mInstance = nullptr;
-
-CallBackNativeAd* CallBackNativeAd::getInstance() {
-    if (!mInstance) {
-        mInstance = new CallBackNativeAd();
-        // Held for the rest of the process.
-        mInstance->retain();
-    }
-    return mInstance;
+engine::RefPtr<CallBackNativeAd> CallBackNativeAd::create(std::function<std::string()> moreGameLink) {
+    engine::RefPtr<CallBackNativeAd> ad(new CallBackNativeAd());
+    ad->moreGameLink_ = std::move(moreGameLink);
+    return ad;
 }
 
 void CallBackNativeAd::loadAdBannerNow() {
@@ -63,7 +57,7 @@ void CallBackNativeAd::rateGame() {
 
 void CallBackNativeAd::moreGame() {
     send(bridgeMethod::kMoreGame,
-         {{bridgeParam::kIdMoreGame, DownloadLinkImageGame::getInstance()->getLinkGame()}});
+         {{bridgeParam::kIdMoreGame, moreGameLink_ ? moreGameLink_() : std::string()}});
 }
 
 void CallBackNativeAd::loginLeaderBoard() {

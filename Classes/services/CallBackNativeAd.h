@@ -1,15 +1,18 @@
 #pragma once
 
+#include <functional>
+#include <string>
+
+#include "engine/core/RefPtr.h"
 #include "engine/scene/Node.h"
 
 // The game's requests to the app's native side (ads, leaderboard, rating, links, exit), each one bridge
-// method; every request the game sends goes through here. A process-wide singleton that is never shown and
-// never destroyed.
+// method; every request the game sends goes through here. The app owns one and hands it to its screens;
+// it is never shown.
 class CallBackNativeAd : public engine::Node {
   public:
-    // The one instance, made on first use.
-    static CallBackNativeAd* getInstance();
-    static CallBackNativeAd* mInstance;
+    // `moreGameLink` gives the link "moreGame" carries.
+    static engine::RefPtr<CallBackNativeAd> create(std::function<std::string()> moreGameLink);
 
     // "loadAdBannerNow": show a banner now.
     void loadAdBannerNow();
@@ -42,4 +45,7 @@ class CallBackNativeAd : public engine::Node {
 
   protected:
     CallBackNativeAd() = default;
+
+  private:
+    std::function<std::string()> moreGameLink_;
 };

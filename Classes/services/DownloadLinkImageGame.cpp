@@ -29,45 +29,19 @@ bool isTrue(const engine::HttpResponse& response) {
 
 }  // namespace
 
-DownloadLinkImageGame* DownloadLinkImageGame::instance = nullptr;
-DownloadLinkImageGame::Addresses DownloadLinkImageGame::addresses = DownloadLinkImageGame::buildAddresses();
-
-DownloadLinkImageGame::ScreenFactory DownloadLinkImageGame::updateScreen;
-
-void DownloadLinkImageGame::setUpdateScreen(ScreenFactory factory) {
-    updateScreen = std::move(factory);
-}
-
 DownloadLinkImageGame::Addresses DownloadLinkImageGame::buildAddresses() {
     return {TORVEK_URL_LINK_GAME, TORVEK_URL_CHECK_UPDATE, TORVEK_URL_ENABLE_DOWNLOAD, TORVEK_URL_IMAGE_GAME};
 }
 
-void DownloadLinkImageGame::setAddresses(const Addresses& a) {
-    addresses = a;
-}
-
-DownloadLinkImageGame* DownloadLinkImageGame::getInstance() {
-    if (!instance) {
-        // The instance keeps itself alive for the rest of the process (until clearInstance).
-        engine::RefPtr<DownloadLinkImageGame> made = create();
-        instance = made.detach();
-    }
-    return instance;
-}
-
-engine::RefPtr<DownloadLinkImageGame> DownloadLinkImageGame::create() {
+engine::RefPtr<DownloadLinkImageGame> DownloadLinkImageGame::create(const Addresses& addresses,
+                                                                    ScreenFactory updateScreen) {
     engine::RefPtr<DownloadLinkImageGame> d(new DownloadLinkImageGame());
+    d->addresses = addresses;
+    d->updateScreen = std::move(updateScreen);
     d->initDownloadFileTxt();
     d->initCheckUpdateGame();
     d->initCheckEnableDownload();
     return d;
-}
-
-void DownloadLinkImageGame::clearInstance() {
-    if (!instance) return;
-    DownloadLinkImageGame* d = instance;
-    instance = nullptr;
-    d->release();
 }
 
 DownloadLinkImageGame::~DownloadLinkImageGame() {

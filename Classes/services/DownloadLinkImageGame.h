@@ -29,26 +29,20 @@ class DownloadLinkImageGame : public engine::Node {
     };
     // The build's addresses (the TORVEK_URL_* CMake settings).
     static Addresses buildAddresses();
-    // Replaces the addresses used by the next create() (tests point them at a local server).
-    static void setAddresses(const Addresses& addresses);
 
-    // Makes the screen a "true" new-version switch shows; the application installs the menu's update
-    // screen at start. Without one the switch shows nothing.
+    // Makes the screen a "true" new-version switch shows; a null factory or scene shows nothing.
     using ScreenFactory = std::function<engine::RefPtr<engine::Scene>()>;
-    static void setUpdateScreen(ScreenFactory factory);
 
     // The update screen shows only where no game is lost: on the menu. The menu says when it is on and off
     // the stage; an announcement that comes while no menu is on waits for the next one. It shows once per
-    // process: a player who left it with "Later" is not asked again.
+    // downloader: a player who left it with "Later" is not asked again.
     void setMenuShowing(bool showing);
     bool isUpdateAnnounced() const { return updateAnnounced_; }
 
-    // The instance; the first call creates it and starts the downloads.
-    static DownloadLinkImageGame* getInstance();
-    // A downloader that has sent the link, new-version and picture-switch requests, in that order.
-    static engine::RefPtr<DownloadLinkImageGame> create();
-    // Drops the instance and cancels its transfers (process shutdown, tests).
-    static void clearInstance();
+    // A downloader that has sent the link, new-version and picture-switch requests to `addresses`, in that
+    // order; its transfers are cancelled when it goes.
+    static engine::RefPtr<DownloadLinkImageGame> create(const Addresses& addresses,
+                                                        ScreenFactory updateScreen);
 
     // Each sends one GET (nothing for an empty address) with its handler below as the answer.
     void initDownloadFileTxt();
@@ -83,9 +77,8 @@ class DownloadLinkImageGame : public engine::Node {
     void request(const std::string& url, size_t maxBodyBytes, Handler handler, size_t decodePicturePixels = 0,
                  int pictureSide = 0);
 
-    static DownloadLinkImageGame* instance;
-    static Addresses addresses;
-    static ScreenFactory updateScreen;
+    Addresses addresses;
+    ScreenFactory updateScreen;
     // Replaces the menu with the update screen if a "true" came and it has not shown yet.
     void showAnnouncedUpdate();
     bool menuShowing_ = false;

@@ -3,27 +3,26 @@
 #include <functional>
 
 #include "engine/core/RefPtr.h"
+#include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 
 // How the menus and the cards reach the level screen without knowing the game scene: the application
-// installs both operations at start.
+// installs both operations when it starts.
 struct LevelScreen {
     // An engine scene running the stored level.
-    static std::function<engine::RefPtr<engine::Scene>()> open;
+    std::function<engine::RefPtr<engine::Scene>()> open;
     // Forgets the level that was playing (its scene may still be fading out).
-    static std::function<void()> close;
-    // Brings a level in play to its pause menu (the player left the game for a while); nothing otherwise.
-    static std::function<void()> pause;
+    std::function<void()> close;
     // An engine scene running the menu's demo.
-    static std::function<engine::RefPtr<engine::Scene>()> openDemo;
+    std::function<engine::RefPtr<engine::Scene>()> openDemo;
+    // The level now being played, null when none is: a level that is no longer this one (its scene fading
+    // out, or left for a card) hears nothing more from its bombs.
+    engine::Node* running = nullptr;
 
     // A new level scene, or null when none is installed.
-    static engine::RefPtr<engine::Scene> openLevel() { return open ? open() : nullptr; }
-    static engine::RefPtr<engine::Scene> openDemoLevel() { return openDemo ? openDemo() : nullptr; }
-    static void closeLevel() {
+    engine::RefPtr<engine::Scene> openLevel() const { return open ? open() : nullptr; }
+    engine::RefPtr<engine::Scene> openDemoLevel() const { return openDemo ? openDemo() : nullptr; }
+    void closeLevel() const {
         if (close) close();
-    }
-    static void pauseLevel() {
-        if (pause) pause();
     }
 };

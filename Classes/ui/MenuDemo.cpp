@@ -13,6 +13,7 @@ constexpr int kInputPriority = -5000;
 
 class IdleWatch : public engine::Node {
   public:
+    explicit IdleWatch(const LevelScreen& levels) : levels_(levels) {}
     void onEnter() override {
         engine::Node::onEnter();
         idle_ = 0;
@@ -38,7 +39,7 @@ class IdleWatch : public engine::Node {
         idle_ += dt;
         engine::Stage& stage = engine::Engine::get().stage();
         if (idle_ < MenuDemo::kIdleSeconds || started_ || stage.isInTransition()) return;
-        if (engine::RefPtr<engine::Scene> demo = LevelScreen::openDemoLevel()) {
+        if (engine::RefPtr<engine::Scene> demo = levels_.openDemoLevel()) {
             started_ = true;
             stage.replaceScene(demo.get());
         }
@@ -49,10 +50,11 @@ class IdleWatch : public engine::Node {
     bool started_ = false;
     engine::RefPtr<engine::TouchOneByOneListener> touch_;
     engine::RefPtr<engine::KeyListener> keys_;
+    const LevelScreen& levels_;
 };
 
 }  // namespace
 
-engine::RefPtr<engine::Node> MenuDemo::createIdleWatch() {
-    return engine::RefPtr<engine::Node>(new IdleWatch());
+engine::RefPtr<engine::Node> MenuDemo::createIdleWatch(const LevelScreen& levels) {
+    return engine::RefPtr<engine::Node>(new IdleWatch(levels));
 }

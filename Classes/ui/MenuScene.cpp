@@ -16,6 +16,7 @@
 #include "services/BridgeMessages.h"
 #include "services/CallBackNativeAd.h"
 #include "services/DownloadLinkImageGame.h"
+#include "ui/AppServices.h"
 #include "ui/AudioSwitches.h"
 #include "ui/FocusGroup.h"
 #include "ui/MenuDemo.h"
@@ -32,30 +33,30 @@ constexpr int kRatePromptLives = 6;
 
 }  // namespace
 
-engine::RefPtr<engine::Scene> MenuScene::scene() {
+engine::RefPtr<engine::Scene> MenuScene::scene(AppServices& services) {
     engine::RefPtr<engine::Scene> scene = engine::Scene::create();
-    engine::RefPtr<MenuScene> menu = create();
+    engine::RefPtr<MenuScene> menu = create(services);
     if (menu) scene->addChild(menu.get());
-    scene->addChild(MenuDemo::createIdleWatch().get());
+    scene->addChild(MenuDemo::createIdleWatch(services.levelScreen).get());
     return scene;
 }
 
-engine::RefPtr<MenuScene> MenuScene::create() {
-    engine::RefPtr<MenuScene> menu(new MenuScene());
+engine::RefPtr<MenuScene> MenuScene::create(AppServices& services) {
+    engine::RefPtr<MenuScene> menu(new MenuScene(services));
     menu->initScene();
-    DownloadLinkImageGame::getInstance();
+    services.remoteCheck();
     return menu;
 }
 
-engine::RefPtr<engine::Scene> MenuScene::sceneUpdateGame() {
+engine::RefPtr<engine::Scene> MenuScene::sceneUpdateGame(AppServices& services) {
     engine::RefPtr<engine::Scene> scene = engine::Scene::create();
-    engine::RefPtr<MenuScene> menu = createsceneUpdate();
+    engine::RefPtr<MenuScene> menu = createsceneUpdate(services);
     if (menu) scene->addChild(menu.get());
     return scene;
 }
 
-engine::RefPtr<MenuScene> MenuScene::createsceneUpdate() {
-    engine::RefPtr<MenuScene> menu(new MenuScene());
+engine::RefPtr<MenuScene> MenuScene::createsceneUpdate(AppServices& services) {
+    engine::RefPtr<MenuScene> menu(new MenuScene(services));
     menu->initSceneUpdate();
     return menu;
 }
@@ -67,11 +68,11 @@ void MenuScene::initScene() {
     showSwitchStates();
     scheduleOnce(&MenuScene::showAdBanner, kBannerDelay);
     const bool rateRequested = handleRequestRateGame();
-    if (!rateRequested && !GameSession::isGameOver) {
-        CallBackNativeAd::getInstance()->showAdFullScreenWithNoCallBack();
-        CallBackNativeAd::getInstance()->loadAdFullScreen();
+    if (!rateRequested && !services.session.isGameOver) {
+        services.nativeAd().showAdFullScreenWithNoCallBack();
+        services.nativeAd().loadAdFullScreen();
     }
-    GameSession::isGameOver = false;
+    services.session.isGameOver = false;
 }
 
 void MenuScene::initMenuBackGround() {
@@ -122,7 +123,7 @@ void MenuScene::initSceneUpdate() {
 }
 
 void MenuScene::addPopup(int kind) {
-    engine::RefPtr<PopupGame> popup = PopupGame::create(kind);
+    engine::RefPtr<PopupGame> popup = PopupGame::create(kind, services);
     if (popup) addChild(popup.get(), kPopupLocalZ, kPopupTag);
 }
 
@@ -137,7 +138,7 @@ bool MenuScene::handleRequestRateGame() {
             static_cast<MenuScene*>(target)->callBackRequestGame(target, value);
         },
         this);
-    CallBackNativeAd::getInstance()->requestRateGame();
+    services.nativeAd().requestRateGame();
     return true;
 }
 
@@ -155,7 +156,7 @@ void MenuScene::callBackRequestGame(engine::Node*, const engine::Value& value) {
 }
 
 void MenuScene::showAdBanner(float) {
-    CallBackNativeAd::getInstance()->loadAdBannerNow();
+    services.nativeAd().loadAdBannerNow();
 }
 
 void MenuScene::callbackStartGame() {
@@ -187,15 +188,15 @@ void MenuScene::callbackMusicGame() {
     AudioSwitches::toggleMusic(musicButton);
 }
 void MenuScene::callbackHighScore() {
-    CallBackNativeAd::getInstance()->topScore();
+    services.nativeAd().topScore();
 }
 void MenuScene::callbackRateGame() {
-    CallBackNativeAd::getInstance()->rateGame();
+    services.nativeAd().rateGame();
 }
 
 void MenuScene::onEnter() {
     engine::Layer::onEnter();
-    if (!isUpdateScene) DownloadLinkImageGame::getInstance()->setMenuShowing(true);
+    if (!isUpdateScene) services.remoteCheck().setMenuShowing(true);
     engine::EventDispatcher& events = engine::Engine::get().stage().getEventDispatcher();
     if (keyboardListener) events.removeEventListener(keyboardListener.get());
     keyboardListener = engine::KeyListener::create();
@@ -204,7 +205,10 @@ void MenuScene::onEnter() {
 }
 
 void MenuScene::onExit() {
-    if (!isUpdateScene) DownloadLinkImageGame::getInstance()->setMenuShowing(false);
+    if (!isUpdateScene) {
+        // A check already stopped (the app is closing) is not started again.
+        if (DownloadLinkImageGame* check = services.startedRemoteCheck()) check->setMenuShowing(false);
+    }
     if (keyboardListener) {
         engine::Engine::get().stage().getEventDispatcher().removeEventListener(keyboardListener.get());
         keyboardListener = nullptr;

@@ -6,6 +6,7 @@
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 
+class AppServices;
 class MButton;
 
 // The main menu: new game, continue, the sound and music switches, the leaderboard and rating, the exit
@@ -14,13 +15,13 @@ class MButton;
 class MenuScene : public engine::Layer {
   public:
     // An engine scene holding only a new menu.
-    static engine::RefPtr<engine::Scene> scene();
+    static engine::RefPtr<engine::Scene> scene(AppServices& services);
     // Builds the menu (music, banner timer, rating prompt, full-screen ad request) and starts the remote
     // checks on their first use.
-    static engine::RefPtr<MenuScene> create();
+    static engine::RefPtr<MenuScene> create(AppServices& services);
     // An engine scene holding only the update screen.
-    static engine::RefPtr<engine::Scene> sceneUpdateGame();
-    static engine::RefPtr<MenuScene> createsceneUpdate();
+    static engine::RefPtr<engine::Scene> sceneUpdateGame(AppServices& services);
+    static engine::RefPtr<MenuScene> createsceneUpdate(AppServices& services);
 
     void initScene();
     void initSceneUpdate();
@@ -55,7 +56,9 @@ class MenuScene : public engine::Layer {
     MButton* musicButton = nullptr;
 
   protected:
-    MenuScene() = default;
+    explicit MenuScene(AppServices& services) : services(services) {}
+
+    AppServices& services;
 
   private:
     void initMenuBackGround();

@@ -10,6 +10,7 @@
 #include "engine/scene/Stage.h"
 #include "model/SavedGame.h"
 #include "services/CallBackNativeAd.h"
+#include "ui/AppServices.h"
 #include "ui/AudioSwitches.h"
 #include "ui/FocusGroup.h"
 #include "ui/LevelScreen.h"
@@ -29,8 +30,8 @@ engine::EventDispatcher* dispatcher() {
 
 }  // namespace
 
-engine::RefPtr<PopupGame> PopupGame::create(int kind, Actions actions) {
-    engine::RefPtr<PopupGame> popup(new PopupGame());
+engine::RefPtr<PopupGame> PopupGame::create(int kind, AppServices& services, Actions actions) {
+    engine::RefPtr<PopupGame> popup(new PopupGame(services));
     popup->kind = kind;
     popup->actions = std::move(actions);
     popup->setAnchorPoint(engine::Vec2(0, 0));
@@ -82,8 +83,7 @@ bool PopupGame::onTouchBegan(engine::Touch* touch) {
         const float w = content.width * imageGame->getScaleX();
         const float h = content.height * imageGame->getScaleY();
         const engine::Vec2 c = imageGame->getPosition();
-        if (engine::Rect(c.x - w / 2, c.y - h / 2, w, h).containsPoint(p))
-            CallBackNativeAd::getInstance()->moreGame();
+        if (engine::Rect(c.x - w / 2, c.y - h / 2, w, h).containsPoint(p)) services.nativeAd().moreGame();
     }
     return true;
 }
@@ -136,7 +136,7 @@ void PopupGame::skipStartCard() {
 }
 
 void PopupGame::enterGameScene() {
-    engine::RefPtr<engine::Scene> level = LevelScreen::openLevel();
+    engine::RefPtr<engine::Scene> level = services.levelScreen.openLevel();
     if (level) engine::Engine::get().stage().replaceSceneWithFade(level, kFade);
 }
 
@@ -162,13 +162,13 @@ void PopupGame::callbackBackToMenu() {
     finishedShow = false;
     // The level's effects were paused with it; stopped here, a looping one cannot wake at a later resume.
     engine::Engine::get().audio().stopAllEffects();
-    engine::Engine::get().stage().replaceSceneWithFade(MenuScene::scene(), kFade);
-    LevelScreen::closeLevel();
+    engine::Engine::get().stage().replaceSceneWithFade(MenuScene::scene(services), kFade);
+    services.levelScreen.closeLevel();
 }
 
 void PopupGame::callbackExitGame() {
     if (!finishedShow) return;
-    CallBackNativeAd::getInstance()->exitGame();
+    services.nativeAd().exitGame();
 }
 
 void PopupGame::callbackSoundGame() {
@@ -198,11 +198,11 @@ void PopupGame::placeControlMarkers(int method) {
 }
 
 void PopupGame::callbackUpdateGame() {
-    CallBackNativeAd::getInstance()->moreGame();
+    services.nativeAd().moreGame();
 }
 
 void PopupGame::callbackLaterUpdate() {
     if (!finishedShow) return;
     finishedShow = false;
-    engine::Engine::get().stage().replaceSceneWithFade(MenuScene::scene(), kFade);
+    engine::Engine::get().stage().replaceSceneWithFade(MenuScene::scene(services), kFade);
 }

@@ -9,6 +9,7 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Sprite.h"
 
+class AppServices;
 class FocusGroup;
 class MButton;
 
@@ -42,7 +43,7 @@ class PopupGame : public engine::Node {
     };
 
     // A popup of the kind, tagged 6000 at local z 1000; a kind outside 0..5 gives an empty popup.
-    static engine::RefPtr<PopupGame> create(int kind, Actions actions = {});
+    static engine::RefPtr<PopupGame> create(int kind, AppServices& services, Actions actions = {});
 
     void initStartGame();
     void initConfirmNewGame();
@@ -102,7 +103,7 @@ class PopupGame : public engine::Node {
     FocusGroup* focus = nullptr;
 
   protected:
-    PopupGame() = default;
+    explicit PopupGame(AppServices& services) : services(services) {}
 
   private:
     bool onTouchBegan(engine::Touch* touch);
@@ -127,4 +128,5 @@ class PopupGame : public engine::Node {
 
     int kind = -1;
     Actions actions;
+    AppServices& services;
 };

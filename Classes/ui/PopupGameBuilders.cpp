@@ -11,6 +11,7 @@
 #include "model/SavedGame.h"
 #include "model/StoredKeys.h"
 #include "services/DownloadLinkImageGame.h"
+#include "ui/AppServices.h"
 #include "ui/AudioSwitches.h"
 #include "ui/FocusGroup.h"
 #include "ui/PopupGame.h"
@@ -171,7 +172,7 @@ void PopupGame::initPauseGame() {
     engine::Node* panel = createPanel(0, 0);
 
     float offset = 0;
-    if (engine::Sprite* picture = DownloadLinkImageGame::getInstance()->getImageGame()) {
+    if (engine::Sprite* picture = services.remoteCheck().getImageGame()) {
         imageGame = picture;
         // The same picture serves every pause menu; keep it alive while it changes parents.
         engine::RefPtr<engine::Sprite> keep(picture);

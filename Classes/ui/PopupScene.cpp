@@ -13,6 +13,7 @@
 #include "engine/scene/Stage.h"
 #include "engine/storage/Settings.h"
 #include "model/StoredKeys.h"
+#include "ui/AppServices.h"
 #include "ui/FocusGroup.h"
 #include "ui/LevelScreen.h"
 #include "ui/MenuScene.h"
@@ -31,15 +32,15 @@ constexpr int kSkipTouchPriority = -500;
 
 }  // namespace
 
-engine::RefPtr<engine::Scene> PopupScene::scene(int kind) {
+engine::RefPtr<engine::Scene> PopupScene::scene(int kind, AppServices& services) {
     engine::RefPtr<engine::Scene> scene = engine::Scene::create();
-    engine::RefPtr<PopupScene> card = create(kind);
+    engine::RefPtr<PopupScene> card = create(kind, services);
     if (card) scene->addChild(card);
     return scene;
 }
 
-engine::RefPtr<PopupScene> PopupScene::create(int kind) {
-    engine::RefPtr<PopupScene> card(new PopupScene());
+engine::RefPtr<PopupScene> PopupScene::create(int kind, AppServices& services) {
+    engine::RefPtr<PopupScene> card(new PopupScene(services));
     card->initScene();
     card->typePopup = kind;
     // The builders by kind, in the order of typePopupScene.
@@ -77,12 +78,12 @@ void PopupScene::initPopupWinGame() {
 void PopupScene::finishedActionPopup() {
     engine::Stage& stage = engine::Engine::get().stage();
     if (typePopup == popupNextLevel) {
-        LevelScreen::closeLevel();
-        engine::RefPtr<engine::Scene> level = LevelScreen::openLevel();
+        services.levelScreen.closeLevel();
+        engine::RefPtr<engine::Scene> level = services.levelScreen.openLevel();
         if (level) stage.replaceSceneWithFade(level, kFade);
     } else if (typePopup == popupGameOver) {
-        LevelScreen::closeLevel();
-        stage.replaceSceneWithFade(MenuScene::scene(), kFade);
+        services.levelScreen.closeLevel();
+        stage.replaceSceneWithFade(MenuScene::scene(services), kFade);
     }
 }
 

@@ -10,12 +10,14 @@ enum typePopupScene { popupNextLevel = 0, popupGameOver = 1, popupWinGame = 2 };
 // A full-screen card between stretches of play: the stage number before a level (re)starts, the game-over
 // card and the congratulations card. It shows its content, waits, and moves on by itself; a key or a click
 // on the stage or game-over card moves on at once (the back key does not).
+class AppServices;
+
 class PopupScene : public engine::Layer {
   public:
     // An engine scene holding only the card of this kind.
-    static engine::RefPtr<engine::Scene> scene(int kind);
+    static engine::RefPtr<engine::Scene> scene(int kind, AppServices& services);
     // Null when the layer cannot be made.
-    static engine::RefPtr<PopupScene> create(int kind);
+    static engine::RefPtr<PopupScene> create(int kind, AppServices& services);
 
     // The full-screen background.
     void initScene();
@@ -39,7 +41,9 @@ class PopupScene : public engine::Layer {
     float timeDelay = 2.5f;
 
   protected:
-    PopupScene() = default;
+    explicit PopupScene(AppServices& services) : services(services) {}
+
+    AppServices& services;
 
   private:
     void showFittedImage(const char* file);

@@ -35,6 +35,9 @@ void drawRow(uint32_t* out, const uint32_t* in, int n, PixelMode mode, const Mod
         case PixelMode::BlendModulated:
             blendModulatedRow(out, in, n, m);
             break;
+        case PixelMode::Over:
+            overRow(out, in, n);
+            break;
         case PixelMode::Add:
             addRow(out, in, n, m);
             break;

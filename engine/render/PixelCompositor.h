@@ -21,7 +21,7 @@ struct PixelRect {
 };
 
 // How drawn pixels combine with the sheet's (see PixelRows.h).
-enum class PixelMode { Copy, CopyModulated, Blend, BlendModulated, Add };
+enum class PixelMode { Copy, CopyModulated, Blend, BlendModulated, Over, Add };
 
 // Draws rectangles of a picture into a sheet: copied one to one or scaled nearest-neighbour the way SDL's
 // scaling blit samples (16.16 steps from the middle of the first), mirrored in either axis, and cut to the

@@ -67,6 +67,13 @@ uint32_t blendModulatedPixel(uint32_t s, uint32_t d, const Modulation& m) {
     return pack(c);
 }
 
+uint32_t overPixel(uint32_t s, uint32_t d) {
+    const uint32_t a = channel(s, 3);
+    uint32_t c[4];
+    for (int k = 0; k < 4; ++k) c[k] = channel(s, k) + (255 - a) * channel(d, k) / 255;
+    return pack(c);
+}
+
 uint32_t addPixel(uint32_t s, uint32_t d, const Modulation& m) {
     const uint32_t a = channel(s, 3) * m.k[3] / 255;
     uint32_t c[4];
@@ -147,6 +154,12 @@ inline __m128i blendModulatedHalf(__m128i s, __m128i d, __m128i m) {
     __m128i a;
     const __m128i c = modulatedHalf(s, m, a);
     return _mm_add_epi16(c, div255(_mm_mullo_epi16(d, _mm_sub_epi16(_mm_set1_epi16(255), a))));
+}
+
+// src + dst * (255 - a) / 255 for one half, s holding its pixels' alpha.
+inline __m128i overHalf(__m128i s, __m128i d) {
+    const __m128i keep = _mm_sub_epi16(_mm_set1_epi16(255), spreadAlpha(s));
+    return _mm_add_epi16(s, div255(_mm_mullo_epi16(d, keep)));
 }
 
 inline __m128i addHalf(__m128i s, __m128i d, __m128i m) {
@@ -247,6 +260,36 @@ __attribute__((target("avx2"))) int blendModulatedEightsAvx2(uint32_t* dst, cons
     return i;
 }
 
+// overRow's arithmetic on eight pixels, as the SSE2 loop works it; clear groups are left out and opaque ones
+// copied (dst * 0 / 255 adds nothing). Returns where it stopped.
+__attribute__((target("avx2"))) int overEightsAvx2(uint32_t* dst, const uint32_t* src, int n) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i alphaMask8 = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m256i full = _mm256_set1_epi16(255);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        const __m256i alpha = _mm256_and_si256(s, alphaMask8);
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, zero)) == -1) continue;
+        __m256i* out = reinterpret_cast<__m256i*>(dst + i);
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, alphaMask8)) == -1) {
+            _mm256_storeu_si256(out, s);
+            continue;
+        }
+        const __m256i d = _mm256_loadu_si256(out);
+        const __m256i sLo = _mm256_unpacklo_epi8(s, zero), sHi = _mm256_unpackhi_epi8(s, zero);
+        const __m256i keepLo =
+            _mm256_sub_epi16(full, _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(sLo, 0xFF), 0xFF));
+        const __m256i keepHi =
+            _mm256_sub_epi16(full, _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(sHi, 0xFF), 0xFF));
+        const __m256i lo = div255Avx2(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), keepLo));
+        const __m256i hi = div255Avx2(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), keepHi));
+        // The sum stays within a byte: src's channels are at most its alpha.
+        _mm256_storeu_si256(out, _mm256_add_epi8(s, _mm256_packus_epi16(lo, hi)));
+    }
+    return i;
+}
+
 #endif
 
 }  // namespace
@@ -332,6 +375,23 @@ void blendModulatedRow(uint32_t* dst, const uint32_t* src, int n, const Modulati
     }
 #endif
     for (; i < n; ++i) dst[i] = blendModulatedPixel(src[i], dst[i], m);
+}
+
+void overRow(uint32_t* dst, const uint32_t* src, int n) {
+    int i = 0;
+#if TORVEK_PIXEL_ROWS_AVX2
+    if (gLoops == RowLoops::Avx2) i = overEightsAvx2(dst, src, n);
+#endif
+#if TORVEK_PIXEL_ROWS_SSE2
+    const bool vectors = gLoops != RowLoops::Scalar;
+    for (; vectors && i + 4 <= n; i += 4) {
+        const __m128i s = load(src + i);
+        if (allClear(s)) continue;
+        const __m128i d = load(dst + i);
+        store(dst + i, _mm_packus_epi16(overHalf(widenLo(s), widenLo(d)), overHalf(widenHi(s), widenHi(d))));
+    }
+#endif
+    for (; i < n; ++i) dst[i] = overPixel(src[i], dst[i]);
 }
 
 void addRow(uint32_t* dst, const uint32_t* src, int n, const Modulation& m) {

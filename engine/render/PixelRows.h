@@ -24,6 +24,10 @@ void blendRow(uint32_t* dst, const uint32_t* src, int n);
 // Straight alpha blending of a modulated (tinted, faded) or scaled picture: src times the modulation, its
 // colour times its alpha, then src + dst * (255 - a) / 255, divisions rounding down.
 void blendModulatedRow(uint32_t* dst, const uint32_t* src, int n, const Modulation& m);
+// The second half of blendModulatedRow for a src whose colour is already its modulated colour times its
+// alpha over 255: src + dst * (255 - a) / 255 in every channel, which gives exactly blendModulatedRow's
+// pixels.
+void overRow(uint32_t* dst, const uint32_t* src, int n);
 // Additive blending: the modulated src colour times its alpha added to dst (saturating); dst's alpha stays.
 void addRow(uint32_t* dst, const uint32_t* src, int n, const Modulation& m);
 // dst = pixel.

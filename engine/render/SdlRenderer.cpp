@@ -689,11 +689,11 @@ void SdlRenderer::composePiece(const ScreenPiece& piece, const DrawQuad& q, bool
     const PixelRect dst{d.dstPixels.x, d.dstPixels.y, d.dstPixels.w, d.dstPixels.h};
     SDL_Rect where;
     if (d.bakeable && tex.bakedCopy(d.look(), frame_, *atlas_, where)) {
-        // The copy holds the texels already modulated; blended with the arithmetic of a modulated draw it
-        // gives exactly the pixels drawing the picture itself would, so a frame looks the same before and
-        // after a part is made.
+        // The copy holds the texels modulated and times their alpha: laid over with the rest of a modulated
+        // blend's arithmetic it gives exactly the pixels drawing the picture itself would, so a frame looks
+        // the same before and after a part is made.
         compositor_.draw(atlas_->sheet(), PixelRect{where.x, where.y, where.w, where.h}, dst, false, false,
-                         PixelMode::BlendModulated, Modulation{});
+                         PixelMode::Over, Modulation{});
         return;
     }
     PixelMode mode;

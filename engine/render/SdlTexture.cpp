@@ -16,9 +16,10 @@ Uint32 sdlFormatOf(PixelOrder order) {
 }
 
 // Samples as SDL's scaling blit does (from the middle of the first step, in 16.16 fixed point) and
-// modulates as its blits do (channel times modulation over 255).
+// modulates as its blits do (channel times modulation over 255). `premultiplied` also takes the colour times
+// the modulated alpha over 255, the first half of a modulated blend (see overRow).
 void bakeRows(const Uint8* from, int fromPitch, Uint8* to, int toPitch, const BakedLook& look,
-              const Modulation& m) {
+              const Modulation& m, bool premultiplied) {
     const SDL_Rect& src = look.src;
     const Uint32 incx = (static_cast<Uint32>(src.w) << 16) / static_cast<Uint32>(look.w);
     const Uint32 incy = (static_cast<Uint32>(src.h) << 16) / static_cast<Uint32>(look.h);
@@ -33,6 +34,9 @@ void bakeRows(const Uint8* from, int fromPitch, Uint8* to, int toPitch, const Ba
             const int across = static_cast<int>(posx >> 16);
             const Uint8* p = row + (look.flipX ? src.w - 1 - across : across) * 4;
             for (int k = 0; k < 4; ++k) out[k] = static_cast<Uint8>(p[k] * m.k[k] / 255);
+            if (premultiplied) {
+                for (int k = 0; k < 3; ++k) out[k] = static_cast<Uint8>(out[k] * out[3] / 255);
+            }
         }
     }
 }
@@ -171,7 +175,7 @@ bool SdlTexture::bake(const BakedLook& look, BakedAtlas& atlas, SDL_Rect& where)
     if (atlas.inPixels) {
         bakeRows(pixels_.data(), getPixelsWide() * 4,
                  reinterpret_cast<Uint8*>(atlas.pixels.data() + where.y * BakedAtlas::kWidth + where.x),
-                 BakedAtlas::kWidth * 4, look, m);
+                 BakedAtlas::kWidth * 4, look, m, true);
         return true;
     }
     SDL_Texture* from = primary();
@@ -184,7 +188,8 @@ bool SdlTexture::bake(const BakedLook& look, BakedAtlas& atlas, SDL_Rect& where)
         SDL_UnlockTexture(from);
         return false;
     }
-    bakeRows(static_cast<const Uint8*>(fromPixels), fromPitch, static_cast<Uint8*>(to), toPitch, look, m);
+    bakeRows(static_cast<const Uint8*>(fromPixels), fromPitch, static_cast<Uint8*>(to), toPitch, look, m,
+             false);
     SDL_UnlockTexture(atlas.texture);
     SDL_UnlockTexture(from);
     return true;

@@ -18,7 +18,8 @@ namespace engine {
 
 // The software renderer's store for baked parts (see SdlTexture::bakedCopy): an atlas texture copied
 // plainly with alpha blending (so SDL never rebuilds its blit set-up) or, when the renderer composes frames
-// itself, pixels of its own; and where in it the parts go.
+// itself, pixels of its own, their colour already times their alpha (drawn with PixelMode::Over); and where
+// in it the parts go.
 struct BakedAtlas {
     static constexpr int kWidth = 1024, kHeight = 512;
     SDL_Texture* texture = nullptr;

@@ -57,6 +57,8 @@ class ReplayRecorder : public EventDispatcher::Observer,
     // The run so far as a replay that ends now: what was written, what waits in the buffer, and a state
     // summary of this frame. The file itself is not touched. "" when the recording stopped.
     std::string snapshot();
+    // Writes what is buffered to the file now (a browser may end a page in the background without notice).
+    void flush() { writeBufferOrStop(); }
     // Writes the last digest and the end record, closes the file and detaches. Safe to call twice.
     void finish();
     const std::string& path() const { return path_; }

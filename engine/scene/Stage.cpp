@@ -139,6 +139,17 @@ void Stage::applyPendingScene(float dt) {
 void Stage::draw() {
     if (!renderer_) return;
     buildQueue();
+    drawQueue();
+}
+
+void Stage::requestRedraw() {
+    lastFrame_.forget();
+    wholeFrameDue_ = true;
+}
+
+void Stage::drawQueue() {
+    if (wholeFrameDue_) renderer_->invalidate();
+    wholeFrameDue_ = false;
     renderer_->drawFrame(queue_, kClearColor);
     lastFrame_.keep(queue_, renderer_, kClearColor);
     inputsAtLastFrame_ = dispatcher_.getInputCount();
@@ -152,9 +163,7 @@ bool Stage::drawIfChanged() {
         ++framesUnchanged_;
         return false;
     }
-    renderer_->drawFrame(queue_, kClearColor);
-    lastFrame_.keep(queue_, renderer_, kClearColor);
-    inputsAtLastFrame_ = dispatcher_.getInputCount();
+    drawQueue();
     ++framesDrawn_;
     return true;
 }

@@ -60,8 +60,9 @@ class Stage {
     // arrived; then the renderer is left alone (nothing composed, nothing presented). Returns whether it
     // drew.
     bool drawIfChanged();
-    // The next drawIfChanged draws whatever the frame holds (the output was uncovered, its pixels lost).
-    void requestRedraw() { lastFrame_.forget(); }
+    // The next frame drawn is drawn whole, and drawIfChanged draws it whatever it holds (the output was
+    // uncovered or resized, its pixels lost).
+    void requestRedraw();
     // Frames drawIfChanged drew, and those it left out as unchanged.
     uint64_t getFramesDrawn() const { return framesDrawn_; }
     uint64_t getFramesUnchanged() const { return framesUnchanged_; }
@@ -114,6 +115,7 @@ class Stage {
     void applyPendingScene(float dt);
     void finishTransition();
     void buildQueue();
+    void drawQueue();
     static void leave(Scene* scene);
 
     ActionManager actions_;
@@ -129,6 +131,7 @@ class Stage {
     Renderer* renderer_ = nullptr;
     RenderQueue queue_;
     LastFrame lastFrame_;
+    bool wholeFrameDue_ = false;
     uint64_t inputsAtLastFrame_ = 0;
     uint64_t framesDrawn_ = 0;
     uint64_t framesUnchanged_ = 0;

@@ -42,12 +42,12 @@ std::string causeOfDeath(GameScene* game) {
 
 }  // namespace
 
-AutoplayReport::Attempt AutoplayReport::play(int level, uint32_t seed) {
+AutoplayReport::Attempt AutoplayReport::play(AppServices& services, int level, uint32_t seed) {
     engine::Stage& stage = engine::Engine::get().stage();
-    GameScene::clearInstance();
+    services.levelScreen.closeLevel();
     engine::RefPtr<engine::Scene> scene =
-        GameScene::createUnrecordedScene(autoplay::carriedProgress(level), seed);
-    GameScene* game = GameScene::instance;
+        GameScene::createUnrecordedScene(services, autoplay::carriedProgress(level), seed);
+    GameScene* game = static_cast<GameScene*>(services.levelScreen.running);
     game->addChild(AutoPlayer::create(game->level, game->progress, game->blasts, *game).get());
     stage.replaceScene(scene.get());
     const float dt = static_cast<float>(stage.getAnimationInterval());
@@ -76,7 +76,8 @@ AutoplayReport::Attempt AutoplayReport::play(int level, uint32_t seed) {
     return a;
 }
 
-int AutoplayReport::run(Range levels, Range seeds, bool untilCleared, const std::string& path) {
+int AutoplayReport::run(AppServices& services, Range levels, Range seeds, bool untilCleared,
+                        const std::string& path) {
     FILE* out = std::fopen(path.c_str(), "w");
     if (!out) {
         std::perror(("torvek: cannot write " + path).c_str());
@@ -87,13 +88,13 @@ int AutoplayReport::run(Range levels, Range seeds, bool untilCleared, const std:
     for (long level = levels.first; level <= levels.last; ++level) {
         bool cleared = false;
         for (long seed = seeds.first; seed <= seeds.last && !(untilCleared && cleared); ++seed) {
-            const Attempt a = play(static_cast<int>(level), static_cast<uint32_t>(seed));
+            const Attempt a = play(services, static_cast<int>(level), static_cast<uint32_t>(seed));
             cleared = cleared || a.cause.empty();
             std::fprintf(out, "%d,%u,%s,%.2f,%s\n", a.level, a.seed, a.outcome, a.seconds, a.cause.c_str());
         }
         if (!cleared) unwon.push_back(level);
     }
-    GameScene::clearInstance();
+    services.levelScreen.closeLevel();
     const bool written = std::fclose(out) == 0;
     if (!written) {
         std::fprintf(stderr, "torvek: cannot write %s\n", path.c_str());

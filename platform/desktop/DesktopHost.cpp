@@ -6,7 +6,6 @@
 #endif
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <ctime>
 
@@ -33,6 +32,7 @@
 #include "platform/host/HostBridgePeer.h"
 #include "platform/host/HostEngine.h"
 #include "platform/host/HostInput.h"
+#include "platform/host/HostReplay.h"
 #include "services/DownloadLinkImageGame.h"
 
 #ifndef TORVEK_SCORES_URL
@@ -110,7 +110,7 @@ int DesktopHost::run() {
     }
     const bool playing = player_ != nullptr;
     if (options_.autoplay) {
-        const int code = AutoplayReport::run({options_.levels.first, options_.levels.last},
+        const int code = AutoplayReport::run(app_.services(), {options_.levels.first, options_.levels.last},
                                              {options_.seeds.first, options_.seeds.last},
                                              options_.untilCleared, options_.report);
         shutDown();
@@ -259,7 +259,7 @@ bool DesktopHost::start() {
         // A recording carries the data the run starts from and the seeds it will draw.
         replay_.header.seed = options_.seed ? *options_.seed : static_cast<uint32_t>(std::time(nullptr));
         replay_.header.seedStep = options_.seed ? 0 : 1;
-        DesktopReplay::readDataFiles(config.writablePath, replay_.header);
+        HostReplay::readDataFiles(config.writablePath, replay_.header);
     }
     // The n-th level built draws seed + n * step: a fixed --seed gives every level the same seed, as before.
     config.seedSource = [seed = replay_.header.seed, step = replay_.header.seedStep, n = 0u]() mutable {
@@ -282,7 +282,7 @@ bool DesktopHost::start() {
     app_.launch();
     keepFreedPictureBuffers(false);
     if (playing) {
-        player_ = std::make_unique<engine::ReplayPlayer>(e, std::move(replay_), GameStateDigest::fill,
+        player_ = std::make_unique<engine::ReplayPlayer>(e, std::move(replay_), GameStateDigest::of(app_),
                                                          [this](bool foreground) {
                                                              if (foreground)
                                                                  app_.enterForeground();
@@ -294,34 +294,19 @@ bool DesktopHost::start() {
         const std::string scores = options_.scores.empty() ? TORVEK_SCORES_URL : options_.scores;
         if (!scores.empty())
             scores_ = std::make_unique<DesktopScores>(scores, e.files().getWritablePath(),
-                                                      options_.scoresName, recorder_.get());
+                                                      options_.scoresName, recorder_.get(), app_);
     }
     if (!dataDirWritable_) e.stage().notices().post(kNoticeCannotSave);
     return true;
 }
 
 void DesktopHost::startRecording() {
-    engine::Engine& e = engine::Engine::get();
-    engine::ReplayFile::Header& header = replay_.header;
-    header.gameVersion = TORVEK_VERSION;
-    header.frameTime = static_cast<float>(e.stage().getAnimationInterval());
-    engine::Settings& settings = e.settings();
-    header.startLevel =
-        settings.getIntegerForKey("is_save_game") == 1 ? settings.getIntegerForKey("game_level") : 1;
-    std::string path = options_.record;
-    if (path.empty()) {
-        std::string dir = e.files().getWritablePath();
-        if (!dir.empty() && dir.back() != '/') dir += '/';
-        path = dir + DesktopReplay::kLastReplayName;
-    }
-    // The data folder's own file is made afresh whatever is at its name; a file the player named is
-    // written where the name leads, as any program's output file.
+    // The data folder's own file is made afresh whatever is at its name; a file the player named is written
+    // where the name leads, as any program's output file.
     const auto placement = options_.record.empty() ? engine::ReplayRecorder::Placement::Replace
                                                    : engine::ReplayRecorder::Placement::AsNamed;
-    std::string error;
-    recorder_ = engine::ReplayRecorder::start(e, path, header, GameStateDigest::fill, error, placement);
-    if (!recorder_) std::fprintf(stderr, "torvek: %s; this run is not recorded\n", error.c_str());
-    header.files.clear();
+    recorder_ = HostReplay::record(hosted_->engine(), app_, options_.record, replay_.header, TORVEK_VERSION,
+                                   placement);
 }
 
 bool DesktopHost::frameLimitReached() const {
@@ -391,11 +376,10 @@ void DesktopHost::runWindowed() {
             continue;
         }
         // Until the frame is due the loop sleeps, woken early only by input, which it handles at once; the
-        // wait is rounded up to a whole millisecond so that it never spins through waits of none.
+        // wait is rounded up to whole milliseconds so that it never spins through waits of none.
         const double t = now();
         if (!clock.takeFrame(t)) {
-            const int wait = std::max(1, static_cast<int>(std::ceil(clock.secondsToNext(t) * 1000.0)));
-            if (SDL_WaitEventTimeout(&event, wait) && !handleEvent(event)) break;
+            if (SDL_WaitEventTimeout(&event, clock.millisecondsToNext(t)) && !handleEvent(event)) break;
             continue;
         }
         stepFrame(dt);
@@ -629,7 +613,7 @@ void DesktopHost::shutDown() {
     if (recorder_) recorder_->finish();
     recorder_.reset();
     player_.reset();
-    DownloadLinkImageGame::clearInstance();
+    app_.services().stopRemoteCheck();
     hosted_.reset();
     window_.reset();
     if (sdlStarted_) {

@@ -38,6 +38,11 @@ class DesktopHost {
 
     explicit DesktopHost(DesktopOptions options, TorvekApp::SceneFactory firstScene = nullptr);
     ~DesktopHost();
+    DesktopHost(const DesktopHost&) = delete;
+    DesktopHost& operator=(const DesktopHost&) = delete;
+
+    // The app the host runs.
+    TorvekApp& app() { return app_; }
 
     // Runs until the window is closed, the game ends itself or the frame limit is reached; a playback runs
     // until its recording ends. Returns the process exit code: 0; 1 when the game could not start or the

@@ -8,8 +8,7 @@
 #include <system_error>
 
 #include "engine/storage/DataFile.h"
-
-const char* const DesktopReplay::kDataFiles[] = {"settings.plist", "game_data.plist", "leaderboard.json"};
+#include "platform/host/HostReplay.h"
 
 namespace {
 
@@ -29,24 +28,6 @@ bool readWhole(const fs::path& path, size_t limit, std::string& out) {
 }
 
 }  // namespace
-
-void DesktopReplay::readDataFiles(const std::string& dir, engine::ReplayFile::Header& header) {
-    header.files.clear();
-    for (const char* name : kDataFiles) {
-        const std::string path = (fs::path(dir) / name).string();
-        std::string bytes, why;
-        // A link is not carried: what it points at may be anything of the player's, and the replay is the
-        // file they attach to a bug report.
-        const engine::DataFile::ReadStatus status = engine::DataFile::read(
-            path, bytes, engine::ReplayFile::kMaxBlobBytes, &why, engine::DataFile::Links::Refuse);
-        if (status == engine::DataFile::ReadStatus::Missing) continue;
-        if (status != engine::DataFile::ReadStatus::Ok) {
-            std::fprintf(stderr, "torvek: %s %s; the replay starts without it\n", path.c_str(), why.c_str());
-            continue;
-        }
-        header.files.emplace_back(name, std::move(bytes));
-    }
-}
 
 bool DesktopReplay::load(const std::string& path, engine::ReplayFile& out, std::string& error) {
     std::string bytes;
@@ -70,7 +51,7 @@ bool DesktopReplay::load(const std::string& path, engine::ReplayFile& out, std::
 }
 
 bool DesktopReplay::isDataFile(const std::string& name) {
-    for (const char* dataFile : kDataFiles)
+    for (const char* dataFile : HostReplay::kDataFiles)
         if (name == dataFile) return true;
     return false;
 }

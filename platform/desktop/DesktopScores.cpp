@@ -8,9 +8,10 @@
 #include "engine/replay/ReplayRecorder.h"
 #include "engine/scene/Stage.h"
 #include "game/GameScene.h"
-#include "model/GameSession.h"
+#include "game/TorvekApp.h"
 #include "platform/host/HostPanel.h"
 #include "player/TorvekManPlayer.h"
+#include "ui/AppServices.h"
 
 namespace {
 
@@ -20,9 +21,9 @@ constexpr int kLastLevel = 100;
 constexpr auto kLastSendWait = std::chrono::seconds(2);
 
 // A game is over (the player gave up when out of lives) or won (the last level cleared).
-bool gameIsFinished() {
-    if (GameSession::isGameOver) return true;
-    const GameScene* scene = GameScene::instance;
+bool gameIsFinished(const TorvekApp& app) {
+    if (const_cast<TorvekApp&>(app).services().session.isGameOver) return true;
+    const GameScene* scene = app.runningLevel();
     return scene && scene->level.player && scene->progress.gameLevel == kLastLevel &&
            scene->level.isPauseGame && scene->progress.countLife == 0 &&
            !scene->level.player->getPlayerDeadStatus();
@@ -36,9 +37,10 @@ void tell(const std::string& line) {
 }  // namespace
 
 DesktopScores::DesktopScores(std::string url, std::string dataDir, std::string playerName,
-                             engine::ReplayRecorder* recorder)
+                             engine::ReplayRecorder* recorder, const TorvekApp& app)
     : client_(http_, std::move(url), std::move(dataDir), ScoresClient::defaultName(playerName), tell),
-      recorder_(recorder) {
+      recorder_(recorder),
+      app_(app) {
     if (client_.consent() == ScoresClient::Consent::Agreed) client_.sendWaiting();
 }
 
@@ -60,7 +62,7 @@ void DesktopScores::afterFrame() {
         question_ = nullptr;
         if (recorder_) recorder_->holdInput(false);
     }
-    const bool finished = gameIsFinished();
+    const bool finished = gameIsFinished(app_);
     if (finished && !wasFinished_) gameFinished();
     wasFinished_ = finished;
     if (++framesSinceSent_ >= kRetryFrames) {

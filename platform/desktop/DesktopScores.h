@@ -11,6 +11,7 @@ namespace engine {
 class ReplayRecorder;
 }
 class HostPanel;
+class TorvekApp;
 
 // The desktop's part in the shared leaderboard: when a game finishes (game over, or the last level won) the
 // run so far is sent to the scores service as its replay, once the player has agreed in the game window
@@ -18,9 +19,9 @@ class HostPanel;
 // play never waits on the network.
 class DesktopScores {
   public:
-    // `recorder` is this run's recording (null: nothing to send).
+    // `recorder` is this run's recording (null: nothing to send); `app` the game whose games are watched.
     DesktopScores(std::string url, std::string dataDir, std::string playerName,
-                  engine::ReplayRecorder* recorder);
+                  engine::ReplayRecorder* recorder, const TorvekApp& app);
     ~DesktopScores();
 
     // After every frame: delivers the service's answers, notices a game that has just finished, and lets
@@ -39,6 +40,7 @@ class DesktopScores {
     engine::HttpClient http_;
     ScoresClient client_;
     engine::ReplayRecorder* recorder_;
+    const TorvekApp& app_;
     bool wasFinished_ = false;
     engine::RefPtr<HostPanel> question_;
     int framesSinceSent_ = 0;

@@ -24,6 +24,10 @@ double FrameClock::secondsToNext(double now) const {
     return std::max(0.0, next_ - interval_ * kEarlyShare - now);
 }
 
+int FrameClock::millisecondsToNext(double now) const {
+    return static_cast<int>(std::ceil(secondsToNext(now) * 1000.0));
+}
+
 int FrameClock::mostFramesAtOnce() const {
     return static_cast<int>(std::ceil(kMaxBehindSeconds / interval_)) + 1;
 }

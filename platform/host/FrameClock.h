@@ -19,6 +19,9 @@ class FrameClock {
     bool takeFrame(double now);
     // Seconds from `now` until the next frame is due, 0 when one is due.
     double secondsToNext(double now) const;
+    // The same in whole milliseconds, rounded up: a host sleeping that long wakes when the frame is due,
+    // never before it, so it does not spin through waits of 0 ms. 0 when one is due.
+    int millisecondsToNext(double now) const;
     double interval() const { return interval_; }
     // The most frames takeFrame gives at one time: those of kMaxBehindSeconds, and the one due.
     int mostFramesAtOnce() const;

@@ -33,12 +33,13 @@ const char* HostAnswers::tipOfPlay(unsigned index) {
     return kTips[index % (sizeof kTips / sizeof kTips[0])];
 }
 
-HostPanel* HostAnswers::showLeaderboard(const std::vector<LeaderboardRow>& rows) {
+HostPanel* HostAnswers::showLeaderboard(const std::vector<LeaderboardRow>& rows, HostPanel::Button extra) {
     HostPanel::Layout layout;
     layout.title = "Best scores";
     layout.width = 470;
     layout.height = 400;
     layout.buttons = {{"OK", nullptr}};
+    if (!extra.caption.empty()) layout.buttons.push_back(std::move(extra));
     layout.onCancel = [] {};
     layout.clickCloses = true;
     if (rows.empty()) layout.lines = {"No score yet: play a game first!"};

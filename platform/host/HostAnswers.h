@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-class HostPanel;
+#include "platform/host/HostPanel.h"
 
 // The host's answers to the game's requests, shown inside the game window over the running screen: the
 // local leaderboard, the rating question and the rewarded intermission that stands in for a video. Shared
@@ -22,8 +22,8 @@ class HostAnswers {
     static constexpr float kIntermissionSeconds = 5;
 
     // The best scores (best first; at most ten are shown). Closes with its button, the back key, B or a
-    // click. Null when no screen is running.
-    static HostPanel* showLeaderboard(const std::vector<LeaderboardRow>& rows);
+    // click. `extra` (when it has a caption) is one more button beside OK. Null when no screen is running.
+    static HostPanel* showLeaderboard(const std::vector<LeaderboardRow>& rows, HostPanel::Button extra = {});
     // Asks whether the player wants to rate the game now, later or never; `answered` gets the choice when
     // the panel closes (the back key counts as later). With no screen to ask on, answers Remind at once.
     // Without `withRateNow` (no page to rate the game on) the panel offers only later and never.

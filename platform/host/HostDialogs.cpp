@@ -6,12 +6,13 @@ namespace {
 
 class InWindowDialogs : public HostDialogs {
   public:
-    explicit InWindowDialogs(LinkOpener openLink) : openLink_(std::move(openLink)) {}
+    InWindowDialogs(LinkOpener openLink, HostPanel::Button leaderboardExtra)
+        : openLink_(std::move(openLink)), leaderboardExtra_(std::move(leaderboardExtra)) {}
     void askRateGame(std::function<void(RateChoice)> answer, bool withRateNow) override {
         HostAnswers::askRating(std::move(answer), withRateNow);
     }
     void showLeaderboard(const std::vector<LeaderboardRow>& rows) override {
-        HostAnswers::showLeaderboard(rows);
+        HostAnswers::showLeaderboard(rows, leaderboardExtra_);
     }
     void playIntermission(std::function<void()> watched) override {
         HostAnswers::playIntermission(std::move(watched));
@@ -22,12 +23,14 @@ class InWindowDialogs : public HostDialogs {
 
   private:
     LinkOpener openLink_;
+    HostPanel::Button leaderboardExtra_;
 };
 
 }  // namespace
 
-std::unique_ptr<HostDialogs> HostDialogs::inGameWindow(LinkOpener openLink) {
-    return std::make_unique<InWindowDialogs>(std::move(openLink));
+std::unique_ptr<HostDialogs> HostDialogs::inGameWindow(LinkOpener openLink,
+                                                       HostPanel::Button leaderboardExtra) {
+    return std::make_unique<InWindowDialogs>(std::move(openLink), std::move(leaderboardExtra));
 }
 
 const char* HostDialogs::answerText(RateChoice choice) {

@@ -29,8 +29,10 @@ class HostDialogs {
     // Hands an openable address to the host's browser.
     using LinkOpener = std::function<void(const std::string& url)>;
     // The game window's own panels; links go to `openLink`, or nowhere when it is null (a replay shows the
-    // panels as they were, and opens nothing).
-    static std::unique_ptr<HostDialogs> inGameWindow(LinkOpener openLink = nullptr);
+    // panels as they were, and opens nothing). `leaderboardExtra`, when it has a caption, is a button of the
+    // leaderboard beside its OK.
+    static std::unique_ptr<HostDialogs> inGameWindow(LinkOpener openLink = nullptr,
+                                                     HostPanel::Button leaderboardExtra = {});
     // The answer's word on the bridge: "rate", "remind" or "cancel".
     static const char* answerText(RateChoice choice);
 };

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-// The desktop's leaderboard: the best score and the best level ever submitted on this machine, each with
+// The local leaderboard: the best score and the best level ever submitted on this machine, each with
 // the date it was reached, and the ten best submissions (score, level, date), kept in one small file of the
 // data directory.
 class LocalLeaderboard {

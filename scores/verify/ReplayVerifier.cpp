@@ -18,12 +18,9 @@
 #include "game/GameScene.h"
 #include "game/GameStateDigest.h"
 #include "game/TorvekApp.h"
-#include "model/GameSession.h"
-#include "model/GameUtility.h"
 #include "platform/desktop/DesktopReplay.h"
 #include "platform/host/HostBridgePeer.h"
 #include "platform/host/HostEngine.h"
-#include "services/DownloadLinkImageGame.h"
 
 #ifndef TORVEK_VERSION
 #define TORVEK_VERSION "unknown"
@@ -40,9 +37,9 @@ struct PlaySample {
     int score = 0;
 };
 
-PlaySample samplePlay() {
+PlaySample samplePlay(const TorvekApp& app) {
     PlaySample s;
-    const GameScene* scene = GameScene::instance;
+    const GameScene* scene = app.runningLevel();
     if (!scene || !scene->level.player) return s;
     s.inLevel = true;
     s.level = scene->progress.gameLevel;
@@ -68,8 +65,8 @@ std::string progressState(const engine::Engine& engine, const std::string& dataD
 // Which part of the run counts, followed frame by frame: the last game played, from where it started.
 class GameTracker {
   public:
-    void afterFrame(bool savedGameStored) {
-        const PlaySample now = samplePlay();
+    void afterFrame(const TorvekApp& app, bool savedGameStored) {
+        const PlaySample now = samplePlay(app);
         if (now.inLevel && !wasInLevel_) {
             // A level was built: from the new-game values when the store held no saved game.
             playedAny_ = true;
@@ -132,14 +129,6 @@ std::string scratchParent() {
     return "";
 }
 
-// Puts the game's process-wide state back as a freshly started program has it.
-void resetGameStatics() {
-    GameScene::clearInstance();
-    GameUtility::clearInstance();
-    GameSession::reset();
-    DownloadLinkImageGame::clearInstance();
-}
-
 }  // namespace
 
 ReplayVerifier::ReplayVerifier(std::string resourceDir) : resourceDir_(std::move(resourceDir)) {}
@@ -177,7 +166,6 @@ ReplayVerifier::Outcome ReplayVerifier::verify(const std::string& replayBytes) c
     }
     // The game's notes about damaged files are the submitter's business, not the service's log.
     engine::DataFile::setTeller([](const std::string&) {});
-    resetGameStatics();
 
     engine::Engine::Config config;
     config.resourceRoot = resourceDir_;
@@ -191,14 +179,15 @@ ReplayVerifier::Outcome ReplayVerifier::verify(const std::string& replayBytes) c
         HostBridgePeer::Services services;
         services.dialogs = HostDialogs::inGameWindow();
         services.quit = [] {};
+        // The app outlives the engine's scenes, which borrow its services.
+        TorvekApp app;
         HostEngine hosted(std::move(config), engine::Size(800, 480), std::move(services));
         engine::Engine& e = hosted.engine();
-        TorvekApp app;
         app.launch();
         out.startState = progressState(e, dataDir);
         const float frameTime = file.header.frameTime;
         const uint64_t endFrame = file.endFrame;
-        engine::ReplayPlayer player(e, std::move(file), GameStateDigest::fill, [&app](bool foreground) {
+        engine::ReplayPlayer player(e, std::move(file), GameStateDigest::of(app), [&app](bool foreground) {
             if (foreground)
                 app.enterForeground();
             else
@@ -218,7 +207,7 @@ ReplayVerifier::Outcome ReplayVerifier::verify(const std::string& replayBytes) c
             }
             const bool savedGameStored = settings.getIntegerForKey("is_save_game") == 1;
             stage.step(frameTime);
-            tracker.afterFrame(savedGameStored);
+            tracker.afterFrame(app, savedGameStored);
         }
         out.frames = stage.getFrameCount();
         if (player.diverged()) {
@@ -235,8 +224,8 @@ ReplayVerifier::Outcome ReplayVerifier::verify(const std::string& replayBytes) c
             out.newGame = tracker.newGame();
             out.endState = progressState(e, dataDir);
         }
+        app.services().stopRemoteCheck();
     }
-    resetGameStatics();
     engine::DataFile::setTeller(nullptr);
     DesktopReplay::removeDirectory(dataDir);
     return out;

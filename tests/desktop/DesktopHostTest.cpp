@@ -103,9 +103,9 @@ TEST(DesktopHostTest, NoDrawRunsTheSameFramesAndDrawsOnlyTheScreenshot) {
         counter = engine::RefPtr<CountingNode>(new CountingNode());
         o.dataDir =
             dir.path("data-" + std::to_string(o.noDraw) + "-" + std::to_string(!o.screenshot.empty()));
-        TorvekApp::SceneFactory menu = [&] {
+        TorvekApp::SceneFactory menu = [&](TorvekApp& app) {
             looks.push_back(look());
-            engine::RefPtr<engine::Scene> scene = MenuScene::scene();
+            engine::RefPtr<engine::Scene> scene = MenuScene::scene(app.services());
             scene->addChild(counter.get());
             return scene;
         };
@@ -131,7 +131,7 @@ TEST(DesktopHostTest, ScriptedTapsReachTheGameBeforeTheirFrame) {
     TempDir dir;
     std::vector<std::pair<uint64_t, engine::Vec2>> taps;
     engine::RefPtr<engine::TouchOneByOneListener> listener;
-    auto firstScene = [&]() {
+    auto firstScene = [&](TorvekApp&) {
         listener = engine::TouchOneByOneListener::create();
         listener->onTouchBegan = [&](engine::Touch* t) {
             taps.emplace_back(engine::Engine::get().stage().getFrameCount(), t->getLocation());
@@ -155,7 +155,7 @@ TEST(DesktopHostTest, ScriptedTapsReachTheGameBeforeTheirFrame) {
 
 TEST(DesktopHostTest, FocusAndMinimiseSendTheAppToTheBackgroundAndBack) {
     TempDir dir;
-    DesktopHost host(headless(dir, 1), [] { return engine::Scene::create(); });
+    DesktopHost host(headless(dir, 1), [](TorvekApp&) { return engine::Scene::create(); });
     ASSERT_TRUE(host.start());
     engine::Stage& stage = engine::Engine::get().stage();
     auto& audio = static_cast<engine::RecordingAudio&>(engine::Engine::get().audio());
@@ -208,11 +208,11 @@ SDL_Event mouse(Uint32 type, float x, float y) {
 // A desktop host started headless straight into a level; frames are stepped by the test.
 class DesktopLevelTest : public ::testing::Test {
   protected:
-    DesktopLevelTest() : host(headless(dir, 1), [] { return GameScene::createScene(); }) {}
+    DesktopLevelTest() : host(headless(dir, 1), TorvekApp::levelFirstScene()) {}
     void SetUp() override {
         ASSERT_TRUE(host.start());
         frames(2);
-        scene = GameScene::instance;
+        scene = host.app().runningLevel();
         ASSERT_NE(scene, nullptr);
         // Nothing on the board gets in the way or kills the player.
         torvek::test::clearBoard(*scene);

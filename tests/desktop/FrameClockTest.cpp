@@ -60,3 +60,14 @@ TEST(FrameClockTest, RestartPlaysNoneOfTheTimeAwayAndBoundsTheFramesAtOnce) {
     const std::vector<int> most = framesAt(behind, {0, FrameClock::kMaxBehindSeconds - 1e-6});
     EXPECT_LE(most[1], behind.mostFramesAtOnce());
 }
+
+TEST(FrameClockTest, AHostSleepsUntilTheFrameIsDueAndNeverForNothing) {
+    FrameClock clock(kInterval);
+    ASSERT_TRUE(clock.takeFrame(10.0));
+    const double due = 10.0 + kInterval * (1 - FrameClock::kEarlyShare) + 1e-9;
+    EXPECT_EQ(clock.millisecondsToNext(10.0), 13) << "12.5 ms rounded up";
+    EXPECT_EQ(clock.millisecondsToNext(due - 0.0001), 1) << "a sliver left still sleeps";
+    EXPECT_FALSE(clock.takeFrame(due - 0.0001));
+    EXPECT_EQ(clock.millisecondsToNext(due), 0);
+    EXPECT_TRUE(clock.takeFrame(due));
+}

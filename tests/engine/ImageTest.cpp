@@ -2,6 +2,7 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <cstring>
 #include <string>
@@ -326,4 +327,146 @@ TEST(ImageTest, ShrinkToFitAveragesByOpacityAndKeepsTheShape) {
     EXPECT_EQ(tall.width, 1) << "a side never shrinks to nothing";
     EXPECT_EQ(tall.height, 512);
     EXPECT_EQ(pixel(tall, 0, 100), (std::vector<int>{200, 200, 200, 200}));
+}
+
+namespace {
+
+struct Chunk {
+    std::string type;
+    std::string data;
+    bool badCrc = false;
+};
+
+std::string be32Text(uint32_t v) {
+    return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+}
+
+// A PNG of the chunks as given, after the signature.
+std::string pngOf(const std::vector<Chunk>& chunks) {
+    std::string file("\x89PNG\r\n\x1a\n", 8);
+    for (const Chunk& c : chunks) {
+        const std::string typed = c.type + c.data;
+        uint32_t crc = static_cast<uint32_t>(
+            crc32(0, reinterpret_cast<const Bytef*>(typed.data()), static_cast<uInt>(typed.size())));
+        if (c.badCrc) crc ^= 1;
+        file += be32Text(static_cast<uint32_t>(c.data.size())) + typed + be32Text(crc);
+    }
+    return file;
+}
+
+Chunk header(uint32_t w, uint32_t h, uint8_t depth, uint8_t colour) {
+    return {"IHDR", be32Text(w) + be32Text(h) + std::string{char(depth), char(colour), 0, 0, 0}};
+}
+
+// The rows (each with its filter byte) as one zlib stream, and `extra` bytes of image data beyond them.
+Chunk imageData(const std::string& rows, size_t extra = 0) {
+    const std::string raw = rows + std::string(extra, '\x07');
+    uLongf size = compressBound(static_cast<uLong>(raw.size()));
+    std::string out(size, '\0');
+    compress(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(raw.data()),
+             static_cast<uLong>(raw.size()));
+    out.resize(size);
+    return {"IDAT", out};
+}
+
+}  // namespace
+
+// Where the PNG specification leaves a choice, or a file breaks it, the decoder does what the reference
+// library does: a damaged or unknown critical chunk refuses the file; a damaged or misplaced ancillary chunk,
+// a transparency that does not fit, and image data beyond the image are passed over.
+TEST(ImageTest, PngEdgeCasesAreReadAsTheReferenceLibraryReadsThem) {
+    // Two palette entries, red and green; one pixel of index 0, another of index 1.
+    const Chunk head = header(2, 1, 8, 3);
+    const Chunk palette{"PLTE", std::string("\xff\x00\x00\x00\xff\x00", 6)};
+    const Chunk pixels = imageData(std::string("\x00\x00\x01", 3));
+    const Chunk end{"IEND", ""};
+    const std::vector<uint8_t> opaque = {255, 0, 0, 255, 0, 255, 0, 255};
+    const std::vector<uint8_t> firstClear = {255, 0, 0, 0, 0, 255, 0, 255};
+    const struct {
+        const char* what;
+        std::vector<Chunk> chunks;
+        bool decodes;
+        std::vector<uint8_t> rgba;
+    } cases[] = {
+        {"plain", {head, palette, pixels, end}, true, opaque},
+        {"transparency", {head, palette, {"tRNS", std::string(1, '\0')}, pixels, end}, true, firstClear},
+        {"unknown critical chunk", {head, palette, {"ABCD", "x"}, pixels, end}, false, {}},
+        {"chunk name not of letters", {head, palette, {"ab1d", "x"}, pixels, end}, false, {}},
+        {"second palette", {head, palette, palette, pixels, end}, false, {}},
+        {"the palette again after the image data", {head, palette, pixels, palette, end}, true, opaque},
+        {"bad checksum on a critical chunk", {head, {"PLTE", palette.data, true}, pixels, end}, false, {}},
+        {"bad checksum on an ancillary chunk",
+         {head, palette, {"tEXt", "a\0b", true}, pixels, end},
+         true,
+         opaque},
+        {"transparency with a bad checksum",
+         {head, palette, {"tRNS", std::string(1, '\0'), true}, pixels, end},
+         true,
+         opaque},
+        {"image data beyond the image",
+         {head, palette, imageData(std::string("\x00\x00\x01", 3), 500), end},
+         true,
+         opaque},
+        {"a second run of image data", {head, palette, pixels, {"tEXt", "a"}, pixels, end}, true, opaque},
+        {"transparency longer than the palette",
+         {head, palette, {"tRNS", std::string(3, '\0')}, pixels, end},
+         true,
+         opaque},
+        {"transparency before the palette",
+         {head, {"tRNS", std::string(1, '\0')}, palette, pixels, end},
+         true,
+         opaque},
+        {"transparency after the image data",
+         {head, palette, pixels, {"tRNS", std::string(1, '\0')}, end},
+         true,
+         opaque},
+        {"second transparency",
+         {head, palette, {"tRNS", std::string(1, '\0')}, {"tRNS", "\xff\x00"}, pixels, end},
+         true,
+         firstClear},
+        {"no palette before the image data", {head, pixels, end}, false, {}},
+        // The stream's own checksum: read with the last row it fails the file; read after it, not.
+        {"stream cut before its checksum",
+         {head, palette, {"IDAT", pixels.data.substr(0, pixels.data.size() - 4)}, end},
+         false,
+         {}},
+        {"stream checksum wrong in the next chunk",
+         {head,
+          palette,
+          {"IDAT", pixels.data.substr(0, pixels.data.size() - 4)},
+          {"IDAT", std::string(4, '\x55')},
+          end},
+         true,
+         opaque},
+        {"stream checksum wrong in the same chunk",
+         {head,
+          palette,
+          {"IDAT", pixels.data.substr(0, pixels.data.size() - 4) + std::string(4, '\x55')},
+          end},
+         false,
+         {}},
+        // A 1-bit grey key of 2 counts by its low bit: 0, the first pixel's value.
+        {"grey key beyond the depth",
+         {header(2, 1, 1, 0),
+          {"tRNS", std::string("\x00\x02", 2)},
+          imageData(std::string("\x00\x40", 2)),
+          end},
+         true,
+         {0, 0, 0, 0, 255, 255, 255, 255}},
+        {"grey key of the wrong length",
+         {header(2, 1, 1, 0),
+          {"tRNS", std::string("\x00\x00\x00", 3)},
+          imageData(std::string("\x00\x40", 2)),
+          end},
+         true,
+         {0, 0, 0, 255, 255, 255, 255, 255}},
+    };
+    for (const auto& c : cases) {
+        Image image;
+        const bool decoded = decode(pngOf(c.chunks), image);
+        EXPECT_EQ(decoded, c.decodes) << c.what;
+        if (decoded && c.decodes) {
+            EXPECT_EQ(std::vector<uint8_t>(image.rgba.begin(), image.rgba.end()), c.rgba) << c.what;
+        }
+    }
 }

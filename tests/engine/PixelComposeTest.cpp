@@ -144,6 +144,18 @@ void everyModeMatchesTheReference() {
                 {"blend", [](uint32_t* d, const uint32_t* s, int k, const Modulation&) { blendRow(d, s, k); },
                  [](uint32_t s, uint32_t d, const Modulation&) { return refBlend(s, d); }},
                 {"blend modulated", blendModulatedRow, refBlendModulated},
+                // A picture made once, modulated and times its alpha, laid over: a modulated blend.
+                {"over, premultiplied",
+                 [](uint32_t* d, const uint32_t* s, int k, const Modulation& mm) {
+                     std::vector<uint32_t> made(s, s + k);
+                     for (uint32_t& p : made) {
+                         uint32_t c[4];
+                         refModulatedSource(p, mm, c);
+                         p = pixel(c[0], c[1], c[2], c[3]);
+                     }
+                     overRow(d, made.data(), k);
+                 },
+                 refBlendModulated},
                 {"add", addRow, refAdd},
                 {"copy modulated", copyModulatedRow,
                  [](uint32_t s, uint32_t, const Modulation& mm) { return refCopyModulated(s, mm); }},

@@ -121,6 +121,36 @@ TEST_F(UnchangedFrameTest, AFrameOfARunningActionIsDrawnWhenItMovedSomething) {
     EXPECT_FALSE(nextFrameDrawn());
 }
 
+// A renderer that counts what it is asked to do.
+class CountingRenderer : public NullRenderer {
+  public:
+    void drawFrame(const RenderQueue& queue, const Color4B& clear) override {
+        ++frames;
+        NullRenderer::drawFrame(queue, clear);
+    }
+    void invalidate() override { ++wholeFrames; }
+    int frames = 0;
+    int wholeFrames = 0;
+};
+
+TEST(StageRedrawTest, AnUncoveredOrResizedOutputGetsItsNextFrameWhole) {
+    CountingRenderer renderer;
+    Stage stage;
+    stage.setRenderer(&renderer);
+    stage.runWithScene(Scene::create().get());
+    stage.step(1 / 60.0f);
+    stage.step(1 / 60.0f);
+    EXPECT_EQ(renderer.frames, 1) << "the second frame changed nothing";
+    stage.requestRedraw();
+    stage.step(1 / 60.0f);
+    stage.setFrameSize(Size(400, 240));
+    stage.step(1 / 60.0f);
+    stage.step(1 / 60.0f);
+    EXPECT_EQ(renderer.frames, 3);
+    EXPECT_EQ(renderer.wholeFrames, 2) << "each told to compose and present the whole output";
+    stage.reset();
+}
+
 TEST(TextureSerialTest, ATextureMadeAfterAnotherIsToldApartEvenAtTheSameAddress) {
     NullRenderer renderer;
     Image pixels;

@@ -30,7 +30,6 @@ torvek::test::TestAppOptions drawingOptions() {
 class HostPanelPictureTest : public ::testing::Test {
   protected:
     HostPanelPictureTest() : app(drawingOptions()) {
-        GameScene::isGameOver = false;
         peer = std::make_unique<HostBridgePeer>(app.engine().bridge());
         app.engine().bridge().setPeer(peer.get());
     }
@@ -90,9 +89,9 @@ TEST_F(HostPanelPictureTest, FocusLeaderboardIntermissionAndPowerUpName) {
     app.key(engine::KeyCode::Back);
     EXPECT_EQ(openPanel(), nullptr);
 
-    app.runScene(GameScene::createScene().get());
+    app.runScene(GameScene::createScene(app.app()->services()).get());
     app.step();
-    GameScene* scene = GameScene::instance;
+    GameScene* scene = app.level();
     ASSERT_NE(scene, nullptr);
     engine::RefPtr<GameScene> keep(scene);
     torvek::test::clearBoard(*scene);

@@ -26,7 +26,7 @@ if grep -qE '^\./usr/(bin|share/torvek)/' "$tmp/contents"; then fail "the packag
 depends=$(dpkg-deb -f "$deb" Depends)
 names=$(echo "$depends" | tr ',' '\n' | sed 's/([^)]*)//; s/ //g')
 # The program's libraries and those of its sound and network modules.
-for lib in libc6 libstdc++6 libsdl2-2.0-0 libdeflate0 libjpeg62-turbo libsdl2-mixer-2.0-0 libsdl2-ttf-2.0-0 libcurl4; do
+for lib in libc6 libstdc++6 libsdl2-2.0-0 libdeflate0 zlib1g libjpeg62-turbo libsdl2-mixer-2.0-0 libsdl2-ttf-2.0-0 libcurl4; do
     echo "$names" | grep -qx "$lib" || fail "Depends lacks $lib: $depends"
 done
 if echo "$names" | grep -vE '^lib' | grep -q . || echo "$names" | grep -q -- '-dev$'; then

@@ -278,8 +278,8 @@ std::vector<Scenario> scenarios() {
                                if (reward)
                                    return nextLevelPlaying(bot) && bot.scene()->progress.countLife == 0;
                                // The game-over card, then the menu.
-                               if (GameScene::instance) m.mark = bot.frame();
-                               return !GameScene::instance && bot.frame() - m.mark > 360;
+                               if (bot.level()) m.mark = bot.frame();
+                               return !bot.level() && bot.frame() - m.mark > 360;
                            }
                            if (m.phase == 1 && s && s->progress.countLife < 0 && bot.frame() - m.mark > 150) {
                                bot.tap(reward ? kOfferVideo : kOfferGiveUp);
@@ -346,7 +346,7 @@ bool attempt(const Scenario& sc, unsigned seed, const fs::path& out, const fs::p
         engine::Stage& stage = engine::Engine::get().stage();
         stage.setRenderer(nullptr);  // nothing to look at: fast
         const float dt = static_cast<float>(stage.getAnimationInterval());
-        ScenarioBot bot;
+        ScenarioBot bot(host.app());
         Memo memo;
         int tail = -1;
         for (int f = 0; f < sc.maxFrames && tail != 0 && !stage.isEndRequested(); ++f) {

@@ -30,7 +30,7 @@ engine::EventDispatcher& dispatcher() {
 }  // namespace
 
 GameScene* ScenarioBot::scene() const {
-    GameScene* s = GameScene::instance;
+    GameScene* s = app_.runningLevel();
     return s && s->level.player ? s : nullptr;
 }
 

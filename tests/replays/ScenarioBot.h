@@ -7,6 +7,7 @@
 
 #include "engine/input/KeyCode.h"
 #include "engine/math/Vec2.h"
+#include "game/TorvekApp.h"
 
 class GameScene;
 
@@ -16,6 +17,8 @@ namespace torvek::replays {
 // decide: the recorded replay holds nothing but those inputs. One bot per run.
 class ScenarioBot {
   public:
+    explicit ScenarioBot(const TorvekApp& app) : app_(app) {}
+
     struct Cell {
         int i = 0;
         int j = 0;
@@ -23,8 +26,10 @@ class ScenarioBot {
         bool operator!=(const Cell& o) const { return !(*this == o); }
     };
 
-    // The running level, or null.
+    // The running level once its player is made, or null.
     GameScene* scene() const;
+    // The running level, or null.
+    GameScene* level() const { return app_.runningLevel(); }
     uint64_t frame() const;
 
     void tap(const engine::Vec2& point);
@@ -46,6 +51,7 @@ class ScenarioBot {
     bool inBlast(const Cell& from, const Cell& to, int length) const;
 
   private:
+    const TorvekApp& app_;
     std::vector<Cell> pathTo(const Cell& goal) const;
     engine::KeyCode held_ = engine::KeyCode::Unknown;
     int nextTouchId_ = 500;

@@ -94,7 +94,7 @@ void LocalHttpServer::waitForRequests(const std::string& path, int count) const 
     std::unique_lock<std::mutex> lock(mutex_);
     changed_.wait(lock, [&] {
         auto it = counts_.find(path);
-        return it != counts_.end() && it->second >= count;
+        return (it == counts_.end() ? 0 : it->second) >= count;
     });
 }
 
@@ -102,7 +102,7 @@ void LocalHttpServer::waitForClientsGone(const std::string& path, int count) con
     std::unique_lock<std::mutex> lock(mutex_);
     changed_.wait(lock, [&] {
         auto it = gone_.find(path);
-        return it != gone_.end() && it->second >= count;
+        return (it == gone_.end() ? 0 : it->second) >= count;
     });
 }
 

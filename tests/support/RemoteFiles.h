@@ -11,17 +11,9 @@ inline constexpr const char* kUpdate = "/checkUpdateGame.txt";
 inline constexpr const char* kEnable = "/EnableDownload.txt";
 inline constexpr const char* kImage = "/Image_Game.jpg";
 
-// Drops any downloader of this process and points the next one at the four files on `server`.
-inline void serveFrom(const LocalHttpServer& server) {
-    DownloadLinkImageGame::clearInstance();
-    DownloadLinkImageGame::setAddresses(
-        {server.url(kLink), server.url(kUpdate), server.url(kEnable), server.url(kImage)});
-}
-
-// Drops any downloader of this process and puts the build's addresses back.
-inline void restore() {
-    DownloadLinkImageGame::clearInstance();
-    DownloadLinkImageGame::setAddresses(DownloadLinkImageGame::buildAddresses());
+// The addresses of the four files on `server`.
+inline DownloadLinkImageGame::Addresses servedBy(const LocalHttpServer& server) {
+    return {server.url(kLink), server.url(kUpdate), server.url(kEnable), server.url(kImage)};
 }
 
 }  // namespace torvek::test::remote

@@ -10,24 +10,12 @@
 #include "engine/render/SdlRenderer.h"
 #include "engine/scene/Stage.h"
 #include "game/GameScene.h"
-#include "model/GameSession.h"
-#include "model/GameUtility.h"
 #include "platform/host/TouchTracker.h"
-#include "services/DownloadLinkImageGame.h"
 #include "support/TempDir.h"
 
 namespace torvek::test {
 
-void resetGameStatics() {
-    GameScene::clearInstance();
-    GameUtility::clearInstance();
-    GameSession::reset();
-    DownloadLinkImageGame::clearInstance();
-}
-
 TestApp::TestApp(TestAppOptions options) {
-    // Every test starts from the state of a freshly started app, whatever the tests before it left.
-    resetGameStatics();
     dataDir_ = options.dataDir;
     if (dataDir_.empty()) {
         ownDataDir_ = std::make_unique<TempDir>();
@@ -53,8 +41,8 @@ TestApp::TestApp(TestAppOptions options) {
 
 TestApp::~TestApp() {
     touches_.reset();
-    // The update check lives for the whole process in the game; a test's process outlives its engine.
-    DownloadLinkImageGame::clearInstance();
+    // The remote check's transfers belong to the engine about to go.
+    if (app_) app_->services().stopRemoteCheck();
     if (engine::Engine::isInstalled()) {
         engine::Engine::get().bridge().setPeer(nullptr);
         engine::Engine::uninstall();
@@ -78,8 +66,13 @@ engine::RecordingAudio& TestApp::audio() {
 
 TorvekApp& TestApp::launch(TorvekApp::SceneFactory firstScene) {
     app_ = std::make_unique<TorvekApp>(std::move(firstScene));
+    app_->services().remoteAddresses = remoteAddresses_;
     app_->launch();
     return *app_;
+}
+
+GameScene* TestApp::level() const {
+    return app_ ? app_->runningLevel() : nullptr;
 }
 
 void TestApp::runScene(engine::Scene* scene) {

@@ -13,6 +13,7 @@
 #include "game/TorvekApp.h"
 #include "support/ScriptedBridgePeer.h"
 
+class GameScene;
 class TouchTracker;
 
 namespace engine {
@@ -25,8 +26,6 @@ class TempDir;
 
 // Puts the game's process-wide state (the running level and its utility, the session flags, the update
 // check) back as a freshly started app has it; every TestApp starts with it.
-void resetGameStatics();
-
 // How a TestApp boots.
 struct TestAppOptions {
     // Draw for real into an 800 x 480 software surface (for screenshots and pixel checks); otherwise a
@@ -61,6 +60,12 @@ class TestApp {
     // screen. The app stays available through app().
     TorvekApp& launch(TorvekApp::SceneFactory firstScene = nullptr);
     TorvekApp* app() { return app_.get(); }
+    // The launched app's level being played, null when none is.
+    GameScene* level() const;
+    // Where the remote check of the next launched app fetches from.
+    void setRemoteAddresses(const DownloadLinkImageGame::Addresses& addresses) {
+        remoteAddresses_ = addresses;
+    }
     // Shows a scene at once, without the launch sequence.
     void runScene(engine::Scene* scene);
     engine::Scene* runningScene();
@@ -99,6 +104,7 @@ class TestApp {
     std::unique_ptr<ScriptedBridgePeer> peerStorage_;
     std::unique_ptr<TouchTracker> touches_;
     std::unique_ptr<TorvekApp> app_;
+    DownloadLinkImageGame::Addresses remoteAddresses_ = DownloadLinkImageGame::buildAddresses();
 };
 
 }  // namespace torvek::test

@@ -28,6 +28,8 @@ ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 RESOURCES = os.path.join(ROOT, "Resources")
 # The desktop's application icons, installed into the hicolor theme.
 ICONS = os.path.join(ROOT, "platform", "desktop", "install", "icons")
+# The web page's icons and favicon.
+WEB_ICONS = os.path.join(ROOT, "platform", "web", "page", "icons")
 
 
 def _pictures(frames):
@@ -135,6 +137,7 @@ def main():
     sounds = write_sounds()
     built = write_levels()
     icons.write_icons(ICONS, sheets.save_png, sheets.write_text)
+    icons.write_web_icons(WEB_ICONS, sheets.save_png)
     extras = [("blast picture %d" % (pic + 1), blasts.cross(pic).image(2)) for pic in range(4)]
     extras.append(("pad, left arm lit", controls.pad_preview("left")))
     extras.append(("fonts/font_number.png", font_page))

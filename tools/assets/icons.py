@@ -61,6 +61,33 @@ def svg():
             % (LOGICAL * 4, LOGICAL * 4, LOGICAL, LOGICAL, "\n".join(rects)))
 
 
+# The web page's icons: the plain icon at the sizes a browser installs, and maskable ones whose icon lies
+# inside the middle four fifths (the part every mask keeps) on a tile of the ink colour.
+WEB_SIZES = [192, 512]
+MASKABLE_SCALE = {192: 4, 512: 12}
+FAVICON_SIZES = [16, 32, 48]
+
+
+def maskable(size):
+    img = Image.new("RGBA", (size, size), INK)
+    icon = canvas().image(MASKABLE_SCALE[size])
+    at = (size - icon.size[0]) // 2
+    img.alpha_composite(icon, (at, at))
+    return img
+
+
+def write_web_icons(folder, save_png):
+    """Writes folder/icon-N.png and folder/maskable-N.png for the web sizes, and folder/favicon.ico."""
+    c = canvas()
+    for size in WEB_SIZES:
+        save_png(c.image(size // LOGICAL) if size % LOGICAL == 0 else pictures()[512].resize((size, size), Image.NEAREST),
+                 os.path.join(folder, "icon-%d.png" % size))
+        save_png(maskable(size), os.path.join(folder, "maskable-%d.png" % size))
+    small = pictures()
+    small[48].save(os.path.join(folder, "favicon.ico"), format="ICO",
+                   sizes=[(n, n) for n in FAVICON_SIZES], append_images=[small[n] for n in FAVICON_SIZES[:-1]])
+
+
 def write_icons(folder, save_png, write_text):
     """Writes folder/hicolor/NxN/apps/torvek.png for every size and folder/hicolor/scalable/apps/torvek.svg."""
     for size, img in pictures().items():

@@ -9,26 +9,28 @@ import random
 LEVEL_COUNT = 100
 
 # Bricks to place, rising linearly from the first level to the last, with a small per-level wobble.
-# The board has 198 free cells; 80 bricks still leave more than half of them open to move in.
-BRICKS_FIRST, BRICKS_LAST, BRICK_WOBBLE = 42, 80, 4
+# The board has 198 free cells; 84 bricks still leave more than half of them open to move in. The first
+# levels have few, so that the door is found soon with one bomb of a short blast.
+BRICKS_FIRST, BRICKS_LAST, BRICK_WOBBLE = 28, 84, 3
 
-# Enemies per level, rising linearly; every tenth level brings one more.
-ENEMIES_FIRST, ENEMIES_LAST, TENTH_LEVEL_EXTRA = 3, 10, 1
+# Enemies per level, rising linearly from one; every tenth level brings this many more.
+ENEMIES_FIRST, ENEMIES_LAST, TENTH_LEVEL_EXTRA = 1, 13, 0
 
 # Enemy kinds: level-file key, first level it appears on, its share of the roster on that level and its
 # share on the last level (shares in between are interpolated). A kind always appears on its first level.
 # The later kinds are faster, chase from further away or walk through bricks, and score more.
 ENEMY_KINDS = [
-    ("zindle_quantity", 1, 6.0, 0.6),
-    ("skivo_quantity", 3, 4.0, 1.2),
-    ("mulpo_quantity", 6, 4.0, 1.5),
-    ("ruzzet_quantity", 11, 3.0, 2.0),
-    ("wispen_quantity", 17, 3.0, 2.2),
-    ("fendle_quantity", 26, 2.0, 2.5),
-    ("pass_quantity", 38, 1.2, 2.5),
+    ("zindle_quantity", 1, 6.0, 1.0),
+    ("skivo_quantity", 4, 4.0, 1.5),
+    ("mulpo_quantity", 8, 4.0, 1.5),
+    ("ruzzet_quantity", 14, 3.0, 2.0),
+    ("wispen_quantity", 22, 2.0, 1.8),
+    ("fendle_quantity", 34, 1.2, 1.0),
+    ("pass_quantity", 50, 1.0, 1.2),
 ]
-# No level holds more than this many of the fastest kind.
-MAX_PASS = 3
+# No level holds more than this many of the fastest kind (it chases from far, faster than the player walks)
+# or of the faster kind that walks through bricks, which no brick keeps from the start.
+MAX_PER_KIND = {"pass_quantity": 2, "fendle_quantity": 2}
 
 # Power-ups (utility_type): 0 longer blast, 1 one more bomb, 2 remote detonation, 3 speed, 4 walk through
 # bombs, 5 walk through bricks, 6 mystery (points only), 7 blast-proof. Remote detonation, bomb-pass,
@@ -38,8 +40,10 @@ POWERUP_ON_LEVEL = {
     5: 3, 28: 3, 52: 3, 77: 3,
     12: 6, 35: 6, 60: 6, 85: 6, 100: 6,
 }
-# Every other level alternates between one more bomb and a longer blast, starting with a bomb.
-COMMON_POWERUPS = (1, 0)
+# Every other level takes the next of these in turn: a longer blast, the mystery, one more bomb, the mystery.
+# So the counters grow slowly: ten bombs near level 45, a blast of 15 near level 70, and each level up to
+# there is played with more than the one before.
+COMMON_POWERUPS = (0, 6, 1, 6)
 
 KEYS = ["max_brick_quantity", "utility_type"] + [k for k, _, _, _ in ENEMY_KINDS]
 
@@ -72,7 +76,7 @@ def _roster(level, rng):
             pick -= w
             if pick < 0:
                 break
-        if key == "pass_quantity" and counts[key] >= MAX_PASS:
+        if counts[key] >= MAX_PER_KIND.get(key, total + counts[key] + 1):
             continue
         counts[key] += 1
         total -= 1

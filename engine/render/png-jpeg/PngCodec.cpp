@@ -1,7 +1,12 @@
 // PNG decoding and encoding over libdeflate, which inflates the game's pages many times faster than zlib.
 // Every kind of PNG (each colour type and depth, a palette, transparency, interlacing) comes out as 8-bit
-// RGBA; a damaged file (a bad checksum, a chunk out of place, too little or too much image data) fails.
+// RGBA. What is read follows the PNG specification and, where it leaves a choice, the reference library:
+// a file is refused for a damaged critical chunk (a bad checksum, IHDR or a palette out of place or twice,
+// an unknown critical chunk, a chunk name that is not four letters) or too little image data; an ancillary
+// chunk that is damaged, invalid or out of place is passed over, as is whatever the image data holds beyond
+// the image.
 #include <libdeflate.h>
+#include <zlib.h>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -250,52 +255,152 @@ struct Chunks {
     std::vector<std::pair<const uint8_t*, size_t>> data;
 };
 
-// Walks the chunks: IHDR first, then PLTE and tRNS before the image data, IDAT chunks in one run, up to IEND.
-// Every chunk's checksum must hold; other chunks are skipped.
+bool isLetter(uint8_t c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+// A critical chunk has an upper-case first letter; a reader must understand it or give up.
+bool isCritical(const uint8_t* type) {
+    return type[0] >= 'A' && type[0] <= 'Z';
+}
+bool is(const uint8_t* type, const char* name) {
+    return std::memcmp(type, name, 4) == 0;
+}
+
+// PLTE: one, before the image data; ignored in a grey image. Only an indexed image depends on it, so only
+// there is an unusable one fatal.
+bool readPalette(const uint8_t* data, size_t length, Chunks& c) {
+    const uint8_t colour = c.header.colour;
+    if (colour == Grey || colour == GreyAlpha) return true;
+    if (length > 768 || length % 3 != 0) return colour != Indexed;
+    size_t entries = length / 3;
+    // Entries an index of this depth cannot reach are dropped.
+    if (colour == Indexed) entries = std::min<size_t>(entries, size_t{1} << c.header.depth);
+    if (entries == 0) return false;
+    c.palette.entries = static_cast<int>(entries);
+    for (size_t i = 0; i < entries; ++i) std::memcpy(c.palette.rgba[i], data + 3 * i, 3);
+    return true;
+}
+
+// tRNS: the first usable one before the image data; one that does not fit the image is passed over. A key
+// is compared with the samples at their own depth (its bits above it do not count).
+void readTransparency(const uint8_t* data, size_t length, bool havePalette, Chunks& c) {
+    const Header& h = c.header;
+    const uint16_t mask = h.depth == 16 ? 0xFFFF : static_cast<uint16_t>((1u << h.depth) - 1);
+    if (h.colour == Grey && length == 2) {
+        c.key.set = true, c.key.grey = be16(data) & mask;
+    } else if (h.colour == Rgb && length == 6) {
+        c.key.set = true;
+        c.key.r = be16(data) & mask, c.key.g = be16(data + 2) & mask, c.key.b = be16(data + 4) & mask;
+    } else if (h.colour == Indexed && havePalette && length > 0 &&
+               length <= static_cast<size_t>(c.palette.entries)) {
+        for (size_t i = 0; i < length; ++i) c.palette.rgba[i][3] = data[i];
+        c.key.set = true;
+    }
+}
+
+// Walks the chunks: IHDR first, then PLTE and tRNS before the image data, the IDAT chunks in one run, up to
+// IEND. A critical chunk's checksum must hold; an ancillary chunk whose checksum fails is passed over.
 bool readChunks(const uint8_t* d, size_t n, Chunks& c) {
     if (n < 8 || std::memcmp(d, kSignature, 8) != 0) return false;
     size_t at = 8;
-    bool haveHeader = false, inData = false, dataDone = false, havePalette = false;
+    bool haveHeader = false, inData = false, dataDone = false, paletteSeen = false, havePalette = false;
     while (at + 12 <= n) {
         const size_t length = be32(d + at);
         if (length > n - at - 12 || length > 0x7FFFFFFF) return false;
         const uint8_t* type = d + at + 4;
         const uint8_t* data = type + 4;
-        if (libdeflate_crc32(0, type, length + 4) != be32(data + length)) return false;
         at += 12 + length;
-        const bool isData = std::memcmp(type, "IDAT", 4) == 0;
+        if (!isLetter(type[0]) || !isLetter(type[1]) || !isLetter(type[2]) || !isLetter(type[3]))
+            return false;
+        if (libdeflate_crc32(0, type, length + 4) != be32(data + length)) {
+            if (isCritical(type)) return false;
+            continue;
+        }
+        const bool isData = is(type, "IDAT");
         if (inData && !isData) dataDone = true;
         inData = isData;
-        if (!haveHeader && std::memcmp(type, "IHDR", 4) != 0) return false;
-        if (std::memcmp(type, "IHDR", 4) == 0) {
+        if (!haveHeader && !is(type, "IHDR")) return false;
+        if (is(type, "IHDR")) {
             if (haveHeader || length != 13) return false;
             Header& h = c.header;
             h.width = be32(data), h.height = be32(data + 4);
             h.depth = data[8], h.colour = data[9], h.interlace = data[12];
             if (data[10] != 0 || data[11] != 0 || !h.valid()) return false;
             haveHeader = true;
-        } else if (std::memcmp(type, "PLTE", 4) == 0) {
-            if (!c.data.empty() || length % 3 != 0 || length == 0 || length > 768) return false;
-            c.palette.entries = static_cast<int>(length / 3);
-            for (int i = 0; i < c.palette.entries; ++i) std::memcpy(c.palette.rgba[i], data + 3 * i, 3);
-            havePalette = true;
-        } else if (std::memcmp(type, "tRNS", 4) == 0 && c.data.empty()) {
-            const uint8_t colour = c.header.colour;
-            if (colour == Indexed) {
-                for (size_t i = 0; i < length && i < 256; ++i) c.palette.rgba[i][3] = data[i];
-            } else if (colour == Grey && length >= 2) {
-                c.key.set = true, c.key.grey = be16(data);
-            } else if (colour == Rgb && length >= 6) {
-                c.key.set = true, c.key.r = be16(data), c.key.g = be16(data + 2), c.key.b = be16(data + 4);
-            }
+        } else if (is(type, "PLTE")) {
+            // After the image data it comes too late to be used, and is passed over, even a second one.
+            if (!c.data.empty()) continue;
+            if (paletteSeen) return false;
+            paletteSeen = true;
+            if (!readPalette(data, length, c)) return false;
+            havePalette = c.palette.entries > 0;
+        } else if (is(type, "tRNS")) {
+            if (c.data.empty() && !c.key.set) readTransparency(data, length, havePalette, c);
         } else if (isData) {
-            if (dataDone) return false;
-            c.data.emplace_back(data, length);
-        } else if (std::memcmp(type, "IEND", 4) == 0) {
-            return !c.data.empty() && (c.header.colour != Indexed || havePalette);
+            if (c.data.empty() && c.header.colour == Indexed && !havePalette) return false;
+            // A second run of image data is more than the image holds: passed over.
+            if (!dataDone) c.data.emplace_back(data, length);
+        } else if (is(type, "IEND")) {
+            return !c.data.empty();
+        } else if (isCritical(type)) {
+            return false;
         }
     }
     return false;
+}
+
+// The image data as the reference library takes it from a stream that does not inflate to exactly the
+// image: each row's bytes in turn, the data fed a chunk (at most 8 KiB of it) at a time. What the image
+// needs must inflate. After it, the stream is read on while it gives bytes, and must not run out of image
+// data before it ends; a fault found there, or more bytes than the image, are passed over.
+constexpr size_t kFeedBytes = 8192;
+
+bool inflateRows(const std::vector<std::pair<const uint8_t*, size_t>>& chunks,
+                 const std::vector<size_t>& rows, uint8_t* out) {
+    z_stream zs{};
+    // Window 0: the stream's own header says how far back it may reach.
+    if (inflateInit2(&zs, 0) != Z_OK) return false;
+    struct End {
+        z_stream& zs;
+        ~End() { inflateEnd(&zs); }
+    } end{zs};
+    size_t chunk = 0, offset = 0;
+    // Gives zlib the next piece of image data; false when there is none left.
+    auto feed = [&]() {
+        while (chunk < chunks.size() && offset == chunks[chunk].second) ++chunk, offset = 0;
+        if (chunk == chunks.size()) return false;
+        const size_t piece = std::min(kFeedBytes, chunks[chunk].second - offset);
+        zs.next_in = const_cast<Bytef*>(chunks[chunk].first + offset);
+        zs.avail_in = static_cast<uInt>(piece);
+        offset += piece;
+        return true;
+    };
+    if (!feed()) return false;
+    // A window larger than the format allows is refused before zlib sees the stream.
+    if ((zs.next_in[0] >> 4) > 7) return false;
+    for (size_t r = 0; r < rows.size(); ++r) {
+        zs.next_out = out;
+        zs.avail_out = static_cast<uInt>(rows[r]);
+        while (zs.avail_out > 0) {
+            if (zs.avail_in == 0 && !feed()) return false;
+            const int ret = inflate(&zs, Z_NO_FLUSH);
+            // The stream may end only with the image's last byte.
+            if (ret == Z_STREAM_END) return zs.avail_out == 0 && r + 1 == rows.size();
+            if (ret != Z_OK) return false;
+        }
+        out += rows[r];
+    }
+    uint8_t beyond[1024];
+    size_t given = 0;
+    do {
+        if (zs.avail_in == 0 && !feed()) return false;
+        zs.next_out = beyond;
+        zs.avail_out = sizeof beyond;
+        const int ret = inflate(&zs, Z_NO_FLUSH);
+        given += sizeof beyond - zs.avail_out;
+        if (ret != Z_OK) break;
+    } while (given > 0);
+    return true;
 }
 
 }  // namespace
@@ -308,10 +413,13 @@ bool decodePng(const uint8_t* bytes, size_t size, size_t maxPixels, Image& out) 
     const Pass* passes = h.interlace ? kAdam7 : &kWhole;
     const int passCount = h.interlace ? 7 : 1;
     size_t filtered = 0;
+    size_t rowCount = 0;
     for (int p = 0; p < passCount; ++p) {
         const uint32_t pw = passSize(h.width, passes[p].x0, passes[p].dx);
         const uint32_t ph = passSize(h.height, passes[p].y0, passes[p].dy);
-        if (pw > 0) filtered += static_cast<size_t>(ph) * (1 + h.rowBytes(pw));
+        if (pw == 0) continue;
+        filtered += static_cast<size_t>(ph) * (1 + h.rowBytes(pw));
+        rowCount += ph;
     }
     const size_t stride = static_cast<size_t>(h.width) * 4;
     const size_t pixels = stride * h.height;
@@ -336,11 +444,23 @@ bool decodePng(const uint8_t* bytes, size_t size, size_t maxPixels, Image& out) 
         for (const auto& [at, n] : c.data) joined.insert(joined.end(), at, at + n);
     const uint8_t* data = joined.empty() ? c.data[0].first : joined.data();
     const size_t dataSize = joined.empty() ? c.data[0].second : joined.size();
+    // A stream that inflates to exactly the image in one go, with the largest window (as every encoder
+    // writes), is inflated by libdeflate; any other is read row by row.
     std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor*)> inflater(
         libdeflate_alloc_decompressor(), libdeflate_free_decompressor);
-    if (!inflater || libdeflate_zlib_decompress(inflater.get(), data, dataSize, inflated, filtered,
-                                                nullptr) != LIBDEFLATE_SUCCESS)
-        return false;
+    const bool whole = inflater && dataSize > 0 && (data[0] >> 4) == 7 &&
+                       libdeflate_zlib_decompress(inflater.get(), data, dataSize, inflated, filtered,
+                                                  nullptr) == LIBDEFLATE_SUCCESS;
+    if (!whole) {
+        std::vector<size_t> rowBytes;
+        rowBytes.reserve(rowCount);
+        for (int p = 0; p < passCount; ++p) {
+            const uint32_t pw = passSize(h.width, passes[p].x0, passes[p].dx);
+            const uint32_t ph = passSize(h.height, passes[p].y0, passes[p].dy);
+            if (pw > 0) rowBytes.insert(rowBytes.end(), ph, 1 + h.rowBytes(pw));
+        }
+        if (!inflateRows(c.data, rowBytes, inflated)) return false;
+    }
 
     const size_t step = h.filterStep();
     if (inPlace) {

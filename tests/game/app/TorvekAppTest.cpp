@@ -15,7 +15,7 @@ namespace {
 class TorvekAppTest : public ::testing::Test {
   protected:
     TorvekApp& launchCounting() {
-        return testApp.launch([this] {
+        return testApp.launch([this](TorvekApp&) {
             ++scenesMade;
             firstScene = engine::Scene::create();
             return firstScene;

@@ -27,9 +27,9 @@ class BombSceneTest : public ::testing::Test {
     explicit BombSceneTest(torvek::test::TestAppOptions options = {}) : testApp(options) {}
 
     void SetUp() override {
-        testApp.launch([] { return GameScene::createScene(); });
+        testApp.launch(TorvekApp::levelFirstScene());
         frame();
-        scene = GameScene::instance;
+        scene = testApp.level();
         ASSERT_NE(scene, nullptr);
         clearLevel();
     }

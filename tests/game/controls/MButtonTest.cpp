@@ -14,7 +14,7 @@ const engine::Vec2 kAt(400, 240);
 class MButtonTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        app.launch([this] {
+        app.launch([this](TorvekApp&) {
             engine::RefPtr<engine::Scene> made = engine::Scene::create();
             scene = made.get();
             return made;

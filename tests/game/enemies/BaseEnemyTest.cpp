@@ -180,6 +180,7 @@ TEST_F(EnemyBase, BrickWalkersPassBricksAndEveryKindStopsAtRock) {
         layBoard(openMap());
         setTile(4, 3, titleBrick);
         engine::RefPtr<BaseEnemy> enemy = c.make();
+        enemy->setBombGrid(utility.get());
         enemy->setPosition(centre(3, 3));
         enemy->dirCommand = moveRight;
         EXPECT_EQ(enemy->isEnemyCollidedTile(board()), !c.throughBrick);

@@ -42,8 +42,8 @@ struct LevelRun {
             app->engine().settings().setIntegerForKey("is_save_game", 1);
             app->engine().settings().setIntegerForKey("game_level", level);
         }
-        app->launch([] { return GameScene::createScene(); });
-        scene = GameScene::instance;
+        app->launch(TorvekApp::levelFirstScene());
+        scene = app->level();
         keep = engine::RefPtr<GameScene>(scene);
     }
     ~LevelRun() {
@@ -65,13 +65,13 @@ struct LevelRun {
     engine::RefPtr<GameScene> keep;
 };
 
-// A spawned enemy sits on a ground cell centre four cells or more from the start, running, above the tiles.
+// A spawned enemy sits on a ground cell centre seven cells or more from the start, running, above the tiles.
 void expectSpawnedWell(GameScene* scene, BaseEnemy* enemy) {
     const engine::Vec2 p = enemy->getPosition();
     const int i = static_cast<int>(p.x / 34);
     const int j = static_cast<int>(p.y / 34);
     EXPECT_EQ(p, centre(i, j));
-    EXPECT_GE(p.distance(kStartCentre), 136);
+    EXPECT_GE(p.distance(kStartCentre), 238);
     EXPECT_EQ(scene->level.board[i][j]->getTitlesType(), titleEmpty) << "cell " << i << "," << j;
     EXPECT_TRUE(enemy->getEnemyRun());
     EXPECT_EQ(enemy->getAnchorPoint(), engine::Vec2(0.5f, 0.5f));
@@ -88,7 +88,10 @@ class EnemySceneTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(EnemySceneTest, LevelStartSpawnsTheFileCountsInKindOrder) {
-    ASSERT_EQ(scene->level.enemies.size(), 3u);
+    // The first level holds only zindles, as many as its file says.
+    const int32_t zindles = scene->levelFile.enemyQuantity[enemyZindle];
+    ASSERT_GE(zindles, 1);
+    ASSERT_EQ(scene->level.enemies.size(), static_cast<size_t>(zindles));
     for (BaseEnemy* enemy : scene->level.enemies) {
         EXPECT_EQ(enemy->getEnemyType(), enemyZindle);
         expectSpawnedWell(scene, enemy);
@@ -115,13 +118,13 @@ TEST_F(EnemySceneTest, LevelStartSpawnsTheFileCountsInKindOrder) {
     EXPECT_TRUE(scene->level.enemies.empty());
 }
 
-TEST_F(EnemySceneTest, SpawnPointsAreGroundCellCentresFourCellsFromTheStart) {
+TEST_F(EnemySceneTest, SpawnPointsAreGroundCellCentresSevenCellsFromTheStart) {
     for (int k = 0; k < 300; ++k) {
         const engine::Vec2 p = scene->levelEnemies.getPosForEnemy();
         const int i = static_cast<int>(p.x / 34);
         const int j = static_cast<int>(p.y / 34);
         ASSERT_EQ(p, centre(i, j));
-        ASSERT_GE(p.distance(kStartCentre), 136);
+        ASSERT_GE(p.distance(kStartCentre), 238);
         ASSERT_EQ(scene->level.board[i][j]->getTitlesType(), titleEmpty) << "cell " << i << "," << j;
     }
 }
@@ -334,11 +337,11 @@ int changedPixels(const engine::Image& a, const engine::Image& b, const engine::
 
 }  // namespace
 
-// Level 1 and a late level, each shown half a second in: every enemy in view is drawn with its art over
+// An early level and a late one, each shown half a second in: every enemy in view is drawn with its art over
 // the board. Both views are kept, one above the other, as "enemies.png".
 TEST(EnemyLevelRun, EnemiesShowOnTheBoardOfAnEarlyAndALateLevel) {
     engine::Image sheet;
-    for (int level : {1, 90}) {
+    for (int level : {20, 90}) {
         SCOPED_TRACE(level);
         LevelRun run(level, 3, true);
         run.app->step(30);

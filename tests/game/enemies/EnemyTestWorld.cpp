@@ -20,7 +20,6 @@ void EnemyTestWorld::SetUp() {
     app->runScene(scene);
 
     utility = engine::RefPtr<GameUtility>(new BombGridOnly());
-    GameUtility::instance = utility.get();
     for (int i = 0; i < kBoardColumns; ++i) {
         for (int j = 0; j < kBoardRows; ++j) grid[i][j] = utility->playerPosArr[i][j];
     }
@@ -28,7 +27,6 @@ void EnemyTestWorld::SetUp() {
 }
 
 void EnemyTestWorld::TearDown() {
-    if (GameUtility::instance == utility.get()) GameUtility::instance = nullptr;
     utility = nullptr;
     scene = nullptr;
     app.reset();

@@ -41,6 +41,7 @@ class EnemyTestWorld : public ::testing::Test {
         if (!enemy) return nullptr;
         enemy->setAnchorPoint({0.5f, 0.5f});
         enemy->setPosition(position);
+        enemy->setBombGrid(utility.get());
         scene->addChild(enemy);
         return enemy.get();
     }

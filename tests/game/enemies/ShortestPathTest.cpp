@@ -89,15 +89,9 @@ Path stepListSearch(const BaseEnemy& enemy, const engine::Vec2& from, const engi
     return {};
 }
 
-#define EXPECT_LISTS_EMPTY(enemy)                      \
-    do {                                               \
-        EXPECT_TRUE((enemy)->getOpenStep().empty());   \
-        EXPECT_TRUE((enemy)->getClosedStep().empty()); \
-    } while (0)
-
 }  // namespace
 
-TEST_F(EnemySearch, FailuresGiveAnEmptyPathAndEmptyLists) {
+TEST_F(EnemySearch, FailuresGiveAnEmptyPath) {
     layBoard(openMap());
     setTile(5, 5, titleBrick);
     setBomb(7, 7, true);
@@ -123,14 +117,12 @@ TEST_F(EnemySearch, FailuresGiveAnEmptyPathAndEmptyLists) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_TRUE(enemy->getShortestPath(c.from, c.to, board()).empty());
-        EXPECT_LISTS_EMPTY(enemy);
     }
 }
 
 TEST_F(EnemySearch, AdjacentCellsGiveTheTwoCellPath) {
     Skivo* enemy = add<Skivo>(centre(3, 1));
     EXPECT_EQ(enemy->getShortestPath(cell(3, 1), cell(4, 1), board()), (Path{cell(3, 1), cell(4, 1)}));
-    EXPECT_LISTS_EMPTY(enemy);
 }
 
 TEST_F(EnemySearch, CorridorLimitFindsTwentyCellsAwayButNotTwentyOne) {
@@ -139,27 +131,9 @@ TEST_F(EnemySearch, CorridorLimitFindsTwentyCellsAwayButNotTwentyOne) {
     const Path& found = enemy->getShortestPath(cell(1, 1), cell(21, 1), board());
     ASSERT_EQ(found.size(), 21u);
     for (int k = 0; k < 21; ++k) EXPECT_EQ(found[k], cell(1 + k, 1));
-    EXPECT_LISTS_EMPTY(enemy);
 
     EXPECT_TRUE(enemy->getShortestPath(cell(1, 1), cell(22, 1), board()).empty());
-    EXPECT_LISTS_EMPTY(enemy);
     EXPECT_EQ(enemy->getShortestPath(cell(22, 1), cell(2, 1), board()).size(), 21u);
-}
-
-TEST_F(EnemySearch, OpenListTakesTheLastOfEqualScoreFirst) {
-    Skivo* enemy = add<Skivo>(centre(1, 1));
-    ShortestPathStep five(cell(1, 1)), laterFive(cell(2, 1)), six(cell(3, 1)), four(cell(4, 1));
-    five.setGScore(2);
-    five.setHScore(3);
-    laterFive.setGScore(5);
-    six.setHScore(6);
-    four.setGScore(4);
-    enemy->insertToOpenStep(&five);
-    enemy->insertToOpenStep(&laterFive);
-    enemy->insertToOpenStep(&six);
-    enemy->insertToOpenStep(&four);
-    EXPECT_EQ(enemy->openStep, (BaseEnemy::StepList{&four, &laterFive, &five, &six}));
-    enemy->openStep.clear();
 }
 
 TEST_F(EnemySearch, NeighboursComeBelowAboveLeftRight) {
@@ -184,7 +158,6 @@ TEST_F(EnemySearch, TiesFollowTheInsertionOrder) {
     Skivo* enemy = add<Skivo>(centre(5, 5));
     EXPECT_EQ(enemy->getShortestPath(cell(5, 5), cell(7, 7), board()),
               (Path{cell(5, 5), cell(6, 5), cell(7, 5), cell(7, 6), cell(7, 7)}));
-    EXPECT_LISTS_EMPTY(enemy);
 }
 
 // The start cell is not tested: a start beyond the board is searched from as it stands, through a gap in the
@@ -196,7 +169,6 @@ TEST_F(EnemySearch, AStartOffTheBoardIsSearchedFromAsItStands) {
     EXPECT_EQ(enemy->getShortestPath(cell(-1, 5), cell(1, 5), board()),
               (Path{cell(-1, 5), cell(0, 5), cell(1, 5)}));
     EXPECT_TRUE(enemy->getShortestPath(cell(-58, -58), cell(1, 5), board()).empty());
-    EXPECT_LISTS_EMPTY(enemy);
     EXPECT_EQ(enemy->getShortestPath(cell(3, 5), cell(0, 5), board()),
               (Path{cell(3, 5), cell(2, 5), cell(1, 5), cell(0, 5)}));
 }
@@ -209,8 +181,6 @@ TEST_F(EnemySearch, WispenCrossesABrickWallThatStopsASkivo) {
     EXPECT_EQ(wispen->getShortestPath(cell(9, 5), cell(11, 5), board()),
               (Path{cell(9, 5), cell(10, 5), cell(11, 5)}));
     EXPECT_TRUE(skivo->getShortestPath(cell(9, 5), cell(11, 5), board()).empty());
-    EXPECT_LISTS_EMPTY(wispen);
-    EXPECT_LISTS_EMPTY(skivo);
 }
 
 // On many random boards of rock, brick and bombs, every path found is a walk over enterable neighbouring

@@ -22,7 +22,7 @@ TEST_F(LevelTest, FreshGameStartsOnLevelOneWithTheNewGameValues) {
     EXPECT_EQ(scene->timeLabel->getString(), "200");
     EXPECT_EQ(scene->scoreLabel->getString(), "0");
     EXPECT_EQ(scene->livesLabel->getString(), "2");
-    EXPECT_TRUE(GameScene::isGamePlaying());
+    EXPECT_TRUE(app.app()->services().session.isPlayGame);
     EXPECT_FALSE(scene->bombControlButton->isVisible());
 
     EXPECT_EQ(player->getPosition(), engine::Vec2(51, 51));

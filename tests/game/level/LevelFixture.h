@@ -18,8 +18,8 @@ class LevelTest : public ::testing::Test {
     explicit LevelTest(torvek::test::TestAppOptions options = {}) : app(options) {}
 
     void SetUp() override {
-        app.launch([] { return GameScene::createScene(); });
-        scene = GameScene::instance;
+        app.launch(TorvekApp::levelFirstScene());
+        scene = app.level();
         ASSERT_NE(scene, nullptr);
         keepScene = engine::RefPtr<GameScene>(scene);
         ASSERT_NE(scene->level.player, nullptr);

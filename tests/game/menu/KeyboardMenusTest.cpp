@@ -110,7 +110,7 @@ TEST_F(KeyboardMenusTest, TheExitQuestionStartsOnNoAndAnswersToYAndN) {
 class KeyboardPauseTest : public KeyboardMenusTest, public ::testing::WithParamInterface<KeyCode> {
   protected:
     void SetUp() override {
-        app.launch([] { return GameScene::createScene(); });
+        app.launch(TorvekApp::levelFirstScene());
         app.step();
         scene = runningGame();
         ASSERT_NE(scene, nullptr);
@@ -206,9 +206,9 @@ namespace {
 class TouchFirstHintsTest : public KeyboardMenusTest {
   protected:
     void SetUp() override {
-        app.launch([this] {
+        app.launch([this](TorvekApp& started) {
             app.stage().getEventDispatcher().setTouchFirst(true);
-            return GameScene::createScene();
+            return GameScene::createScene(started.services());
         });
         app.step();
         scene = runningGame();

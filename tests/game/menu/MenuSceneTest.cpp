@@ -59,15 +59,18 @@ TEST_P(MenuOpeningTest, SendsTheRatingRequestOrTheFullScreenAd) {
     const OpeningCase& c = GetParam();
     setStored("COUNT_PLAY_GAME", c.lostLives);
     setStored("IS_ENABLE_SHOW_RATE_GAME", c.rateSwitch);
-    GameScene::isGameOver = c.afterGameOver;
-    launch();
+    // The menu as the app shows it after a game over, or at start.
+    app.launch([&c](TorvekApp& started) {
+        started.services().session.isGameOver = c.afterGameOver;
+        return MenuScene::scene(started.services());
+    });
     EXPECT_EQ(app.bridgePeer().methods(), c.sent);
     EXPECT_EQ(app.engine().bridge().hasRegistration("callBackRequestGame"),
               c.sent == Methods{"requestRateGame"});
-    EXPECT_FALSE(GameScene::isGameOver);
+    EXPECT_FALSE(app.app()->services().session.isGameOver);
 
     app.bridgePeer().clearSent();
-    engine::RefPtr<engine::Scene> again = MenuScene::scene();
+    engine::RefPtr<engine::Scene> again = MenuScene::scene(app.app()->services());
     const Methods ad{"showAdFullScreenWithNoCallBack", "loadAdFullScreen"};
     if (c.sent != Methods{"requestRateGame"}) {
         EXPECT_EQ(app.bridgePeer().methods(), ad) << "the next menu";
@@ -316,7 +319,7 @@ TEST_F(MenuSceneTest, SwitchesShowTheVolumesTheMenuFinds) {
 }
 
 TEST_F(MenuSceneTest, UpdateScreenShowsOnlyItsNoticeAndBackLeavesIt) {
-    app.launch([] { return MenuScene::sceneUpdateGame(); });
+    app.launch([](TorvekApp& app) { return MenuScene::sceneUpdateGame(app.services()); });
     MenuScene* screen = runningMenu();
     ASSERT_NE(screen, nullptr);
     EXPECT_TRUE(screen->isUpdateScene);

@@ -69,7 +69,7 @@ TEST_F(MenuScreenshotTest, StartCardAndUpdateNotice) {
     app.step();
     ASSERT_TRUE(app.screenshot(path("card.png")));
 
-    app.runScene(MenuScene::sceneUpdateGame().get());
+    app.runScene(MenuScene::sceneUpdateGame(app.app()->services()).get());
     app.stepSeconds(kPopupOpens);
     ASSERT_TRUE(app.screenshot(path("update.png")));
 }

@@ -24,7 +24,7 @@ TEST_F(MenuToLevelFlowTest, NewGameToLevelOnePauseSwitchControlResumeAndBackToTh
     GameScene* game = runningGame();
     EXPECT_EQ(game->progress.gameLevel, 1);
     EXPECT_EQ(game->controlMethod, 0);
-    EXPECT_TRUE(GameScene::isGamePlaying());
+    EXPECT_TRUE(app.app()->services().session.isPlayGame);
 
     app.key(engine::KeyCode::Back);
     PopupGame* pause = popupOf(game);
@@ -50,7 +50,7 @@ TEST_F(MenuToLevelFlowTest, NewGameToLevelOnePauseSwitchControlResumeAndBackToTh
     ASSERT_TRUE(app.stage().isInTransition());
     ASSERT_TRUE(within(0.6f, [&] { return !app.stage().isInTransition(); }));
     EXPECT_NE(runningMenu(), nullptr);
-    EXPECT_EQ(GameScene::instance, nullptr);
+    EXPECT_EQ(app.level(), nullptr);
     EXPECT_EQ(stored("control_method"), 1) << "the choice outlives the level";
     EXPECT_EQ(stored("is_save_game"), 0) << "nothing is saved on the way out";
 }

@@ -21,7 +21,7 @@ namespace {
 class PauseMenuTest : public ::testing::Test, public MenuWorld {
   protected:
     void SetUp() override {
-        app.launch([] { return GameScene::createScene(); });
+        app.launch(TorvekApp::levelFirstScene());
         app.step();
         scene = runningGame();
         ASSERT_NE(scene, nullptr);
@@ -81,13 +81,13 @@ TEST_F(PauseMenuTest, MenuButtonIsDeadDuringTheZoomThenGoesToTheMenuOnce) {
     app.tap(kPauseMenu);
     app.step();
     EXPECT_FALSE(app.stage().isInTransition());
-    EXPECT_EQ(GameScene::instance, scene);
+    EXPECT_EQ(app.level(), scene);
 
     app.stepSeconds(0.1f);
     app.bridgePeer().clearSent();
     app.tap(kPauseMenu);
-    EXPECT_EQ(GameScene::instance, nullptr);
-    EXPECT_FALSE(GameScene::isGamePlaying());
+    EXPECT_EQ(app.level(), nullptr);
+    EXPECT_FALSE(app.app()->services().session.isPlayGame);
     popup->callbackBackToMenu();
     EXPECT_EQ(app.bridgePeer().count("showAdFullScreenWithNoCallBack"), 1) << "one menu was made";
     app.step();

@@ -53,9 +53,9 @@ TEST_F(CardPictureTest, CardsAndOfferShowTheirArt) {
         SCOPED_TRACE(names[n]);
         const int kind = kinds[n];
         if (n == 0) {
-            app.launch([kind] { return PopupScene::scene(kind); });
+            app.launch([kind](TorvekApp& app) { return PopupScene::scene(kind, app.services()); });
         } else {
-            app.runScene(PopupScene::scene(kind).get());
+            app.runScene(PopupScene::scene(kind, app.app()->services()).get());
         }
         app.step();
         engine::Image image = shoot(names[n]);
@@ -63,7 +63,7 @@ TEST_F(CardPictureTest, CardsAndOfferShowTheirArt) {
         EXPECT_NE(pixel(image, art[n].x, art[n].y), pixel(image, 40, 40)) << "the art lies on the background";
     }
 
-    app.runScene(GameScene::createScene().get());
+    app.runScene(GameScene::createScene(app.app()->services()).get());
     app.step();
     adoptRunningGame();
     scene->handlePlayerDie();

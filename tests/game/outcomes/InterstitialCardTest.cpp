@@ -7,6 +7,7 @@
 #include "OutcomeFixture.h"
 #include "engine/input/KeyCode.h"
 #include "engine/render/Image.h"
+#include "ui/AppServices.h"
 
 using outcomes::kFrame;
 using outcomes::OutcomeTest;
@@ -36,7 +37,7 @@ TEST_P(CardTest, StaysItsTimeForAPlayerWhoWaitsThenMovesOn) {
     save.level = 7;
     storeSave(save);
     const int kind = c.kind;
-    app.launch([kind] { return PopupScene::scene(kind); });
+    app.launch([kind](TorvekApp& app) { return PopupScene::scene(kind, app.services()); });
     PopupScene* card = runningCard();
     ASSERT_NE(card, nullptr);
     EXPECT_EQ(card->getTypePopup(), c.kind);
@@ -66,7 +67,7 @@ TEST_P(CardTest, StaysItsTimeForAPlayerWhoWaitsThenMovesOn) {
             break;
         case Next::Menu:
             EXPECT_NE(runningMenu(), nullptr);
-            EXPECT_EQ(GameScene::instance, nullptr) << "the next game builds a new scene";
+            EXPECT_EQ(app.level(), nullptr) << "the next game builds a new scene";
             EXPECT_TRUE(app.stage().isInTransition()) << "through a fade";
             break;
         case Next::Stays:
@@ -99,7 +100,7 @@ TEST_P(CardSkipTest, AKeyOrAClickSkipsTheRestOfTheWait) {
     save.level = 7;
     storeSave(save);
     const int kind = c.kind;
-    app.launch([kind] { return PopupScene::scene(kind); });
+    app.launch([kind](TorvekApp& app) { return PopupScene::scene(kind, app.services()); });
     PopupScene* card = runningCard();
     ASSERT_NE(card, nullptr);
     app.stepSeconds(0.5f);
@@ -133,8 +134,8 @@ INSTANTIATE_TEST_SUITE_P(Kinds, CardSkipTest,
 
 TEST_F(OutcomeTest, StageCardShowsTheStoredLevelBesideTheStagePicture) {
     setStored("game_level", 7);
-    app.launch([] { return engine::Scene::create(); });
-    engine::RefPtr<PopupScene> card = PopupScene::create(popupNextLevel);
+    app.launch([](TorvekApp&) { return engine::Scene::create(); });
+    engine::RefPtr<PopupScene> card = PopupScene::create(popupNextLevel, app.app()->services());
     ASSERT_NE(card, nullptr);
     engine::Sprite* stage = nullptr;
     engine::Label* number = nullptr;
@@ -197,10 +198,12 @@ TEST_F(EndPictureTest, FitsThePictureInTheMiddleBox) {
         int kind;
         engine::Size shown;
     };
+    // Cards made outside a running app: they are only measured.
+    AppServices services;
     // 800 x 600: the height limit wins (0.4); 1000 x 400: the width limit wins (0.4).
     for (const Case& c : {Case{popupGameOver, {320, 240}}, Case{popupWinGame, {400, 160}}}) {
         SCOPED_TRACE(c.kind);
-        engine::RefPtr<PopupScene> card = PopupScene::create(c.kind);
+        engine::RefPtr<PopupScene> card = PopupScene::create(c.kind, services);
         ASSERT_NE(card, nullptr);
         ASSERT_EQ(card->getChildrenCount(), 2u) << "the background and the picture";
         const engine::Node* background = card->getChildren()[0].get();

@@ -311,7 +311,7 @@ TEST_F(OutcomeTest, GivingUpEndsTheGameAndKeepsTheBestValues) {
     app.tap(kGiveUpButton);
     app.step();
 
-    EXPECT_TRUE(GameScene::isGameOver);
+    EXPECT_TRUE(app.app()->services().session.isGameOver);
     EXPECT_EQ(stored("is_save_game"), 0);
     EXPECT_EQ(stored("game_high_score"), 5000);
     EXPECT_EQ(stored("game_high_level"), 9);
@@ -323,7 +323,7 @@ TEST_F(OutcomeTest, GivingUpEndsTheGameAndKeepsTheBestValues) {
     EXPECT_NEAR(waited, 4.5f, 2.5f * outcomes::kFrame);
     EXPECT_FALSE(app.bridgePeer().wasSent("showAdFullScreenWithNoCallBack"))
         << "no ad right after a game over";
-    EXPECT_FALSE(GameScene::isGameOver) << "the menu has read it";
+    EXPECT_FALSE(app.app()->services().session.isGameOver) << "the menu has read it";
 }
 
 }  // namespace

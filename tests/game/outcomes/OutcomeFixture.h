@@ -57,7 +57,7 @@ class OutcomeWorld {
 
     // Opens the app straight into the stored level and clears its board.
     void openLevel() {
-        app.launch([] { return GameScene::createScene(); });
+        app.launch(TorvekApp::levelFirstScene());
         app.step();
         adoptRunningGame();
     }

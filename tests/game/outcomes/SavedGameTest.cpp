@@ -79,11 +79,9 @@ std::ostream& operator<<(std::ostream& os, const Loaded& l) {
               << l.proof;
 }
 
-Loaded loadedFrom(const GameScene& s) {
-    return {s.progress.gameLevel,        s.progress.gameScore,           s.progress.countLife,
-            s.progress.usableBombNumber, s.progress.bombExplodingLength, s.progress.isPlayerSpeedUp,
-            s.progress.isThroughWall,    s.progress.isThroughBomb,       s.progress.isControlBomb,
-            s.progress.isNonExploding};
+Loaded loadedFrom(const GameProgress& p) {
+    return {p.gameLevel,       p.gameScore,     p.countLife,     p.usableBombNumber, p.bombExplodingLength,
+            p.isPlayerSpeedUp, p.isThroughWall, p.isThroughBomb, p.isControlBomb,    p.isNonExploding};
 }
 
 struct LoadCase {
@@ -111,11 +109,11 @@ TEST_P(LoadTest, ReadsTheStoreAndTheFile) {
     setStored("game_level", c.storedLevel);
     setStored("utility_level_finished", 5);
 
-    engine::RefPtr<GameScene> game = GameScene::createGameScene();
-    SavedGame::load(game->progress);
+    GameProgress game;
+    SavedGame::load(game);
 
-    EXPECT_EQ(loadedFrom(*game), c.want);
-    EXPECT_EQ(game->progress.utilityLevelFinished, 5);
+    EXPECT_EQ(loadedFrom(game), c.want);
+    EXPECT_EQ(game.utilityLevelFinished, 5);
     EXPECT_EQ(stored("game_level"), c.storedLevel) << "loading writes nothing back";
 }
 
@@ -144,16 +142,16 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(OutcomeTest, SaveWritesTheFileWithItsOwnCopyOfTheLevelsThenTheStoreAndLoadsBackTheSame) {
-    engine::RefPtr<GameScene> game = GameScene::createGameScene();
-    game->progress.gameLevel = 12;
-    game->progress.utilityLevelFinished = 11;
-    game->progress.gameScore = 31337;
-    game->progress.countLife = 4;
-    game->progress.usableBombNumber = 3;
-    game->progress.bombExplodingLength = 6;
-    game->progress.isPlayerSpeedUp = true;
-    game->progress.isControlBomb = true;
-    SavedGame::save(game->progress);
+    GameProgress game;
+    game.gameLevel = 12;
+    game.utilityLevelFinished = 11;
+    game.gameScore = 31337;
+    game.countLife = 4;
+    game.usableBombNumber = 3;
+    game.bombExplodingLength = 6;
+    game.isPlayerSpeedUp = true;
+    game.isControlBomb = true;
+    SavedGame::save(game);
 
     EXPECT_EQ(stored("is_save_game"), 1);
     EXPECT_EQ(stored("game_level"), 12);
@@ -171,10 +169,10 @@ TEST_F(OutcomeTest, SaveWritesTheFileWithItsOwnCopyOfTheLevelsThenTheStoreAndLoa
     EXPECT_EQ(savedFile().at("game_level").asInt(), 12);
     EXPECT_EQ(savedFile().at("utility_level_finished").asInt(), 11);
 
-    engine::RefPtr<GameScene> next = GameScene::createGameScene();
-    SavedGame::load(next->progress);
-    EXPECT_EQ(loadedFrom(*next), loadedFrom(*game));
-    EXPECT_EQ(next->progress.utilityLevelFinished, 11);
+    GameProgress next;
+    SavedGame::load(next);
+    EXPECT_EQ(loadedFrom(next), loadedFrom(game));
+    EXPECT_EQ(next.utilityLevelFinished, 11);
 }
 
 TEST_F(OutcomeTest, FreshGameIgnoresAnOldSaveFile) {
@@ -187,7 +185,7 @@ TEST_F(OutcomeTest, FreshGameIgnoresAnOldSaveFile) {
     setStored("is_save_game", 0);
     setStored("game_level", 1);
     openLevel();
-    EXPECT_EQ(loadedFrom(*scene), (Loaded{1, 0, 2, 1, 1, false, false, false, false, false}));
+    EXPECT_EQ(loadedFrom(scene->progress), (Loaded{1, 0, 2, 1, 1, false, false, false, false, false}));
     EXPECT_EQ(fileValue("game_score"), 99999) << "the old file stays until the next save";
 }
 

@@ -35,9 +35,9 @@ BusyPlay::BusyPlay(TestApp& app) : app_(app) {
     save.bombs = 1;
     save.length = 2;
     writeSavedGame(e.settings(), e.files().getWritablePath(), save);
-    app_.launch([] { return GameScene::createScene(); });
+    app_.launch(TorvekApp::levelFirstScene());
     app_.step();
-    scene_ = GameScene::instance;
+    scene_ = app_.level();
     if (!scene_ || !scene_->level.player || !scene_->level.gameUtility || scene_->level.enemies.empty()) {
         fail("the game scene did not start");
         return;

@@ -66,7 +66,7 @@ TEST(FrameAllocation, HeavyLevelFramesAllocateNothingOnceWarm) {
     torvek::test::TempDir dir;
     std::string error;
     auto recorder = engine::ReplayRecorder::start(app.engine(), dir.path("heavy.replay"), {},
-                                                  GameStateDigest::fill, error);
+                                                  GameStateDigest::of(*app.app()), error);
     ASSERT_TRUE(recorder) << error;
     const uint64_t firstFrame = app.stage().getFrameCount();
     // The first cycles let the blast pool grow to what ten blasts of length 15 need.
@@ -106,7 +106,7 @@ TEST(FrameAllocation, BusyDrawnPlayAllocatesNothingOnceWarm) {
     torvek::test::TempDir dir;
     std::string error;
     auto recorder = engine::ReplayRecorder::start(app.engine(), dir.path("busy.replay"), {},
-                                                  GameStateDigest::fill, error);
+                                                  GameStateDigest::of(*app.app()), error);
     ASSERT_TRUE(recorder) << error;
     ASSERT_TRUE(play.round()) << play.why();
 

@@ -79,9 +79,9 @@ void HeavyLevel::storeSavedGame(engine::Settings& store, const std::string& writ
 HeavyLevel::HeavyLevel(TestApp& app) : app_(app) {
     engine::Engine& e = app_.engine();
     storeSavedGame(e.settings(), e.files().getWritablePath(), kLevel, kBombs, kBlastLength);
-    app_.launch([] { return GameScene::createScene(); });
+    app_.launch(TorvekApp::levelFirstScene());
     app_.step();
-    scene_ = GameScene::instance;
+    scene_ = app_.level();
     if (!scene_ || !scene_->level.player || !scene_->level.gameUtility) {
         why_ = "the game scene did not start";
         return;

@@ -52,7 +52,8 @@ SaveContent contentOf(int64_t n) {
     config.writablePath = dataDir;
     config.audio = std::make_unique<engine::RecordingAudio>();
     engine::Engine::install(std::move(config));
-    engine::RefPtr<GameScene> game = GameScene::createGameScene();
+    AppServices services;
+    engine::RefPtr<GameScene> game = GameScene::createGameScene(services);
     for (int64_t n = progress->started.load() + 1;; ++n) {
         const SaveContent c = contentOf(n);
         game->progress.gameScore = c.score;
@@ -195,12 +196,12 @@ TEST(CrashSafeSaveTest, KilledWhileSavingLeavesThePreviousOrTheNewSaveWhole) {
     torvek::test::TestAppOptions options;
     options.dataDir = dataDir;
     torvek::test::TestApp app(options);
-    app.launch([] { return GameScene::createScene(); });
-    ASSERT_NE(GameScene::instance, nullptr);
+    app.launch(TorvekApp::levelFirstScene());
+    ASSERT_NE(app.level(), nullptr);
     const SaveContent c = contentOf(last);
-    EXPECT_EQ(GameScene::instance->progress.gameScore, c.score);
-    EXPECT_EQ(GameScene::instance->progress.countLife, c.lives);
-    EXPECT_EQ(GameScene::instance->progress.usableBombNumber, c.bombs);
-    EXPECT_EQ(GameScene::instance->progress.isThroughWall, c.wall);
+    EXPECT_EQ(app.level()->progress.gameScore, c.score);
+    EXPECT_EQ(app.level()->progress.countLife, c.lives);
+    EXPECT_EQ(app.level()->progress.usableBombNumber, c.bombs);
+    EXPECT_EQ(app.level()->progress.isThroughWall, c.wall);
     munmap(shared, sizeof(Progress));
 }

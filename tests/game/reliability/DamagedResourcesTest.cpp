@@ -66,10 +66,10 @@ TEST_P(DamagedResourceTest, MenuAndLevelStillRun) {
     app.step(30);
     ASSERT_NE(app.runningScene(), nullptr) << "no menu";
 
-    GameScene::clearInstance();
-    engine::RefPtr<engine::Scene> level = GameScene::createScene();
-    ASSERT_NE(GameScene::instance, nullptr);
-    engine::RefPtr<GameScene> game(GameScene::instance);
+    app.app()->services().levelScreen.closeLevel();
+    engine::RefPtr<engine::Scene> level = GameScene::createScene(app.app()->services());
+    ASSERT_NE(app.level(), nullptr);
+    engine::RefPtr<GameScene> game(app.level());
     app.stage().replaceScene(level.get());
     app.step(2);
     const uint64_t framesBefore = app.stage().getFrameCount();
@@ -116,8 +116,8 @@ TEST_P(LevelValuesTest, LevelIsBuiltAndPlays) {
     torvek::test::TestAppOptions options;
     options.resourceRoot = mirror.root();
     torvek::test::TestApp app(options);
-    app.launch([] { return GameScene::createScene(); });
-    GameScene* game = GameScene::instance;
+    app.launch(TorvekApp::levelFirstScene());
+    GameScene* game = app.level();
     ASSERT_NE(game, nullptr);
     EXPECT_LE(game->level.enemies.size(), GetParam().mostEnemies);
     ASSERT_NE(game->level.door, nullptr);

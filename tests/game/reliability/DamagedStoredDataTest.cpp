@@ -133,8 +133,8 @@ TEST_P(DamagedStoredDataTest, LevelStartsWithPlayableValues) {
     {
         torvek::test::TestApp app(options);
         app.bridgePeer().answer("showAdFullScreen", "isCanShowAdFullScreen", R"({"isCanShow":"false"})");
-        app.launch([] { return GameScene::createScene(); });
-        engine::RefPtr<GameScene> first(GameScene::instance);
+        app.launch(TorvekApp::levelFirstScene());
+        engine::RefPtr<GameScene> first(app.level());
         ASSERT_NE(first, nullptr);
         const auto check = [&](int expected, int actual, const char* field) {
             if (expected != kAny) {
@@ -154,9 +154,9 @@ TEST_P(DamagedStoredDataTest, LevelStartsWithPlayableValues) {
         expectPlayable(*first, "after completing the level");
 
         // The flow goes on to the next level (or the win card after the last one).
-        app.stepUntil([&] { return GameScene::instance && GameScene::instance != first.get(); }, 60 * 8);
-        if (GameScene::instance && GameScene::instance != first.get()) {
-            GameScene* next = GameScene::instance;
+        app.stepUntil([&] { return app.level() && app.level() != first.get(); }, 60 * 8);
+        if (app.level() && app.level() != first.get()) {
+            GameScene* next = app.level();
             app.step(10);
             expectPlayable(*next, "on the next level");
             next->handlePlayerDie();

@@ -280,7 +280,7 @@ TEST(SoakTest, RandomPlayKeepsTheInvariantsAndTheHeapFlat) {
         torvek::test::TestApp app(options);
         app.bridgePeer().answer("showAdFullScreen", "isCanShowAdFullScreen", R"({"isCanShow":"false"})");
         app.bridgePeer().answer("showRewardedVideoAd", "getRewardFromAd");
-        app.launch([] { return GameScene::createScene(); });
+        app.launch(TorvekApp::levelFirstScene());
         RandomPlayer player(app, options.seed);
         LevelWatch watch;
 
@@ -309,7 +309,7 @@ TEST(SoakTest, RandomPlayKeepsTheInvariantsAndTheHeapFlat) {
             app.audio().clearCalls();
             app.bridgePeer().clearSent();
             engine::Scene* running = app.runningScene();
-            GameScene* game = GameScene::instance;
+            GameScene* game = app.level();
             const bool onStage = game && running && game->getParent() == running;
             if (onStage) {
                 const bool isNewLevel = RandomPlayer::isNew(*game);

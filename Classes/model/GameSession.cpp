@@ -1,4 +1,0 @@
-#include "model/GameSession.h"
-
-bool GameSession::isPlayGame = false;
-bool GameSession::isGameOver = false;
