@@ -12,8 +12,8 @@
 #include "engine/render/Image.h"
 #include "game/TorvekApp.h"
 #include "services/DownloadLinkImageGame.h"
-#include "ui/AppServices.h"
 #include "support/TestApp.h"
+#include "ui/AppServices.h"
 
 namespace {
 

@@ -21,7 +21,7 @@ packages=(
     libpugixml-dev libcurl4-openssl-dev nlohmann-json3-dev
     libcpp-httplib-dev libsqlite3-dev libpq-dev libicu-dev libssl-dev postgresql
     libgtest-dev libgmock-dev libbenchmark-dev
-    python3 clang-format
+    python3 clang-format gettext
     dpkg-dev binutils desktop-file-utils appstream lintian man-db
     xvfb xdotool x11-apps x11-utils libx11-6
 )

@@ -8,6 +8,7 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/Stage.h"
 #include "game/GameScene.h"
+#include "model/Texts.h"
 #include "ui/MenuScene.h"
 
 namespace {
@@ -69,7 +70,8 @@ class DemoOverlay : public engine::Node {
 void addLabel(engine::Node* parent) {
     const engine::Color3B ink(26, 16, 38), gold(255, 214, 72);
     for (int k = 0; k < 2; ++k) {
-        engine::RefPtr<engine::Label> text = engine::Label::createWithTTF(DemoLevel::label(), kFont, 44);
+        engine::RefPtr<engine::Label> text =
+            engine::Label::createWithTTF(texts::tr(DemoLevel::label()), kFont, 44);
         if (!text) return;
         text->setTextColor(k == 0 ? ink : gold);
         text->setPosition(k == 0 ? 402.f : 400.f, k == 0 ? 398.f : 400.f);
@@ -81,7 +83,7 @@ void addLabel(engine::Node* parent) {
 }  // namespace
 
 const char* DemoLevel::label() {
-    return "Demo";
+    return N_("Demo");
 }
 
 engine::RefPtr<engine::Scene> DemoLevel::scene(AppServices& services, int turn) {

@@ -5,6 +5,7 @@
 #include "engine/scene/Sprite.h"
 #include "game/GameScene.h"
 #include "model/SavedGame.h"
+#include "model/Texts.h"
 #include "services/BridgeMessages.h"
 #include "services/CallBackNativeAd.h"
 #include "ui/FocusGroup.h"
@@ -90,8 +91,8 @@ void GameScene::initLifeRewardRequest() {
     }
 
     engine::RefPtr<engine::Label> text =
-        engine::Label::createWithTTF("Out of Lives \n see videos to get free life and Replay!", "HoboStd.ttf",
-                                     18, engine::Size(0, 0), engine::TextHAlignment::Center);
+        engine::Label::createWithTTF(texts::tr("Out of Lives \n see videos to get free life and Replay!"),
+                                     "HoboStd.ttf", 18, engine::Size(0, 0), engine::TextHAlignment::Center);
     if (text) {
         text->setTextColor(engine::Color3B(255, 0, 0));
         text->setPosition(0, 60);
@@ -100,8 +101,8 @@ void GameScene::initLifeRewardRequest() {
     }
 
     engine::RefPtr<MButton> video = MButton::createButtonWithFrameName(
-        "btn_livesRewarded.png", "btn_livesRewarded.png", [this](engine::Ref*) { showRewardVideos(); }, 0.5f,
-        0.55f, kOfferButtonPriority);
+        texts::frame("btn_livesRewarded.png"), texts::frame("btn_livesRewarded.png"),
+        [this](engine::Ref*) { showRewardVideos(); }, 0.5f, 0.55f, kOfferButtonPriority);
     if (video) {
         video->setPosition(0, -15);
         video->setButtonGlobalZOder(kOfferZ);

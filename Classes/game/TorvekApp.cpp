@@ -1,5 +1,6 @@
 #include "game/TorvekApp.h"
 
+#include <cstdio>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "game/GameScene.h"
 #include "model/SavedGame.h"
 #include "model/StoredKeys.h"
+#include "model/Texts.h"
 #include "services/DownloadLinkImageGame.h"
 #include "ui/LevelScreen.h"
 #include "ui/MenuScene.h"
@@ -27,10 +29,24 @@ constexpr float kDesignHeight = 480;
 constexpr double kFrameInterval = 1.0 / 60.0;
 
 constexpr const char* kSheets[] = {"MainGame.plist", "BombExplossion.plist",    "GameMenu.plist",
-                                   "GameFont.plist", "FourButtonControl.plist", "newBtn.plist"};
+                                   "GameFont.plist", "FourButtonControl.plist", "newBtn.plist",
+                                   "Captions.plist"};
 constexpr const char* kPreloadedEffects[] = {"boom.wav", "dying.wav", "left-right.wav", "put-bomb.wav"};
 // The menu's background, decoded while the sheets are.
 constexpr const char* kMenuBackground = "MenuBackGround.jpg";
+
+// The language the player chose on the settings screen, else the system's.
+texts::Language chosenLanguage(engine::Settings& settings) {
+    const int chosen = settings.getIntegerForKey(storedKey::kLanguage, 0);
+    if (chosen >= 1 && chosen <= texts::kLanguageCount) return static_cast<texts::Language>(chosen - 1);
+    if (chosen != 0) {
+        std::fprintf(stderr,
+                     "torvek: the stored language %d is not one the game has; it follows the system\n",
+                     chosen);
+        settings.setIntegerForKey(storedKey::kLanguage, 0);
+    }
+    return texts::systemLanguage();
+}
 
 }  // namespace
 
@@ -77,6 +93,7 @@ bool TorvekApp::launch() {
     e.stage().setAnimationInterval(kFrameInterval);
     e.stage().notices().setLook(&NoticeBanner::create);
     SavedGame::repairStore();
+    texts::use(chosenLanguage(e.settings()), e.files());
     engine::RefPtr<engine::Scene> scene = firstScene_(*this);
     if (scene) e.stage().runWithScene(scene.get());
     return true;

@@ -16,6 +16,7 @@
 #include "engine/storage/DataFile.h"
 #include "engine/storage/Settings.h"
 #include "model/StoredKeys.h"
+#include "model/Texts.h"
 
 namespace {
 
@@ -23,8 +24,8 @@ constexpr int kFirstLevel = 1;
 constexpr int kLastLevel = 100;
 constexpr int kMaxUsableBombs = 10;
 constexpr int kMaxBlastLength = 15;
-constexpr const char* kNoticeNotSaved = "The game could not be saved";
-constexpr const char* kNoticeResumedFromFile = "The settings were damaged: Continue goes on at level ";
+constexpr const char* kNoticeNotSaved = N_("The game could not be saved");
+constexpr const char* kNoticeResumedFromFile = N_("The settings were damaged: Continue goes on at level %s");
 
 // A save of this run whose file could not be written, for the store it belongs to (0: none).
 struct UnsavedGame {
@@ -202,6 +203,6 @@ void SavedGame::repairStore() {
     if (!flagged) {
         const std::string shownLevel = std::to_string(std::clamp(*level, kFirstLevel, kLastLevel));
         engine::DataFile::tell("the saved game in " + path + " continues from level " + shownLevel);
-        engine::Engine::get().stage().notices().post(kNoticeResumedFromFile + shownLevel);
+        engine::Engine::get().stage().notices().post(texts::trWith(kNoticeResumedFromFile, shownLevel));
     }
 }

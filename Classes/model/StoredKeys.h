@@ -18,9 +18,13 @@ constexpr const char* kIsEnableShowRateGame = "IS_ENABLE_SHOW_RATE_GAME";
 // Plays (lost lives) counted towards the rating prompt.
 constexpr const char* kCountPlayGame = "COUNT_PLAY_GAME";
 
+// The player's language: 0 follows the system, 1 English, 2 German, 3 French, 4 Spanish.
+constexpr const char* kLanguage = "language";
+
 // Every key above: the store keeps others only within a small room (engine::Settings::setKnownKeys).
-inline constexpr const char* kAll[] = {kIsSaveGame,    kGameLevel,     kUtilityLevelFinished, kControlMethod,
-                                       kGameHighScore, kGameHighLevel, kIsEnableShowRateGame, kCountPlayGame};
+inline constexpr const char* kAll[] = {kIsSaveGame,           kGameLevel,     kUtilityLevelFinished,
+                                       kControlMethod,        kGameHighScore, kGameHighLevel,
+                                       kIsEnableShowRateGame, kCountPlayGame, kLanguage};
 
 }  // namespace storedKey
 

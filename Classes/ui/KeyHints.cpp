@@ -2,6 +2,7 @@
 
 #include "engine/input/EventDispatcher.h"
 #include "engine/scene/Stage.h"
+#include "model/Texts.h"
 
 KeyHints::Device KeyHints::inUse() {
     engine::Stage* stage = engine::Stage::current();
@@ -20,37 +21,37 @@ KeyHints::Device KeyHints::inUse() {
 const char* KeyHints::playLine(Device device) {
     switch (device) {
         case Device::Touch:
-            return "Pad: walk   Round button: bomb   Top right: pause";
+            return N_("Pad: walk   Round button: bomb   Top right: pause");
         case Device::Gamepad:
-            return "D-pad: walk   A: bomb   B: detonate   Start: pause";
+            return N_("D-pad: walk   A: bomb   B: detonate   Start: pause");
         default:
-            return "Arrows, WASD: walk   Space: bomb   X: detonate   P: pause";
+            return N_("Arrows, WASD: walk   Space: bomb   X: detonate   P: pause");
     }
 }
 
 std::vector<const char*> KeyHints::pauseLines(Device device) {
     switch (device) {
         case Device::Touch:
-            return {"Touch",
-                    "Pad, left: walk",
-                    "Round button: lay a bomb",
-                    "Button above: detonate",
-                    "Top right: pause",
-                    "Tap a button: press",
-                    "Tap a card: skip it",
-                    "First touch: full screen"};
+            return {N_("Touch"),
+                    N_("Pad, left: walk"),
+                    N_("Round button: lay a bomb"),
+                    N_("Button above: detonate"),
+                    N_("Top right: pause"),
+                    N_("Tap a button: press"),
+                    N_("Tap a card: skip it"),
+                    N_("First touch: full screen")};
         case Device::Gamepad:
-            return {"Gamepad",     "D-pad, stick: walk",   "A: lay a bomb",
-                    "B: detonate", "Start: pause, resume", "D-pad: choose",
-                    "A: press",    "B, Start: back"};
+            return {N_("Gamepad"),     N_("D-pad, stick: walk"),   N_("A: lay a bomb"),
+                    N_("B: detonate"), N_("Start: pause, resume"), N_("D-pad: choose"),
+                    N_("A: press"),    N_("B, Start: back")};
         default:
-            return {"Keys",
-                    "Arrows, WASD: walk",
-                    "Space: lay a bomb",
-                    "X, Enter: detonate",
-                    "P, Esc: pause, resume",
-                    "Arrows, Tab: choose",
-                    "Enter: press",
-                    "F11: full screen"};
+            return {N_("Keys"),
+                    N_("Arrows, WASD: walk"),
+                    N_("Space: lay a bomb"),
+                    N_("X, Enter: detonate"),
+                    N_("P, Esc: pause, resume"),
+                    N_("Arrows, Tab: choose"),
+                    N_("Enter: press"),
+                    N_("F11: full screen")};
     }
 }

@@ -2,6 +2,7 @@
 
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
+#include "model/Texts.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ engine::Node* KeyHintsPanel::buildList(KeyHints::Device device) {
         const bool title = i == 0;
         if (i == kPlayLines) y -= 8;
         engine::RefPtr<engine::Label> line = engine::Label::createWithTTF(
-            lines[i], kFont, title ? 22 : 16, engine::Size(0, 0), engine::TextHAlignment::Center);
+            texts::tr(lines[i]), kFont, title ? 22 : 16, engine::Size(0, 0), engine::TextHAlignment::Center);
         if (line) {
             line->setTextColor(title ? kGold : engine::Color3B::white());
             line->setPosition(kX, y);

@@ -13,6 +13,7 @@
 #include "model/GameSession.h"
 #include "model/SavedGame.h"
 #include "model/StoredKeys.h"
+#include "model/Texts.h"
 #include "services/BridgeMessages.h"
 #include "services/CallBackNativeAd.h"
 #include "services/DownloadLinkImageGame.h"
@@ -99,9 +100,10 @@ void MenuScene::initMenuButtons() {
     addChild(focus.get());
     for (const ButtonSpec& spec : specs) {
         auto callback = spec.callback;
+        const std::string frame = texts::frame(spec.frame);
         engine::RefPtr<MButton> button = MButton::createButtonWithFrameName(
-            spec.frame, spec.frame, [this, callback](engine::Ref*) { (this->*callback)(); }, spec.idle,
-            spec.touched, spec.priority);
+            frame, frame, [this, callback](engine::Ref*) { (this->*callback)(); }, spec.idle, spec.touched,
+            spec.priority);
         if (!button) continue;
         button->setPosition(spec.x, spec.y);
         addChild(button.get(), spec.z);

@@ -4,6 +4,7 @@
 
 #include "engine/scene/Label.h"
 #include "engine/scene/NoticeBoard.h"
+#include "model/Texts.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ const engine::Color4B kBandColor{20, 20, 28, 210};
 
 engine::RefPtr<engine::Node> NoticeBanner::create(const std::string& text) {
     engine::RefPtr<NoticeBanner> banner(new NoticeBanner());
-    engine::RefPtr<engine::Label> label = engine::Label::createWithTTF(text, kFont, kFontSize);
+    engine::RefPtr<engine::Label> label = engine::Label::createWithTTF(texts::tr(text), kFont, kFontSize);
     float width = kScreenWidth;
     if (label) {
         width = std::min(kScreenWidth, label->getContentSize().width + 2 * kPadding);

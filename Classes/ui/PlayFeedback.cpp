@@ -1,6 +1,7 @@
 #include "ui/PlayFeedback.h"
 
 #include "engine/actions/Actions.h"
+#include "model/Texts.h"
 #include "ui/KeyHints.h"
 
 namespace {
@@ -23,8 +24,8 @@ const engine::Color3B kInk(26, 16, 38);
 
 engine::Label* addText(engine::Node* parent, const char* text, float size, const engine::Color3B& colour,
                        float x, float y) {
-    engine::RefPtr<engine::Label> label =
-        engine::Label::createWithTTF(text, kFont, size, engine::Size(0, 0), engine::TextHAlignment::Center);
+    engine::RefPtr<engine::Label> label = engine::Label::createWithTTF(
+        texts::tr(text), kFont, size, engine::Size(0, 0), engine::TextHAlignment::Center);
     if (!label) return nullptr;
     label->setTextColor(colour);
     label->setPosition(x, y);
@@ -43,8 +44,8 @@ engine::Label* addShadowedText(engine::Node* parent, const char* text, float siz
 }  // namespace
 
 const char* PlayFeedback::powerUpName(int kind) {
-    static const char* const kNames[] = {"Blast up",  "Bomb up",   "Remote",  "Speed",
-                                         "Bomb pass", "Wall pass", "Mystery", "Blast proof"};
+    static const char* const kNames[] = {N_("Blast up"),  N_("Bomb up"),   N_("Remote"),  N_("Speed"),
+                                         N_("Bomb pass"), N_("Wall pass"), N_("Mystery"), N_("Blast proof")};
     return kind >= 0 && kind < 8 ? kNames[kind] : "";
 }
 
@@ -77,7 +78,7 @@ void PlayFeedback::initStageClear() {
         frame->setGlobalZOrder(kFeedbackZ);
         banner->addChild(frame.get());
     }
-    addShadowedText(banner.get(), "Stage clear", 40, kGold);
+    addShadowedText(banner.get(), N_("Stage clear"), 40, kGold);
     stageClear = banner.get();
 }
 

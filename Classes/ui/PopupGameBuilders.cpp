@@ -10,6 +10,7 @@
 #include "engine/storage/Settings.h"
 #include "model/SavedGame.h"
 #include "model/StoredKeys.h"
+#include "model/Texts.h"
 #include "services/DownloadLinkImageGame.h"
 #include "ui/AppServices.h"
 #include "ui/AudioSwitches.h"
@@ -45,7 +46,7 @@ void stretch(engine::Node* node, float w, float h) {
 engine::Label* addText(engine::Node* parent, const char* text, float fontSize, engine::TextHAlignment align,
                        const engine::Color3B& color, float x, float y, int z) {
     engine::RefPtr<engine::Label> label =
-        engine::Label::createWithTTF(text, kFont, fontSize, engine::Size(0, 0), align);
+        engine::Label::createWithTTF(texts::tr(text), kFont, fontSize, engine::Size(0, 0), align);
     if (!label) return nullptr;
     label->setTextColor(color);
     label->setPosition(x, y);
@@ -138,20 +139,20 @@ void PopupGame::initConfirmDialog(const char* text, float fontSize, engine::Text
         panel, "pauseBg.png", [this] { hidePopupGame(); }, 0.5f, 0.7f, 0.6f, 0.9f, -140, -40);
     addButton(
         panel, "pauseBg.png", [this, onYes] { (this->*onYes)(); }, 0.5f, 0.7f, 0.6f, 0.9f, 140, -40);
-    addCaption(panel, "No", -140, -40);
-    addCaption(panel, "Yes", 140, -40);
+    addCaption(panel, N_("No"), -140, -40);
+    addCaption(panel, N_("Yes"), 140, -40);
     // The safe answer has the focus first; Y and N answer at once.
     focus->bindKey(engine::KeyCode::Y, [this, onYes] { (this->*onYes)(); });
     focus->bindKey(engine::KeyCode::N, [this] { hidePopupGame(); });
 }
 
 void PopupGame::initConfirmNewGame() {
-    initConfirmDialog("Your data will be reset\n Do you really want to create New Game ?", 33 - 10,
+    initConfirmDialog(N_("Your data will be reset\n Do you really want to create New Game ?"), 33 - 10,
                       engine::TextHAlignment::Center, 440, &PopupGame::callbackCreateNewGame);
 }
 
 void PopupGame::initExitGame() {
-    initConfirmDialog("Do you really want to exit ?", 33, engine::TextHAlignment::Left, 430,
+    initConfirmDialog(N_("Do you really want to exit ?"), 33, engine::TextHAlignment::Left, 430,
                       &PopupGame::callbackExitGame);
 }
 
@@ -259,14 +260,16 @@ void PopupGame::initUpdateGame() {
         stretch(background.get(), 400, 180);
         panel->addChild(background.get(), -1);
     }
-    fitWidth(addText(panel, "New version, please update !", 28, engine::TextHAlignment::Left, kRed, 0, 60, 1),
-             400);
+    fitWidth(
+        addText(panel, N_("New version, please update !"), 28, engine::TextHAlignment::Left, kRed, 0, 60, 1),
+        400);
     MButton* update = addButton(
-        panel, "btn_bg.png", [this] { callbackUpdateGame(); }, 0.5f, 0.5f, 0.55f, 0.55f, -90, -20);
+        panel, texts::frame("btn_bg.png").c_str(), [this] { callbackUpdateGame(); }, 0.5f, 0.5f, 0.55f, 0.55f,
+        -90, -20);
     if (update) update->setLocalZOrder(1);
     // The way back to the menu; the back key does the same.
     MButton* later = addButton(
         panel, "pauseBg.png", [this] { callbackLaterUpdate(); }, 0.6f, 0.3f, 0.66f, 0.33f, 90, -20);
     if (later) later->setLocalZOrder(1);
-    addText(panel, "Later", 24, engine::TextHAlignment::Center, engine::Color3B::white(), 90, -20, 2);
+    addText(panel, N_("Later"), 24, engine::TextHAlignment::Center, engine::Color3B::white(), 90, -20, 2);
 }

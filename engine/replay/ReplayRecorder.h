@@ -51,14 +51,14 @@ class ReplayRecorder : public EventDispatcher::Observer,
 
     // The platform's focus changes (the app sent to the background, or back).
     void recordFocus(bool foreground);
+    // Writes what is buffered to the file now (a browser may end a page in the background without notice).
+    void flush() { writeBufferOrStop(); }
     // While held, touches and keys are not recorded: the host has a panel of its own open that takes them
     // all, so the game gets none, as a playback without that panel gets none.
     void holdInput(bool held) { inputHeld_ = held; }
     // The run so far as a replay that ends now: what was written, what waits in the buffer, and a state
     // summary of this frame. The file itself is not touched. "" when the recording stopped.
     std::string snapshot();
-    // Writes what is buffered to the file now (a browser may end a page in the background without notice).
-    void flush() { writeBufferOrStop(); }
     // Writes the last digest and the end record, closes the file and detaches. Safe to call twice.
     void finish();
     const std::string& path() const { return path_; }

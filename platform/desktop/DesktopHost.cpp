@@ -28,6 +28,7 @@
 #include "engine/storage/DataFile.h"
 #include "engine/storage/Settings.h"
 #include "game/GameStateDigest.h"
+#include "model/Texts.h"
 #include "platform/host/FrameClock.h"
 #include "platform/host/HostBridgePeer.h"
 #include "platform/host/HostEngine.h"
@@ -60,7 +61,7 @@ constexpr int kLargestPictureBytes = 2048 * 2048 * 4;
 // free top of the heap goes back to the system.
 constexpr int kDefaultMmapThreshold = 128 * 1024;
 constexpr int kDefaultTrimThreshold = 128 * 1024;
-constexpr const char* kNoticeCannotSave = "Nothing can be saved: the data folder cannot be written";
+constexpr const char* kNoticeCannotSave = N_("Nothing can be saved: the data folder cannot be written");
 
 // Pictures pass through large buffers while the game starts (decoded pages, then their textures): kept in
 // the C library's heap when freed rather than handed back to the system, the next one reuses pages already
@@ -293,8 +294,8 @@ bool DesktopHost::start() {
         startRecording();
         const std::string scores = options_.scores.empty() ? TORVEK_SCORES_URL : options_.scores;
         if (!scores.empty())
-            scores_ = std::make_unique<DesktopScores>(scores, e.files().getWritablePath(),
-                                                      options_.scoresName, recorder_.get(), app_);
+            scores_ = std::make_unique<DesktopScores>(app_, scores, e.files().getWritablePath(),
+                                                      options_.scoresName, recorder_.get());
     }
     if (!dataDirWritable_) e.stage().notices().post(kNoticeCannotSave);
     return true;

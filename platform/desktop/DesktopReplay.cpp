@@ -50,12 +50,6 @@ bool DesktopReplay::load(const std::string& path, engine::ReplayFile& out, std::
     return true;
 }
 
-bool DesktopReplay::isDataFile(const std::string& name) {
-    for (const char* dataFile : HostReplay::kDataFiles)
-        if (name == dataFile) return true;
-    return false;
-}
-
 std::string DesktopReplay::unpackDataFiles(const engine::ReplayFile::Header& header, std::string& error,
                                            const std::string& parent) {
     std::error_code ec;
@@ -67,7 +61,7 @@ std::string DesktopReplay::unpackDataFiles(const engine::ReplayFile::Header& hea
         return "";
     }
     for (const auto& [name, bytes] : header.files) {
-        if (!isDataFile(name)) {
+        if (!HostReplay::isDataFile(name)) {
             std::fprintf(stderr, "torvek: the replay carries an unknown file \"%s\"; left out\n",
                          name.c_str());
             continue;

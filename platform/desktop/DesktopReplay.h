@@ -11,11 +11,9 @@ class DesktopReplay {
     // Reads and checks a replay file; false with the reason in `error`.
     static bool load(const std::string& path, engine::ReplayFile& out, std::string& error);
     // A fresh temporary directory holding the replay's data files; "" (with the reason in `error`) on
-    // failure. The caller removes it with removeDirectory.
-    // It is made in `parent`, by default the system's temporary folder.
+    // failure. The caller removes it with removeDirectory. It is made in `parent`, by default the system's
+    // temporary folder.
     static std::string unpackDataFiles(const engine::ReplayFile::Header& header, std::string& error,
                                        const std::string& parent = "");
-    // Whether `name` is one of the data files a replay may carry.
-    static bool isDataFile(const std::string& name);
     static void removeDirectory(const std::string& dir);
 };

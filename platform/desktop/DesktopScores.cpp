@@ -9,9 +9,9 @@
 #include "engine/scene/Stage.h"
 #include "game/GameScene.h"
 #include "game/TorvekApp.h"
+#include "model/GameSession.h"
 #include "platform/host/HostPanel.h"
 #include "player/TorvekManPlayer.h"
-#include "ui/AppServices.h"
 
 namespace {
 
@@ -21,8 +21,8 @@ constexpr int kLastLevel = 100;
 constexpr auto kLastSendWait = std::chrono::seconds(2);
 
 // A game is over (the player gave up when out of lives) or won (the last level cleared).
-bool gameIsFinished(const TorvekApp& app) {
-    if (const_cast<TorvekApp&>(app).services().session.isGameOver) return true;
+bool gameIsFinished(TorvekApp& app) {
+    if (app.services().session.isGameOver) return true;
     const GameScene* scene = app.runningLevel();
     return scene && scene->level.player && scene->progress.gameLevel == kLastLevel &&
            scene->level.isPauseGame && scene->progress.countLife == 0 &&
@@ -36,11 +36,11 @@ void tell(const std::string& line) {
 
 }  // namespace
 
-DesktopScores::DesktopScores(std::string url, std::string dataDir, std::string playerName,
-                             engine::ReplayRecorder* recorder, const TorvekApp& app)
-    : client_(http_, std::move(url), std::move(dataDir), ScoresClient::defaultName(playerName), tell),
-      recorder_(recorder),
-      app_(app) {
+DesktopScores::DesktopScores(TorvekApp& app, std::string url, std::string dataDir, std::string playerName,
+                             engine::ReplayRecorder* recorder)
+    : app_(app),
+      client_(http_, std::move(url), std::move(dataDir), ScoresClient::defaultName(playerName), tell),
+      recorder_(recorder) {
     if (client_.consent() == ScoresClient::Consent::Agreed) client_.sendWaiting();
 }
 

@@ -19,9 +19,10 @@ class TorvekApp;
 // play never waits on the network.
 class DesktopScores {
   public:
-    // `recorder` is this run's recording (null: nothing to send); `app` the game whose games are watched.
-    DesktopScores(std::string url, std::string dataDir, std::string playerName,
-                  engine::ReplayRecorder* recorder, const TorvekApp& app);
+    // `app` is the game whose finished games are sent; `recorder` is this run's recording (null: nothing to
+    // send). Both must outlive this.
+    DesktopScores(TorvekApp& app, std::string url, std::string dataDir, std::string playerName,
+                  engine::ReplayRecorder* recorder);
     ~DesktopScores();
 
     // After every frame: delivers the service's answers, notices a game that has just finished, and lets
@@ -37,10 +38,10 @@ class DesktopScores {
     void gameFinished();
     void ask(std::string replay);
 
+    TorvekApp& app_;
     engine::HttpClient http_;
     ScoresClient client_;
     engine::ReplayRecorder* recorder_;
-    const TorvekApp& app_;
     bool wasFinished_ = false;
     engine::RefPtr<HostPanel> question_;
     int framesSinceSent_ = 0;

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "engine/scene/Stage.h"
+#include "model/Texts.h"
 #include "platform/host/HostPanel.h"
 
 namespace {
@@ -26,30 +27,32 @@ std::string number(int value) {
 
 const char* HostAnswers::tipOfPlay(unsigned index) {
     static const char* const kTips[] = {
-        "Bricks hide the door and a power-up: blast them all.",  "A blast sets off every bomb it reaches.",
-        "Blasting the open door lets three more enemies out.",   "Stay out of the cross of your own bombs.",
-        "The door opens the way only once every enemy is gone.",
+        N_("Bricks hide the door and a power-up: blast them all."),
+        N_("A blast sets off every bomb it reaches."),
+        N_("Blasting the open door lets three more enemies out."),
+        N_("Stay out of the cross of your own bombs."),
+        N_("The door opens the way only once every enemy is gone."),
     };
     return kTips[index % (sizeof kTips / sizeof kTips[0])];
 }
 
 HostPanel* HostAnswers::showLeaderboard(const std::vector<LeaderboardRow>& rows, HostPanel::Button extra) {
     HostPanel::Layout layout;
-    layout.title = "Best scores";
+    layout.title = N_("Best scores");
     layout.width = 470;
     layout.height = 400;
-    layout.buttons = {{"OK", nullptr}};
+    layout.buttons = {{N_("OK"), nullptr}};
     if (!extra.caption.empty()) layout.buttons.push_back(std::move(extra));
     layout.onCancel = [] {};
     layout.clickCloses = true;
-    if (rows.empty()) layout.lines = {"No score yet: play a game first!"};
+    if (rows.empty()) layout.lines = {N_("No score yet: play a game first!")};
     HostPanel* panel = openPanel(std::move(layout));
     if (!panel || rows.empty()) return panel;
 
     engine::Node* body = panel->getBody();
     // Columns: place, score, level, date.
     const float columns[] = {-175, -70, 45, 150};
-    const char* headings[] = {"#", "Score", "Level", "Date"};
+    const char* headings[] = {"#", N_("Score"), N_("Level"), N_("Date")};
     float y = 200 - 74;
     for (int c = 0; c < 4; ++c) panel->addText(body, headings[c], 18, columns[c], y, kHeading);
     for (size_t i = 0; i < rows.size() && i < kShownRows; ++i) {
@@ -65,8 +68,8 @@ HostPanel* HostAnswers::showLeaderboard(const std::vector<LeaderboardRow>& rows,
 
 HostPanel* HostAnswers::askRating(std::function<void(RateChoice)> answered, bool withRateNow) {
     HostPanel::Layout layout;
-    layout.title = "Enjoying Torvek?";
-    layout.lines = {"Would you like to rate it?"};
+    layout.title = N_("Enjoying Torvek?");
+    layout.lines = {N_("Would you like to rate it?")};
     layout.width = 500;
     layout.height = 210;
     auto answer = [answered](RateChoice choice) {
@@ -74,9 +77,9 @@ HostPanel* HostAnswers::askRating(std::function<void(RateChoice)> answered, bool
             if (answered) answered(choice);
         };
     };
-    if (withRateNow) layout.buttons.push_back({"Rate now", answer(RateChoice::Rate)});
-    layout.buttons.push_back({"Later", answer(RateChoice::Remind)});
-    layout.buttons.push_back({"No, thanks", answer(RateChoice::Cancel)});
+    if (withRateNow) layout.buttons.push_back({N_("Rate now"), answer(RateChoice::Rate)});
+    layout.buttons.push_back({N_("Later"), answer(RateChoice::Remind)});
+    layout.buttons.push_back({N_("No, thanks"), answer(RateChoice::Cancel)});
     layout.onCancel = answer(RateChoice::Remind);
     HostPanel* panel = openPanel(std::move(layout));
     if (!panel && answered) answered(RateChoice::Remind);
@@ -86,14 +89,14 @@ HostPanel* HostAnswers::askRating(std::function<void(RateChoice)> answered, bool
 HostPanel* HostAnswers::playIntermission(std::function<void()> watched, float seconds) {
     engine::Stage* stage = engine::Stage::current();
     HostPanel::Layout layout;
-    layout.title = "Intermission";
-    layout.lines = {"Your free life comes when the count ends.",
+    layout.title = N_("Intermission");
+    layout.lines = {N_("Your free life comes when the count ends."),
                     tipOfPlay(stage ? static_cast<unsigned>(stage->getFrameCount()) : 0)};
     layout.width = 520;
     layout.height = 260;
     layout.countdown = seconds;
     layout.onCountdownEnd = std::move(watched);
-    layout.buttons = {{"Close", nullptr}};
+    layout.buttons = {{N_("Close"), nullptr}};
     layout.onCancel = [] {};
     return openPanel(std::move(layout));
 }

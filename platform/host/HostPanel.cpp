@@ -8,6 +8,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/Stage.h"
+#include "model/Texts.h"
 #include "ui/FocusGroup.h"
 
 namespace {
@@ -37,8 +38,8 @@ engine::RefPtr<HostPanel> HostPanel::create(Layout layout) {
 
 engine::Label* HostPanel::addText(engine::Node* parent, const std::string& text, float size, float x, float y,
                                   const engine::Color3B& colour) {
-    engine::RefPtr<engine::Label> label =
-        engine::Label::createWithTTF(text, kFont, size, engine::Size(0, 0), engine::TextHAlignment::Center);
+    engine::RefPtr<engine::Label> label = engine::Label::createWithTTF(
+        texts::tr(text), kFont, size, engine::Size(0, 0), engine::TextHAlignment::Center);
     if (!label) return nullptr;
     label->setTextColor(colour);
     label->setPosition(x, y);

@@ -11,6 +11,12 @@
 
 const char* const HostReplay::kDataFiles[3] = {"settings.plist", "game_data.plist", "leaderboard.json"};
 
+bool HostReplay::isDataFile(const std::string& name) {
+    for (const char* dataFile : kDataFiles)
+        if (name == dataFile) return true;
+    return false;
+}
+
 void HostReplay::readDataFiles(const std::string& dir, engine::ReplayFile::Header& header) {
     header.files.clear();
     for (const char* name : kDataFiles) {

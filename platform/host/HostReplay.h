@@ -19,6 +19,8 @@ class HostReplay {
     // The files of the data directory that decide how a run plays (settings and the saved game; the
     // leaderboard, which the high-score panel shows). Missing ones are left out.
     static const char* const kDataFiles[3];
+    // Whether `name` is one of kDataFiles.
+    static bool isDataFile(const std::string& name);
 
     // The data files of `dir` as they are now, into `header.files`. Files that are not regular files (a
     // symbolic link among them), or are larger than a replay may carry, are left out with a line on stderr.

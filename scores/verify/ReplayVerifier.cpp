@@ -18,9 +18,13 @@
 #include "game/GameScene.h"
 #include "game/GameStateDigest.h"
 #include "game/TorvekApp.h"
+#include "model/GameSession.h"
+#include "model/GameUtility.h"
 #include "platform/desktop/DesktopReplay.h"
 #include "platform/host/HostBridgePeer.h"
 #include "platform/host/HostEngine.h"
+#include "platform/host/HostReplay.h"
+#include "services/DownloadLinkImageGame.h"
 
 #ifndef TORVEK_VERSION
 #define TORVEK_VERSION "unknown"
@@ -99,7 +103,7 @@ std::string checkShape(const engine::ReplayFile& file) {
         return "the replay was recorded by game version " + file.header.gameVersion +
                "; this service verifies version " TORVEK_VERSION;
     for (const auto& entry : file.header.files) {
-        if (!DesktopReplay::isDataFile(entry.first))
+        if (!HostReplay::isDataFile(entry.first))
             return "the replay carries the file \"" + entry.first +
                    "\"; only the settings, the saved game and the leaderboard may come with a run, the "
                    "levels "
@@ -179,10 +183,9 @@ ReplayVerifier::Outcome ReplayVerifier::verify(const std::string& replayBytes) c
         HostBridgePeer::Services services;
         services.dialogs = HostDialogs::inGameWindow();
         services.quit = [] {};
-        // The app outlives the engine's scenes, which borrow its services.
-        TorvekApp app;
         HostEngine hosted(std::move(config), engine::Size(800, 480), std::move(services));
         engine::Engine& e = hosted.engine();
+        TorvekApp app;
         app.launch();
         out.startState = progressState(e, dataDir);
         const float frameTime = file.header.frameTime;
@@ -224,7 +227,6 @@ ReplayVerifier::Outcome ReplayVerifier::verify(const std::string& replayBytes) c
             out.newGame = tracker.newGame();
             out.endState = progressState(e, dataDir);
         }
-        app.services().stopRemoteCheck();
     }
     engine::DataFile::setTeller(nullptr);
     DesktopReplay::removeDirectory(dataDir);

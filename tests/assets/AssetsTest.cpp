@@ -1,4 +1,4 @@
-// Every asset the game names exists and loads through the engine: the six sheets hold every frame, the
+// Every asset the game names exists and loads through the engine: the sheets hold every frame, the
 // images and fonts open, every sound decodes, and the 100 level files carry playable values.
 #include <gtest/gtest.h>
 
@@ -26,7 +26,8 @@ namespace fs = std::filesystem;
 namespace {
 
 const char* const kSheets[] = {"MainGame.plist", "GameFont.plist",          "BombExplossion.plist",
-                               "GameMenu.plist", "FourButtonControl.plist", "newBtn.plist"};
+                               "GameMenu.plist", "FourButtonControl.plist", "newBtn.plist",
+                               "Captions.plist"};
 
 void addNumbered(std::vector<std::string>& out, const std::string& stem, int first, int last) {
     for (int i = first; i <= last; ++i) out.push_back(stem + std::to_string(i) + ".png");
@@ -152,10 +153,18 @@ class AssetsTest : public ::testing::Test {
     bool isResourceFile(const std::string& name) { return engine().files().isFileExist(name); }
 };
 
-TEST_F(AssetsTest, TheSixSheetsHoldEveryFrameTheGameNames) {
+TEST_F(AssetsTest, TheSheetsHoldEveryFrameTheGameNames) {
     loadSheets();
     for (const std::string& name : expectedFrames())
         EXPECT_NE(engine().frames().getSpriteFrameByName(name), nullptr) << name;
+    // Each button with a caption drawn in has a copy in every other language.
+    for (const char* language : {"de", "fr", "es"}) {
+        for (const char* frame :
+             {"startNewButton.png", "continuteButton.png", "btn_bg.png", "btn_livesRewarded.png"}) {
+            const std::string name = std::string(language) + "/" + frame;
+            EXPECT_NE(engine().frames().getSpriteFrameByName(name), nullptr) << name;
+        }
+    }
     // Whatever the sources name as a picture is either a frame or a picture file.
     const std::set<std::string> pictures = namesInSources({".png"});
     EXPECT_GT(pictures.size(), 40u) << "the scan finds the names in the sources";

@@ -371,7 +371,7 @@ Chunk imageData(const std::string& rows, size_t extra = 0) {
 
 }  // namespace
 
-// Where the PNG specification leaves a choice, or a file breaks it, the decoder does what the reference
+// Where the PNG standard leaves a choice, or a file breaks it, the decoder does what the reference
 // library does: a damaged or unknown critical chunk refuses the file; a damaged or misplaced ancillary chunk,
 // a transparency that does not fit, and image data beyond the image are passed over.
 TEST(ImageTest, PngEdgeCasesAreReadAsTheReferenceLibraryReadsThem) {

@@ -29,7 +29,7 @@ names=$(echo "$depends" | tr ',' '\n' | sed 's/([^)]*)//; s/ //g')
 for lib in libc6 libstdc++6 libsdl2-2.0-0 libdeflate0 zlib1g libjpeg62-turbo libsdl2-mixer-2.0-0 libsdl2-ttf-2.0-0 libcurl4; do
     echo "$names" | grep -qx "$lib" || fail "Depends lacks $lib: $depends"
 done
-if echo "$names" | grep -vE '^lib' | grep -q . || echo "$names" | grep -q -- '-dev$'; then
+if echo "$names" | grep -vE '^(lib|zlib1g$)' | grep -q . || echo "$names" | grep -q -- '-dev$'; then
     fail "Depends names more than run-time libraries: $depends"
 fi
 

@@ -25,7 +25,7 @@ TEST_F(VerifierTest, ReportsTheScoreAndLevelTheRecordingGameReached) {
         const char* replay;
         bool newGame;
     };
-    // The completed level ends on level 2 with its points; it starts from a prepared saved game.
+    // The completed level ends on level 2 with 100 points; it starts from a prepared saved game.
     for (const Case& c : {Case{"level-1-completed", false}, Case{"death-by-own-bomb", true},
                           Case{"chain-brick-door-wave", false}}) {
         SCOPED_TRACE(c.replay);
@@ -40,25 +40,21 @@ TEST_F(VerifierTest, ReportsTheScoreAndLevelTheRecordingGameReached) {
         EXPECT_EQ(out.startState.size(), 64u);
         EXPECT_NE(out.startState, out.endState);
     }
-    // One of them has points to count.
     int score = 0, level = 0;
     recordedEnding(committedReplay("level-1-completed"), score, level);
-    EXPECT_GT(score, 0);
+    EXPECT_EQ(score, 100);
     EXPECT_EQ(level, 2);
 }
 
 TEST_F(VerifierTest, ARunCutShortCountsWithWhatItHadReached) {
     // The window closed mid-game: no end record, the file stops after a summary.
     const std::string full = committedReplay("level-1-completed");
-    int score = 0, level = 0;
-    recordedEnding(full, score, level);
-    // The first summary on level 1 with the level's points already won.
-    const size_t at = full.find(" level=1 score=" + std::to_string(score) + " ");
+    const size_t at = full.find(" level=1 score=100 ");
     ASSERT_NE(at, std::string::npos);
     const std::string cut = full.substr(0, full.find('\n', at) + 1);
     const ReplayVerifier::Outcome out = verifier.verify(cut);
     ASSERT_TRUE(out.verified) << out.error;
-    EXPECT_EQ(out.score, score);
+    EXPECT_EQ(out.score, 100);
     EXPECT_EQ(out.level, 1);
 }
 
@@ -75,9 +71,6 @@ TEST_F(VerifierTest, TheSecondPartOfAGameStartsWhereTheFirstEnded) {
 
 TEST_F(VerifierTest, RefusesWhatDoesNotPlayAsRecordedWithTheReason) {
     const std::string good = committedReplay("level-1-completed");
-    int score = 0, level = 0;
-    recordedEnding(good, score, level);
-    const std::string points = " score=" + std::to_string(score) + " ";
     // The H record that carries the summary at frame 600 in the middle of the run.
     const size_t h = good.find("\nH ", good.find("\nH ") + 1) + 1;
     const std::string withoutOneSummary = good.substr(0, h) + good.substr(good.find('\n', h) + 1);
@@ -87,7 +80,7 @@ TEST_F(VerifierTest, RefusesWhatDoesNotPlayAsRecordedWithTheReason) {
         const char* reason;
     };
     const Case cases[] = {
-        {"an edited score", edited(good, points, " score=900 "), "recorded 900"},
+        {"an edited score", edited(good, " score=100 ", " score=900 "), "score is 100, recorded 900"},
         {"a moved touch", edited(good, "T 30 B 500:400,120", "T 30 B 500:700,420"), "diverged"},
         {"another game version", edited(good, "game-version 1.0.0", "game-version 0.9.0"), "version 0.9.0"},
         {"a level file carried along", edited(good, "\nplay\n", "\nfile GameLevel1.plist 5\nrocks\nplay\n"),
@@ -110,7 +103,7 @@ TEST_F(VerifierTest, RefusesWhatDoesNotPlayAsRecordedWithTheReason) {
     // Nothing of the refused plays is left behind: the good file still verifies the same.
     const ReplayVerifier::Outcome again = verifier.verify(good);
     EXPECT_TRUE(again.verified) << again.error;
-    EXPECT_EQ(again.score, score);
+    EXPECT_EQ(again.score, 100);
 }
 
 }  // namespace

@@ -28,6 +28,10 @@ ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 RESOURCES = os.path.join(ROOT, "Resources")
 # The desktop's application icons, installed into the hicolor theme.
 ICONS = os.path.join(ROOT, "platform", "desktop", "install", "icons")
+# The texts' catalogues, whose translations the captioned buttons are drawn with.
+sys.path.insert(0, os.path.join(ROOT, "tools", "locale"))
+import catalogues  # noqa: E402
+
 # The web page's icons and favicon.
 WEB_ICONS = os.path.join(ROOT, "platform", "web", "page", "icons")
 
@@ -38,7 +42,7 @@ def _pictures(frames):
 
 
 def sheet_contents():
-    """The six sprite sheets, in the order the game loads them, with the frames each one holds."""
+    """The seven sprite sheets, in the order the game loads them, with the frames each one holds."""
     main = {}
     main.update(player.walk_frames())
     main.update(player.death_frames())
@@ -61,7 +65,17 @@ def sheet_contents():
         ("GameFont", _pictures(controls.hud_frames())),
         ("FourButtonControl", _pictures(pad)),
         ("newBtn", _pictures(buttons)),
+        ("Captions", _pictures(ui.caption_frames(_translations()))),
     ]
+
+
+def _translations():
+    """{code: {English: translation}} of every language's catalogue."""
+    out = {}
+    for code in catalogues.LANGUAGES:
+        entries = catalogues.read_po(os.path.join(catalogues.LOCALE, code + ".po"))
+        out[code] = {original: text for original, (text, fuzzy) in entries.items() if text and not fuzzy}
+    return out
 
 
 def write_sheets():

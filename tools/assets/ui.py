@@ -198,16 +198,65 @@ def panel(w, h, face=NAVY, rim=GOLD):
     return c
 
 
+def N_(text):
+    """Marks a caption as a text of the catalogues (Resources/locale), where its translations are."""
+    return text
+
+
+def _menu_button(face, badge):
+    def draw(text):
+        c = pill(168, 46, face)
+        mark = Canvas(168, 46)
+        badge(mark)
+        c.paste(mark, 0, 0)
+        # Beside the badge, inside the rim.
+        return caption_between(c.image(1), text, 25, 30, 162, dy=-1)
+    return draw
+
+
+def _update_button(text):
+    return caption_between(pill(80, 26, ORANGE).image(3), text, 40, 12, 228, dy=-2)
+
+
+def _reward_button(text):
+    c = pill(100, 34, GREEN)
+    film = Canvas(100, 34)
+    body = film.rrect(9, 9, 27, 25, 2)
+    _stroke(film, body)
+    film.fill(body, WHITE[4])
+    film.fill(film.poly([(15, 12.5), (22, 17), (15, 21.5)]), RED[2])
+    c.paste(film, 0, 0)
+    # The caption keeps clear of the play icon (up to x 27 of 100) and of the rim on the right.
+    return caption_between(c.image(3), text, 30, 31 * 3, 94 * 3, dy=-2)
+
+
+# The buttons with a caption drawn in: {frame: (drawing of a caption, the English caption)}. Each other
+# language has its own copy in the Captions sheet, named "<code>/<frame>".
+CAPTIONED_MENU = {
+    "startNewButton.png": (_menu_button(GREEN, lambda c: _bomb_badge(c, 22, 23, 9)), N_("New Game")),
+    "continuteButton.png": (_menu_button(BLUE, lambda c: _arrow_badge(c, 22, 23)), N_("Continue")),
+}
+CAPTIONED_POPUP = {
+    "btn_bg.png": (_update_button, N_("Update")),
+    "btn_livesRewarded.png": (_reward_button, N_("Watch  +1 life")),
+}
+
+
+def caption_frames(catalogues):
+    """{"<code>/<frame>": picture} for every captioned button in every language of `catalogues`
+    ({code: {English: translation}})."""
+    out = {}
+    for code, catalogue in sorted(catalogues.items()):
+        for name, (draw, text) in sorted({**CAPTIONED_MENU, **CAPTIONED_POPUP}.items()):
+            out["%s/%s" % (code, name)] = draw(catalogue.get(text, text))
+    return out
+
+
 def menu_frames():
     """{name: PIL image} for the GameMenu sheet."""
     out = {}
-    for name, text, face in (("startNewButton.png", "New Game", GREEN), ("continuteButton.png", "Continue", BLUE)):
-        c = pill(168, 46, face)
-        bomb = Canvas(168, 46)
-        _bomb_badge(bomb, 22, 23, 9) if name.startswith("start") else _arrow_badge(bomb, 22, 23)
-        c.paste(bomb, 0, 0)
-        img = caption(c.image(1), text, 25, dx=12, dy=-1)
-        out[name] = img
+    for name, (draw, text) in CAPTIONED_MENU.items():
+        out[name] = draw(text)
     for name, draw, face in (("pause_sound.png", lambda c, s: speaker(c, s), TEAL),
                              ("pause_sound_off.png", lambda c, s: (speaker(c, s, False), slash(c, s)), STONE),
                              ("pause_music.png", note, VIOLET),
@@ -264,21 +313,10 @@ def popup_frames():
     out = {}
     out["d_pad.png"] = _drawn(40, TEAL, dpad_icon, 5)
     out["j_control.png"] = _drawn(40, VIOLET, joystick_icon, 5)
-    c = pill(80, 26, ORANGE)
-    img = c.image(3)
-    out["btn_bg.png"] = caption(img, "Update", 40, dy=-2)
-    c = pill(100, 34, GREEN)
-    film = Canvas(100, 34)
-    body = film.rrect(9, 9, 27, 25, 2)
-    _stroke(film, body)
-    film.fill(body, WHITE[4])
-    film.fill(film.poly([(15, 12.5), (22, 17), (15, 21.5)]), RED[2])
-    c.paste(film, 0, 0)
-    img = c.image(3)
-    # The caption keeps clear of the play icon (up to x 27 of 100) and of the rim on the right.
-    out["btn_livesRewarded.png"] = caption_between(img, "Watch  +1 life", 30, 31 * 3, 94 * 3, dy=-2)
+    for name, (draw, text) in CAPTIONED_POPUP.items():
+        out[name] = draw(text)
     out["btn_removeNotice.png"] = _drawn(26, RED, lambda c, s: cross_x(c, s, 0.1), 8)
     return out
 
 
-__all__ = ["menu_frames", "popup_frames", "round_button", "glyph", "caption", "pill", "panel", "Image"]
+__all__ = ["menu_frames", "popup_frames", "caption_frames", "round_button", "glyph", "caption", "pill", "panel", "Image"]

@@ -1,6 +1,6 @@
 // PNG decoding and encoding over libdeflate, which inflates the game's pages many times faster than zlib.
 // Every kind of PNG (each colour type and depth, a palette, transparency, interlacing) comes out as 8-bit
-// RGBA. What is read follows the PNG specification and, where it leaves a choice, the reference library:
+// RGBA. What is read follows the PNG standard and, where it leaves a choice, the reference library (libpng):
 // a file is refused for a damaged critical chunk (a bad checksum, IHDR or a palette out of place or twice,
 // an unknown critical chunk, a chunk name that is not four letters) or too little image data; an ancillary
 // chunk that is damaged, invalid or out of place is passed over, as is whatever the image data holds beyond

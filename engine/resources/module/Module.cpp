@@ -168,7 +168,7 @@ void* Module::entry(const std::string& fileName, const char* symbol, std::string
                 (interface ? " (\"" + std::string(interface, strnlen(interface, 80)) +
                                  "\", this program is \"" + interfaceName() + "\")"
                            : std::string(" (it names no interface)"));
-        dlclose(handle);
+        // Left loaded, never called: its constructors have run, and what they made stays with it.
         return nullptr;
     }
     dlerror();

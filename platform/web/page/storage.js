@@ -1,6 +1,6 @@
 // The game's data directory (settings, saved game, leaderboard, the last replay) lives in the browser's
 // IndexedDB, in the layout emscripten's own IDBFS used (one store of files keyed by their path), so data kept
-// by earlier versions of the page still loads. It is read before the game starts, and every file written,
+// by earlier versions of the page still loads; the page opens the database (Module.torvekDatabase). It is read before the game starts, and every file written,
 // renamed or removed there is written through right after the game's own work of the moment (so a file
 // written aside and then renamed over the old one is stored once, complete).
 //
@@ -10,21 +10,22 @@
 Module["preRun"] = Module["preRun"] || [];
 Module["preRun"].push(function () {
   var dir = "/data";
-  var DB_NAME = "/data";
-  var DB_VERSION = 21;
-  var STORE = "FILE_DATA";
+  var STORE = "";
   var state = (Module["torvekStorage"] = {failing: false, reason: "", writes: 0});
   var db = null;
   var stored = {};  // path -> mtime (ms) of what the database holds
   FS.mkdir(dir);
   addRunDependency("torvek-data");
-  openDatabase(function (opened, why) {
-    if (!opened) {
-      failed("the saved data cannot be read (" + why + ")");
+  // The page opened the database while the game downloaded (index.html).
+  var opening = Module["torvekDatabase"] || Promise.resolve({why: "the page opened no storage"});
+  opening.then(function (opened) {
+    if (!opened.db) {
+      failed("the saved data cannot be read (" + opened.why + ")");
       ready();
       return;
     }
-    db = opened;
+    db = opened.db;
+    STORE = opened.store;
     readAll(function (why) {
       if (why) failed("the saved data could not be read (" + why + ")");
       ready();
@@ -39,29 +40,6 @@ Module["preRun"].push(function () {
 
   function describe(error) {
     return error ? String(error.name || error.message || error) : "unknown error";
-  }
-
-  function openDatabase(done) {
-    var request;
-    try {
-      var idb = typeof indexedDB !== "undefined" ? indexedDB : null;
-      if (!idb) return done(null, "this browser offers no storage");
-      request = idb.open(DB_NAME, DB_VERSION);
-    } catch (e) {
-      return done(null, describe(e));
-    }
-    request.onupgradeneeded = function () {
-      var upgraded = request.result;
-      var files = upgraded.objectStoreNames.contains(STORE)
-        ? request.transaction.objectStore(STORE)
-        : upgraded.createObjectStore(STORE);
-      if (!files.indexNames.contains("timestamp")) files.createIndex("timestamp", "timestamp", {unique: false});
-    };
-    request.onsuccess = function () { done(request.result); };
-    request.onerror = function (event) {
-      event.preventDefault();
-      done(null, describe(request.error));
-    };
   }
 
   // Reads every stored file into the data directory.

@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+
 #include "../enemies/AllocationCounter.h"
 #include "autoplay/AutoPlayer.h"
 #include "autoplay/CarriedProgress.h"
@@ -123,4 +129,43 @@ TEST(AutoPlayer, SeesOnlyWhatShowsAndPlaysWithoutAllocating) {
     EXPECT_TRUE(sawDoorHidden);
     EXPECT_NE(game->unrecordedEnd, GameScene::UnrecordedEnd::playing) << "the level ended";
     EXPECT_TRUE(!AllocationCounter::works() || allocations == 0u) << allocations << " allocations";
+}
+
+namespace {
+
+// Every file of the data directory with its contents.
+std::map<std::string, std::string> filesOf(const std::string& dir) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
+        if (!entry.is_regular_file()) continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        files[entry.path().string()] = std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    return files;
+}
+
+}  // namespace
+
+// Thirty seconds without input on the menu bring the demo, played by the autoplayer; a key brings the menu
+// back at once, and the demo has written nothing: settings, saved game, counters and all.
+TEST(MenuDemo, ComesAfterThirtyIdleSecondsLeavesAtAKeyAndStoresNothing) {
+    torvek::test::TestApp app;
+    TorvekApp& torvek = app.launch();
+    app.stepSeconds(2);
+    const engine::Scene* menu = app.runningScene();
+    const auto before = filesOf(app.dataDir());
+    app.stepSeconds(25);
+    EXPECT_EQ(app.runningScene(), menu) << "no demo before thirty seconds";
+    EXPECT_EQ(torvek.services().levelScreen.running, nullptr);
+    app.stepSeconds(6);
+    auto* demo = static_cast<GameScene*>(torvek.services().levelScreen.running);
+    ASSERT_NE(demo, nullptr) << "the demo plays";
+    EXPECT_TRUE(demo->isUnrecorded);
+    app.stepSeconds(40);  // bombs, bursts, perhaps the end of the level
+    app.key(engine::KeyCode::Space);
+    app.step(2);
+    EXPECT_EQ(torvek.services().levelScreen.running, nullptr) << "back on the menu";
+    EXPECT_NE(app.runningScene(), nullptr);
+    app.stepSeconds(1);
+    EXPECT_EQ(filesOf(app.dataDir()), before);
 }
