@@ -4,6 +4,8 @@ the same on the player's screen and speakers:
 
   - JPEGs over 200 KB (the board's and the menu's backgrounds, stored at quality 100) at quality 90 with full
     colour resolution, baseline, Huffman tables optimised;
+  - PNG sheets over 40 KB with more colours than a palette holds (the captions of every language, drawn with
+    smooth edges) with a palette of 256 colours and their alpha, which brotli cannot shrink for them;
   - WAV tracks over 256 KB (the music) as MP3 at 48 kbit/s, mono at their own 22.05 kHz, under the same
     names (the mixer recognises a track by its content).
 
@@ -29,6 +31,7 @@ import numpy
 from PIL import Image
 
 BIG_PICTURE = 200 * 1024
+BIG_SHEET = 40 * 1024
 BIG_TRACK = 256 * 1024
 JPEG_QUALITY = 90
 MP3_KBITS = 48
@@ -54,6 +57,21 @@ def encode_picture(path):
     with open(path, "wb") as f:
         f.write(out.getvalue())
     return f"{before} -> {len(out.getvalue())} bytes, difference mean {mean:.2f}, 99th percentile {p99:.0f}"
+
+
+def encode_sheet(path):
+    original = Image.open(path).convert("RGBA")
+    paletted = original.quantize(colors=256, method=Image.Quantize.FASTOCTREE)
+    out = io.BytesIO()
+    paletted.save(out, format="PNG", optimize=True)
+    before = os.path.getsize(path)
+    if len(out.getvalue()) >= before:
+        return f"{before} bytes, kept as it was"
+    d = numpy.abs(numpy.asarray(original, dtype=float) - numpy.asarray(paletted.convert("RGBA"), dtype=float))
+    with open(path, "wb") as f:
+        f.write(out.getvalue())
+    return (f"{before} -> {len(out.getvalue())} bytes, difference mean {d.mean():.2f}, "
+            f"99th percentile {numpy.percentile(d.max(axis=2), 99):.0f}")
 
 
 def samples(path):
@@ -110,6 +128,8 @@ def main():
             shown = os.path.relpath(path, out)
             if name.lower().endswith(".jpg") and size > BIG_PICTURE:
                 print(f"web: {shown}: {encode_picture(path)}")
+            elif name.lower().endswith(".png") and size > BIG_SHEET:
+                print(f"web: {shown}: {encode_sheet(path)}")
             elif name.lower().endswith(".wav") and size > BIG_TRACK:
                 print(f"web: {shown}: {encode_track(path)}")
             if shown in LATER:
