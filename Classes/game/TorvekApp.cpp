@@ -18,6 +18,7 @@
 #include "model/StoredKeys.h"
 #include "model/Texts.h"
 #include "services/DownloadLinkImageGame.h"
+#include "ui/AudioSwitches.h"
 #include "ui/LevelScreen.h"
 #include "ui/MenuScene.h"
 #include "ui/NoticeBanner.h"
@@ -94,6 +95,7 @@ bool TorvekApp::launch() {
     e.stage().notices().setLook(&NoticeBanner::create);
     SavedGame::repairStore();
     texts::use(chosenLanguage(e.settings()), e.files());
+    AudioSwitches::applyStored();
     engine::RefPtr<engine::Scene> scene = firstScene_(*this);
     if (scene) e.stage().runWithScene(scene.get());
     return true;

@@ -21,6 +21,10 @@ constexpr const char* kCountPlayGame = "COUNT_PLAY_GAME";
 // The player's language: 0 follows the system, 1 English, 2 German, 3 French, 4 Spanish.
 constexpr const char* kLanguage = "language";
 
+// The music and the sound effects' volumes in percent, 0 to 100 in steps of 10 (100 when not stored).
+constexpr const char* kMusicVolume = "music_volume";
+constexpr const char* kSoundVolume = "sound_volume";
+
 // Every key above: the store keeps others only within a small room (engine::Settings::setKnownKeys).
 inline constexpr const char* kAll[] = {kIsSaveGame,           kGameLevel,     kUtilityLevelFinished,
                                        kControlMethod,        kGameHighScore, kGameHighLevel,

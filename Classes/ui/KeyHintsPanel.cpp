@@ -13,6 +13,7 @@ constexpr float kTextZ = 12;
 constexpr float kX = 132;
 constexpr float kTop = 356;
 constexpr float kLine = 27;
+constexpr float kTextRoom = 190;
 // The lines of play come first, then a gap, then those of the menus.
 constexpr size_t kPlayLines = 5;
 const engine::Color3B kGold(255, 214, 72);
@@ -50,6 +51,9 @@ engine::Node* KeyHintsPanel::buildList(KeyHints::Device device) {
             line->setTextColor(title ? kGold : engine::Color3B::white());
             line->setPosition(kX, y);
             line->setGlobalZOrder(kTextZ);
+            // A line longer than the frame (in some languages) shrinks to fit inside it.
+            const float width = line->getContentSize().width;
+            if (width > kTextRoom) line->setScale(kTextRoom / width);
             list->addChild(line.get());
         }
         y -= kLine;

@@ -95,6 +95,7 @@ void MenuScene::initMenuButtons() {
         {"pause_music.png", 690, 440, 0.3f, 0.34f, buttonPriority, 0, &MenuScene::callbackMusicGame},
         {"high_score.png", 45, 440, 0.3f, 0.34f, buttonPriority, 0, &MenuScene::callbackHighScore},
         {"rate_game.png", 110, 440, 0.3f, 0.34f, buttonPriority, 0, &MenuScene::callbackRateGame},
+        {"settings.png", 755, 375, 0.3f, 0.34f, buttonPriority, 0, &MenuScene::callbackSettings},
     };
     engine::RefPtr<FocusGroup> focus = FocusGroup::create();
     addChild(focus.get());
@@ -191,6 +192,19 @@ void MenuScene::callbackMusicGame() {
 }
 void MenuScene::callbackHighScore() {
     services.nativeAd().topScore();
+}
+void MenuScene::callbackSettings() {
+    PopupGame::Actions actions;
+    const texts::Language shown = texts::current();
+    // A new language shows on a menu built again; the switches show the volumes as they are now.
+    actions.onRemoved = [this, shown] {
+        if (texts::current() != shown) {
+            engine::Engine::get().stage().replaceScene(MenuScene::scene(services).get());
+        } else {
+            showSwitchStates();
+        }
+    };
+    PopupGame::openSettings(this, services, std::move(actions));
 }
 void MenuScene::callbackRateGame() {
     services.nativeAd().rateGame();

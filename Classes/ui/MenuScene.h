@@ -32,6 +32,7 @@ class MenuScene : public engine::Layer {
     void callbackMusicGame();
     void callbackHighScore();
     void callbackRateGame();
+    void callbackSettings();
     // Forgets the saved game and opens the stage-1 card.
     void createNewGame();
 

@@ -96,6 +96,14 @@ void PlayFeedback::initHint(KeyHints::Device device) {
     }
     hintLabel =
         addShadowedText(line.get(), KeyHints::playLine(device), kHintTextSize, engine::Color3B::white());
+    // A line longer than its plate (in some languages) shrinks to fit on it, its shadow with it.
+    const float room = kHintWidth - 16;
+    if (hintLabel && hintLabel->getContentSize().width > room) {
+        const float scale = room / hintLabel->getContentSize().width;
+        for (const engine::RefPtr<engine::Node>& child : line->getChildren()) {
+            if (dynamic_cast<engine::Label*>(child.get())) child->setScale(scale);
+        }
+    }
     line->runAction(
         engine::Sequence::create({engine::Delay::create(kHintShown), engine::FadeTo::create(kFade, 0),
                                   engine::CallFunc::create([raw = line.get()] { raw->setVisible(false); })}));

@@ -43,9 +43,10 @@ engine::RefPtr<PopupGame> PopupGame::create(int kind, AppServices& services, Act
     popup->focus = focus.get();
     // The builders by kind, in the order of typePopupGame.
     static constexpr void (*kBuilders[])(PopupGame&) = {
-        [](PopupGame& p) { p.initStartGame(); },   [](PopupGame& p) { p.initConfirmNewGame(); },
-        [](PopupGame& p) { p.initPauseGame(); },   [](PopupGame& p) { p.initExitGame(); },
-        [](PopupGame& p) { p.initSettingGame(); }, [](PopupGame& p) { p.initUpdateGame(); },
+        [](PopupGame& p) { p.initStartGame(); },      [](PopupGame& p) { p.initConfirmNewGame(); },
+        [](PopupGame& p) { p.initPauseGame(); },      [](PopupGame& p) { p.initExitGame(); },
+        [](PopupGame& p) { p.initSettingGame(); },    [](PopupGame& p) { p.initUpdateGame(); },
+        [](PopupGame& p) { p.initSettingsScreen(); },
     };
     if (kind >= 0 && kind < static_cast<int>(std::size(kBuilders))) kBuilders[kind](*popup);
     return popup;

@@ -21,6 +21,7 @@ enum typePopupGame {
     popupExitGame = 3,
     popupSettingGame = 4,
     popupUpdateGame = 5,
+    popupSettingsScreen = 6,
 };
 
 // The tag and local z-order every popup has in the screen that opened it.
@@ -42,7 +43,7 @@ class PopupGame : public engine::Node {
         std::function<void(int method)> setControlMethod;
     };
 
-    // A popup of the kind, tagged 6000 at local z 1000; a kind outside 0..5 gives an empty popup.
+    // A popup of the kind, tagged 6000 at local z 1000; a kind outside 0..6 gives an empty popup.
     static engine::RefPtr<PopupGame> create(int kind, AppServices& services, Actions actions = {});
 
     void initStartGame();
@@ -51,6 +52,10 @@ class PopupGame : public engine::Node {
     void initExitGame();
     void initSettingGame();
     void initUpdateGame();
+    // The settings screen: volumes, language, the touch controls; over the menu or the pause menu.
+    void initSettingsScreen();
+    // Opens the settings screen over this popup (or, with `screen`, over that screen).
+    static void openSettings(engine::Node* screen, AppServices& services, Actions actions = {});
     // The dimmer over the screen beneath.
     void initLayerColor();
     // The opaque full-screen background of the cards.
@@ -125,6 +130,17 @@ class PopupGame : public engine::Node {
     void stopButtons();
     // A key or a click on the start card: the level opens now instead of at the end of the wait.
     void skipStartCard();
+
+    // The settings screen's rows.
+    void addSettingsRow(engine::Node* panel, const char* name, float y);
+    MButton* addStepButton(engine::Node* panel, const char* caption, float x, float y,
+                           std::function<void()> onPress);
+    void showSettingsValues();
+    void changeLanguage();
+    engine::Label* musicValue = nullptr;
+    engine::Label* soundValue = nullptr;
+    engine::Label* languageValue = nullptr;
+    engine::Label* controlValue = nullptr;
 
     int kind = -1;
     Actions actions;

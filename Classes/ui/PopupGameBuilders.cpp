@@ -204,7 +204,21 @@ void PopupGame::initPauseGame() {
         panel, "d_pad.png", [this] { callbackSettingControlMethod(0); }, 0.3f, 0.3f, 0.4f, 0.4f, -60, -70);
     joystickButton = addButton(
         panel, "j_control.png", [this] { callbackSettingControlMethod(1); }, 0.3f, 0.3f, 0.4f, 0.4f, 60, -70);
-    for (MButton* button : {menu, play, dPadButton, joystickButton}) {
+    MButton* settings = addButton(
+        panel, "settings.png",
+        [this] {
+            Actions forSettings;
+            forSettings.setControlMethod = actions.setControlMethod;
+            forSettings.onRemoved = [this] {
+                AudioSwitches::showSound(soundButton);
+                AudioSwitches::showMusic(musicButton);
+                placeControlMarkers(
+                    engine::Engine::get().settings().getIntegerForKey(storedKey::kControlMethod));
+            };
+            openSettings(this, services, std::move(forSettings));
+        },
+        0.3f, 0.3f, 0.34f, 0.34f, 0, 10);
+    for (MButton* button : {menu, play, dPadButton, joystickButton, settings}) {
         if (button) button->setButtonGlobalZOder(kPanelButtonZ);
     }
     focus->setFocus(play);

@@ -10,6 +10,7 @@
 #include "game/GameScene.h"
 #include "game/TorvekApp.h"
 #include "model/GameSession.h"
+#include "model/Texts.h"
 #include "platform/host/HostPanel.h"
 #include "player/TorvekManPlayer.h"
 
@@ -106,15 +107,15 @@ void DesktopScores::gameFinished() {
 void DesktopScores::ask(std::string replay) {
     if (question_) return;
     HostPanel::Layout layout;
-    layout.title = "Scores for everyone";
-    layout.lines = {"Send your finished games to the scores", "service, to compare with every player?",
-                    "Each game is sent as its replay."};
-    layout.buttons = {{"Yes",
+    layout.title = N_("Scores for everyone");
+    layout.lines = {N_("Send your finished games to the scores"),
+                    N_("service, to compare with every player?"), N_("Each game is sent as its replay.")};
+    layout.buttons = {{N_("Yes"),
                        [this, replay] {
                            client_.setConsent(true);
                            client_.submit(replay);
                        }},
-                      {"No", [this] { client_.setConsent(false); }}};
+                      {N_("No"), [this] { client_.setConsent(false); }}};
     // Closed without an answer: asked again after the next game.
     layout.onCancel = [] {};
     question_ = HostPanel::create(std::move(layout));

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/storage/DataFile.h"
+#include "model/Texts.h"
 
 namespace {
 
@@ -107,7 +108,7 @@ void ScoresClient::trimOutbox() {
 
 void ScoresClient::submit(const std::string& replay) {
     if (replay.empty() || replay.size() > kMaxReplayBytes) {
-        if (notice_) notice_("This game is too long to be sent to the scores");
+        if (notice_) notice_(N_("This game is too long to be sent to the scores"));
         return;
     }
     std::error_code ec;
@@ -148,18 +149,18 @@ void ScoresClient::sendWaiting() {
             if (answer.is_object() && answer.contains("id") && answer["id"].is_number_integer())
                 rememberOwn(answer["id"].get<int64_t>());
             if (notice_ && answer.is_object() && answer.contains("score"))
-                notice_("Score sent: " + answer["score"].dump());
+                notice_(texts::trWith(N_("Score sent: %s"), answer["score"].dump()));
             toldUnreachable_ = false;
             sendWaiting();
         } else if (response.status >= 400 && response.status < 500 && response.status != 429) {
             // Refused for good (the service said why; it never takes this file): not sent again.
             fs::remove(path, ec);
-            if (notice_) notice_("The scores service refused this game");
+            if (notice_) notice_(N_("The scores service refused this game"));
             engine::DataFile::tell("the scores service refused a game (" + response.error + ")");
             sendWaiting();
         } else if (!toldUnreachable_) {
             toldUnreachable_ = true;
-            if (notice_) notice_("Scores cannot be sent now; the game is kept and sent later");
+            if (notice_) notice_(N_("Scores cannot be sent now; the game is kept and sent later"));
         }
     };
     sending_ = true;

@@ -94,6 +94,12 @@ def star_mask(c, cx, cy, r_out, r_in, points=5):
     return c.poly(pts)
 
 
+def gear(c, s):
+    """A cog wheel: eight teeth round a hole."""
+    wheel = star_mask(c, s / 2, s / 2, s * 0.36, s * 0.25, points=8) | c.circle(s / 2, s / 2, s * 0.27)
+    glyph(c, wheel & ~c.circle(s / 2, s / 2, s * 0.1))
+
+
 def house(c, s):
     roof = c.poly([(0.2 * s, 0.5 * s), (0.5 * s, 0.2 * s), (0.8 * s, 0.5 * s)])
     walls = c.rect(0.29 * s, 0.48 * s, 0.71 * s, 0.78 * s)
@@ -263,7 +269,8 @@ def menu_frames():
                              ("pause_music_off.png", lambda c, s: (note(c, s), slash(c, s)), STONE),
                              ("high_score.png", trophy, BLUE),
                              ("rate_game.png", lambda c, s: glyph(c, star_mask(c, s / 2, s * 0.52, s * 0.3, s * 0.13),
-                                                                  fill=YELLOW[3]), ORANGE)):
+                                                                  fill=YELLOW[3]), ORANGE),
+                             ("settings.png", gear, GREEN)):
         c = round_button(32, face)
         draw(c, 32)
         out[name] = c.image(5)

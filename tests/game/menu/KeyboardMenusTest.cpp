@@ -55,9 +55,14 @@ TEST_F(KeyboardMenusTest, ArrowsAndTabMoveTheMenusFocus) {
         engine::Vec2 focus;
     } steps[] = {
         {KeyCode::Down, kNewGame},  // shows the focus, does not move it
-        {KeyCode::Down, kContinue},    {KeyCode::Down, kContinue},   {KeyCode::Up, kNewGame},
-        {KeyCode::Tab, kContinue},     {KeyCode::Tab, kSoundCorner}, {KeyCode::PadLeft, kMusicCorner},
-        {KeyCode::PadDown, kContinue},
+        {KeyCode::Down, kContinue},
+        {KeyCode::Down, kContinue},
+        {KeyCode::Up, kNewGame},
+        {KeyCode::Tab, kContinue},
+        {KeyCode::Tab, kSoundCorner},
+        {KeyCode::PadLeft, kMusicCorner},
+        {KeyCode::PadDown, kSettingsCorner},
+        {KeyCode::PadLeft, kMusicCorner},
     };
     for (const Step& s : steps) {
         app.key(s.key);

@@ -28,6 +28,7 @@ const engine::Vec2 kSoundCorner(755, 440);
 const engine::Vec2 kMusicCorner(690, 440);
 const engine::Vec2 kHighScoreCorner(45, 440);
 const engine::Vec2 kRateCorner(110, 440);
+const engine::Vec2 kSettingsCorner(755, 375);
 const engine::Vec2 kDialogNo(260, 200);
 const engine::Vec2 kDialogYes(540, 200);
 // The pause panel is centred at (400, 240) without a promotional picture.

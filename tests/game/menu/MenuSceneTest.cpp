@@ -308,14 +308,27 @@ TEST_F(MenuSceneTest, HighScoreOnAFreshInstallSubmitsZeros) {
               (engine::Bridge::Params{{"key_heighScore", "12345"}, {"key_levelGame", "42"}}));
 }
 
-TEST_F(MenuSceneTest, SwitchesShowTheVolumesTheMenuFinds) {
-    app.audio().setEffectsVolume(0);
-    app.audio().setBackgroundMusicVolume(0.4f);
+TEST_F(MenuSceneTest, SwitchesShowTheStoredVolumesAndStoreTheirChange) {
+    setStored("sound_volume", 0);
+    setStored("music_volume", 40);
     MenuScene* menu = launch();
+    EXPECT_EQ(app.audio().getEffectsVolume(), 0.0f);
+    EXPECT_FLOAT_EQ(app.audio().getBackgroundMusicVolume(), 0.4f);
     EXPECT_TRUE(shows(menu->soundButton, "pause_sound_off.png"));
     EXPECT_TRUE(shows(menu->musicButton, "pause_music.png")) << "any volume above 0 is on";
     app.tap(kMusicCorner);
     EXPECT_EQ(app.audio().getBackgroundMusicVolume(), 0.0f);
+    EXPECT_EQ(stored("music_volume"), 0);
+}
+
+TEST_F(MenuSceneTest, AStoredVolumeOffTheStepsIsFullAgain) {
+    setStored("music_volume", 45);
+    setStored("sound_volume", 250);
+    launch();
+    EXPECT_EQ(app.audio().getBackgroundMusicVolume(), 1.0f);
+    EXPECT_EQ(app.audio().getEffectsVolume(), 1.0f);
+    EXPECT_EQ(stored("music_volume"), 100);
+    EXPECT_EQ(stored("sound_volume"), 100);
 }
 
 TEST_F(MenuSceneTest, UpdateScreenShowsOnlyItsNoticeAndBackLeavesIt) {
