@@ -1,6 +1,7 @@
 // Any bytes as the answers of the remote update check. Input: one byte that picks the file (link,
-// new-version switch, picture switch, picture) and whether the transfer succeeded, then the body. The link
-// and the picture are kept once and never replaced; only a successful, exact "true" shows the update screen.
+// new-version switch, picture switch, picture), whether the transfer succeeded and, for the new-version
+// switch, whether the menu is on when the answer comes; then the body. The link and the picture are kept
+// once and never replaced; only a successful, exact "true" shows the update screen, on the menu, once.
 #include <string>
 
 #include "FuzzWorld.h"
@@ -57,13 +58,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             require(checker->getLinkGame() == response.body, "the link is not the body as sent");
             break;
         case 1: {
-            checker->onFileTxtUpdateGame(&engine::Engine::get().http(), response);
-            torvek::fuzz::step(1);
+            // A downloader of its own: the update screen shows once per downloader.
+            engine::RefPtr<DownloadLinkImageGame> fresh =
+                DownloadLinkImageGame::create({}, torvek::fuzz::app().services().updateScreen);
+            const bool menuFirst = (data[0] & 0x40) != 0;
             const bool exactTrue = response.succeeded && response.body == "true";
-            require(showsUpdateScreen() == exactTrue, "the update screen and the answer disagree");
+            if (menuFirst) fresh->setMenuShowing(true);
+            fresh->onFileTxtUpdateGame(&engine::Engine::get().http(), response);
+            torvek::fuzz::step(1);
+            require(showsUpdateScreen() == (exactTrue && menuFirst),
+                    "the update screen and the answer disagree");
+            if (!menuFirst) {
+                fresh->setMenuShowing(true);
+                torvek::fuzz::step(1);
+                require(showsUpdateScreen() == exactTrue, "a waiting update did not show on the menu");
+            }
             if (exactTrue) {
                 torvek::fuzz::show(firstScene);
                 torvek::fuzz::step(1);
+                fresh->onFileTxtUpdateGame(&engine::Engine::get().http(), response);
+                fresh->setMenuShowing(true);
+                torvek::fuzz::step(1);
+                require(!showsUpdateScreen(), "the update screen showed twice");
             }
             break;
         }

@@ -183,9 +183,10 @@ ReplayVerifier::Outcome ReplayVerifier::verify(const std::string& replayBytes) c
         HostBridgePeer::Services services;
         services.dialogs = HostDialogs::inGameWindow();
         services.quit = [] {};
+        // The app outlives the engine: the screens still on the stage when the engine goes reach into it.
+        TorvekApp app;
         HostEngine hosted(std::move(config), engine::Size(800, 480), std::move(services));
         engine::Engine& e = hosted.engine();
-        TorvekApp app;
         app.launch();
         out.startState = progressState(e, dataDir);
         const float frameTime = file.header.frameTime;
@@ -227,6 +228,8 @@ ReplayVerifier::Outcome ReplayVerifier::verify(const std::string& replayBytes) c
             out.newGame = tracker.newGame();
             out.endState = progressState(e, dataDir);
         }
+        // Its requests and its picture belong to the engine about to go.
+        app.services().stopRemoteCheck();
     }
     engine::DataFile::setTeller(nullptr);
     DesktopReplay::removeDirectory(dataDir);

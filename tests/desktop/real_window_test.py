@@ -195,6 +195,44 @@ class Game:
         time.sleep(seconds)
         self.x.run("xdotool", "keyup", name)
 
+    def press_until(self, keys, what, test, still_open):
+        """Presses the keys, all in one go, until the picture passes the test (a null test: until the game
+        ends). A popup that opens with a zoom takes no key until it has opened, and it opens after a count of
+        frames, which a slow build (the sanitizers) draws in more time than a normal one: while `still_open`
+        holds for the picture a while after a press, the keys were not taken and are pressed again."""
+        deadline = time.monotonic() + STEP_TIMEOUT
+        while True:
+            self.x.run("xdotool", "key", "--clearmodifiers", "--delay", "0", *keys)
+            retry = time.monotonic() + 1.5
+            while True:
+                if test is None:
+                    try:
+                        self.process.wait(0.2)
+                        print("ok: %s (exit %d)" % (what, self.process.returncode), flush=True)
+                        return None
+                    except subprocess.TimeoutExpired:
+                        pass
+                try:
+                    shot = self.shot()
+                except subprocess.CalledProcessError:
+                    if test is None:
+                        continue  # the window went as the game ended
+                    raise
+                ok, detail = test(shot) if test else (False, "the game runs")
+                if ok:
+                    print("ok: %s (%s)" % (what, detail), flush=True)
+                    return shot
+                if self.process.poll() is not None:
+                    fail("%s: the game ended (exit %d)" % (what, self.process.returncode))
+                if time.monotonic() > deadline:
+                    keep = os.environ.get("TORVEK_WINDOW_SHOTS")
+                    if keep:
+                        shot.save_ppm(os.path.join(keep, "failed-step.ppm"))
+                    fail("%s: not seen within %.0f s (%s)" % (what, STEP_TIMEOUT, detail))
+                if time.monotonic() > retry and still_open(shot)[0]:
+                    break
+                time.sleep(0.2)
+
     def wait_for(self, what, test):
         deadline = time.monotonic() + STEP_TIMEOUT
         while True:
@@ -284,9 +322,8 @@ def play_by_keyboard(x, binary, data_dir):
         game.key("space")
         game.key("p")
         game.wait_for("the pause panel after P", more(CENTRE, PANEL_FACE, 0.30))
-        time.sleep(0.8)  # the panel has zoomed in and settled
-        game.key("p")
-        resumed = game.wait_for("play again after P", less(CENTRE, PANEL_FACE, 0.10))
+        paused = more(CENTRE, PANEL_FACE, 0.30)
+        resumed = game.press_until(["p"], "play again after P", less(CENTRE, PANEL_FACE, 0.10), paused)
         share = resumed.difference(walked, around(walked, spot))
         if share < 0.02:
             keep = os.environ.get("TORVEK_WINDOW_SHOTS")
@@ -297,23 +334,16 @@ def play_by_keyboard(x, binary, data_dir):
         print("ok: a bomb is laid (%.1f%% of the pixels changed)" % (100 * share), flush=True)
         game.key("Escape")
         game.wait_for("the pause panel after Escape", more(CENTRE, PANEL_FACE, 0.30))
-        time.sleep(0.8)
-        game.key("Left")  # from Resume to the menu button
-        game.key("Return")
-        game.wait_for("the menu again", more(UPPER, MENU_SKY, 0.05))
+        # From Resume to the menu button, and press it.
+        game.press_until(["Left", "Return"], "the menu again", more(UPPER, MENU_SKY, 0.05), paused)
+        asking = more(CENTRE, DIALOG_FACE, 0.30)
         game.key("Escape")
-        game.wait_for("the exit question", more(CENTRE, DIALOG_FACE, 0.30))
-        time.sleep(0.8)
-        game.key("n")
-        game.wait_for("the exit question answered No", less(CENTRE, DIALOG_FACE, 0.05))
+        game.wait_for("the exit question", asking)
+        game.press_until(["n"], "the exit question answered No", less(CENTRE, DIALOG_FACE, 0.05), asking)
         game.key("Escape")
-        game.wait_for("the exit question again", more(CENTRE, DIALOG_FACE, 0.30))
-        time.sleep(0.8)
-        game.key("y")
-        try:
-            code = game.process.wait(STEP_TIMEOUT)
-        except subprocess.TimeoutExpired:
-            fail("the game did not end after Yes")
+        game.wait_for("the exit question again", asking)
+        game.press_until(["y"], "the game ends after Yes", None, asking)
+        code = game.process.returncode
         if code != 0:
             fail("the game ended with exit code %d" % code)
         print("ok: Yes ends the game with exit code 0", flush=True)
