@@ -30,7 +30,7 @@ std::string shortName(const std::string& name) {
     if (name.size() <= kMaxBytes) return name;
     size_t end = kMaxBytes;
     while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80) --end;
-    return name.substr(0, end) + "…";
+    return name.substr(0, end) + "...";
 }
 
 void addHeadings(HostPanel* panel, engine::Node* parent, const float* columns, const char* const* headings,
@@ -101,7 +101,7 @@ struct TwoLists {
             case Shown::Device:
                 return showDeviceRows(panel, table, device, y);
             case Shown::Loading:
-                panel->addText(table, N_("Loading…"), 20, 0, y - 4, engine::Color3B::white());
+                panel->addText(table, N_("Loading..."), 20, 0, y - 4, engine::Color3B::white());
                 return;
             case Shown::Unreachable:
                 panel->addText(table, N_("The scores service cannot be reached now."), 20, 0, y - 4,

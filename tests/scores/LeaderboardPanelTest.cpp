@@ -103,12 +103,12 @@ TEST_F(LeaderboardPanelTest, EveryonesBestComeWhenChosenWithTheOwnRunsMarked) {
     EXPECT_FALSE(panel->isClosed());
     EXPECT_EQ(panel->getChosenTab(), 1u);
     // The frame after the choice shows that the list is on its way; the answer comes later.
-    EXPECT_TRUE(shows(panel, "Loading…"));
+    EXPECT_TRUE(shows(panel, "Loading..."));
     EXPECT_FALSE(shows(panel, "15300"));
     ASSERT_TRUE(runUntil(scores, [&] { return shows(panel, "Ada"); })) << texts(panel);
     EXPECT_TRUE(shows(panel, "Desk (you)"));
     EXPECT_FALSE(shows(panel, "Ada (you)"));
-    EXPECT_FALSE(shows(panel, "Loading…"));
+    EXPECT_FALSE(shows(panel, "Loading..."));
     if (const char* shots = std::getenv("TORVEK_SCREENSHOT_DIR")) {
         EXPECT_TRUE(app.capture().savePng(std::string(shots) + "/leaderboard-everyone.png"));
     }
@@ -129,7 +129,7 @@ TEST_F(LeaderboardPanelTest, AnUnreachableServiceGetsAShortLineAndAnAnswerAfterC
     ASSERT_NE(panel, nullptr);
     tapTab(panel, 1);
     ASSERT_TRUE(runUntil(scores, [&] { return shows(panel, "cannot be reached"); }));
-    EXPECT_FALSE(shows(panel, "Loading…"));
+    EXPECT_FALSE(shows(panel, "Loading..."));
 
     // Chosen again and closed before the answer: the late answer finds no panel to fill.
     tapTab(panel, 0);
