@@ -89,6 +89,9 @@ void Bomb::enableSoundCue() {
     soundCueMark = mark.get();
     soundCueLife = engine::Sequence::create(
         {engine::Delay::create(kFuseTime - kSoundCueLead), engine::Show::create(true)});
+    // Run once here, so that the first fuse's mark finds its place in the action manager already made.
+    soundCueMark->runAction(soundCueLife);
+    soundCueMark->stopAction(soundCueLife.get());
 }
 
 void Bomb::hideSoundCue() {

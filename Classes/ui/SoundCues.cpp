@@ -50,9 +50,14 @@ engine::RefPtr<SoundCues> SoundCues::create(engine::Node* board, const engine::V
     engine::RefPtr<SoundCues> cues(new SoundCues());
     cues->doorMark = addMark(board, 48, engine::Vec2(0, 0));
     cues->lowTimeMark = addMark(cues.get(), 34, timeAt);
-    if (cues->doorMark)
+    if (cues->doorMark) {
         cues->doorMarkLife = engine::Sequence::create(
             {engine::Show::create(true), engine::Delay::create(kDoorMarkTime), engine::Show::create(false)});
+        // Run once here, so that the first wave's mark finds its place in the action manager already made.
+        cues->doorMark->runAction(cues->doorMarkLife);
+        cues->doorMark->stopAction(cues->doorMarkLife.get());
+        cues->doorMark->setVisible(false);
+    }
     return cues;
 }
 

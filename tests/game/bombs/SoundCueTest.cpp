@@ -1,6 +1,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "../enemies/AllocationCounter.h"
 #include "BombSceneFixture.h"
 #include "engine/storage/Settings.h"
 #include "ui/SoundCues.h"
@@ -62,6 +63,37 @@ TEST_P(SoundCueTest, ABombShowsItsMarkOnlyInTheFuseLastMoment) {
     ASSERT_NE(again, nullptr);
     frame();
     EXPECT_FALSE(shown(again->getSoundCueMark()));
+}
+
+namespace {
+
+// The allocations of the first bomb's fuse and blast in a level started with the cues on or off.
+size_t firstBombAllocations(bool cues) {
+    torvek::test::TestApp app;
+    app.engine().settings().setIntegerForKey("sound_cues", cues ? 1 : 0);
+    app.launch(TorvekApp::levelFirstScene());
+    app.step();
+    GameScene* scene = app.level();
+    if (!scene) return 0;
+    torvek::test::clearBoard(*scene);
+    const engine::Vec2 away = scene->level.gameUtility->getCellCentre(1, 11);
+    const engine::Vec2 cell = scene->level.gameUtility->getCellCentre(5, 5);
+    AllocationCounter counter;
+    scene->level.player->setPosition(cell);
+    scene->putBombCommand();
+    scene->level.player->setPosition(away);
+    app.stepSeconds(4.5f);
+    return counter.count();
+}
+
+}  // namespace
+
+// The marks are made with the level: showing and hiding them costs a running frame nothing more.
+TEST(SoundCueCost, ABombsMarkAllocatesNothingInPlay) {
+    if (!AllocationCounter::works()) GTEST_SKIP() << "allocations are not counted in this build";
+    const size_t off = firstBombAllocations(false);
+    const size_t on = firstBombAllocations(true);
+    EXPECT_EQ(on, off);
 }
 
 TEST_P(SoundCueTest, AWaveOutOfTheDoorShowsItsMarkThere) {
