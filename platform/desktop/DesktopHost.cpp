@@ -165,7 +165,7 @@ bool DesktopHost::claimDataDirectory(const std::string& dir) {
 }
 
 bool DesktopHost::loadWatchedRun(std::string& error) {
-    const std::string url = options_.scores.empty() ? TORVEK_SCORES_URL : options_.scores;
+    const std::string url = scoresUrl();
     if (url.empty()) {
         error = "--watch needs a scores service (--scores URL)";
         return false;
@@ -273,8 +273,17 @@ bool DesktopHost::start() {
         services.dialogs = HostDialogs::inGameWindow();
         services.quit = [] {};
     } else {
-        services.dialogs =
-            HostDialogs::inGameWindow([](const std::string& url) { DesktopBrowser::openUrl(url); });
+        // With a scores service, the leaderboard also shows everyone's best.
+        HostAnswers::EveryoneFetch everyone;
+        if (!options_.autoplay && !scoresUrl().empty())
+            everyone = [this](HostAnswers::EveryoneDone done) {
+                if (scores_)
+                    scores_->fetchEveryone(std::move(done));
+                else
+                    done(false, {});
+            };
+        services.dialogs = HostDialogs::inGameWindow(
+            [](const std::string& url) { DesktopBrowser::openUrl(url); }, {}, std::move(everyone));
         services.rateUrl = TORVEK_RATE_URL;
     }
     hosted_ = std::make_unique<HostEngine>(std::move(config), frame, std::move(services));
@@ -292,7 +301,7 @@ bool DesktopHost::start() {
                                                          });
     } else if (!options_.autoplay) {
         startRecording();
-        const std::string scores = options_.scores.empty() ? TORVEK_SCORES_URL : options_.scores;
+        const std::string scores = scoresUrl();
         if (!scores.empty())
             scores_ = std::make_unique<DesktopScores>(app_, scores, e.files().getWritablePath(),
                                                       options_.scoresName, recorder_.get());
@@ -308,6 +317,10 @@ void DesktopHost::startRecording() {
                                                    : engine::ReplayRecorder::Placement::AsNamed;
     recorder_ = HostReplay::record(hosted_->engine(), app_, options_.record, replay_.header, TORVEK_VERSION,
                                    placement);
+}
+
+std::string DesktopHost::scoresUrl() const {
+    return options_.scores.empty() ? TORVEK_SCORES_URL : options_.scores;
 }
 
 bool DesktopHost::frameLimitReached() const {

@@ -89,6 +89,8 @@ class DesktopHost {
     void enterBackground();
     void enterForeground();
     bool frameLimitReached() const;
+    // The scores service's address: --scores, else the build's; "" for none.
+    std::string scoresUrl() const;
     bool saveScreenshot();
     bool claimDataDirectory(const std::string& dir);
 

@@ -1,5 +1,6 @@
 #include "DesktopScores.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -19,6 +20,7 @@ namespace {
 // Games still waiting are tried again this often (in frames, about two minutes).
 constexpr int kRetryFrames = 60 * 120;
 constexpr int kLastLevel = 100;
+constexpr int kEveryoneShown = 10;
 constexpr auto kLastSendWait = std::chrono::seconds(2);
 
 // A game is over (the player gave up when out of lives) or won (the last level cleared).
@@ -70,6 +72,17 @@ void DesktopScores::afterFrame() {
         framesSinceSent_ = 0;
         if (client_.consent() == ScoresClient::Consent::Agreed) client_.sendWaiting();
     }
+}
+
+void DesktopScores::fetchEveryone(HostAnswers::EveryoneDone done) {
+    client_.fetchTop(kEveryoneShown, [this, done](bool ok, std::vector<ScoresClient::Run> runs) {
+        std::vector<HostAnswers::EveryoneRow> rows;
+        const std::vector<int64_t>& own = client_.ownRuns();
+        for (const ScoresClient::Run& run : runs)
+            rows.push_back({run.name, run.score, run.level, run.date,
+                            std::find(own.begin(), own.end(), run.id) != own.end()});
+        done(ok, std::move(rows));
+    });
 }
 
 std::string DesktopScores::downloadRun(const std::string& url, int64_t id, double seconds,

@@ -6,6 +6,7 @@
 #include "ScoresClient.h"
 #include "engine/core/RefPtr.h"
 #include "engine/net/HttpClient.h"
+#include "platform/host/HostAnswers.h"
 
 namespace engine {
 class ReplayRecorder;
@@ -29,6 +30,9 @@ class DesktopScores {
     // the player's answer to the question through.
     void afterFrame();
     ScoresClient& client() { return client_; }
+    // Everyone's ten best for the leaderboard, this device's own runs marked; `done` gets them after a
+    // later frame.
+    void fetchEveryone(HostAnswers::EveryoneDone done);
 
     // Downloads the replay of run `id` from the service, waiting at most `seconds`; "" with the reason in
     // `error` when it cannot be had. Before the game starts (nothing to hold up yet).

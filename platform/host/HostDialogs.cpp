@@ -6,13 +6,16 @@ namespace {
 
 class InWindowDialogs : public HostDialogs {
   public:
-    InWindowDialogs(LinkOpener openLink, HostPanel::Button leaderboardExtra)
-        : openLink_(std::move(openLink)), leaderboardExtra_(std::move(leaderboardExtra)) {}
+    InWindowDialogs(LinkOpener openLink, HostPanel::Button leaderboardExtra,
+                    HostAnswers::EveryoneFetch everyone)
+        : openLink_(std::move(openLink)),
+          leaderboardExtra_(std::move(leaderboardExtra)),
+          everyone_(std::move(everyone)) {}
     void askRateGame(std::function<void(RateChoice)> answer, bool withRateNow) override {
         HostAnswers::askRating(std::move(answer), withRateNow);
     }
     void showLeaderboard(const std::vector<LeaderboardRow>& rows) override {
-        HostAnswers::showLeaderboard(rows, leaderboardExtra_);
+        HostAnswers::showLeaderboard(rows, leaderboardExtra_, everyone_);
     }
     void playIntermission(std::function<void()> watched) override {
         HostAnswers::playIntermission(std::move(watched));
@@ -24,13 +27,16 @@ class InWindowDialogs : public HostDialogs {
   private:
     LinkOpener openLink_;
     HostPanel::Button leaderboardExtra_;
+    HostAnswers::EveryoneFetch everyone_;
 };
 
 }  // namespace
 
 std::unique_ptr<HostDialogs> HostDialogs::inGameWindow(LinkOpener openLink,
-                                                       HostPanel::Button leaderboardExtra) {
-    return std::make_unique<InWindowDialogs>(std::move(openLink), std::move(leaderboardExtra));
+                                                       HostPanel::Button leaderboardExtra,
+                                                       HostAnswers::EveryoneFetch everyone) {
+    return std::make_unique<InWindowDialogs>(std::move(openLink), std::move(leaderboardExtra),
+                                             std::move(everyone));
 }
 
 const char* HostDialogs::answerText(RateChoice choice) {

@@ -30,9 +30,10 @@ class HostDialogs {
     using LinkOpener = std::function<void(const std::string& url)>;
     // The game window's own panels; links go to `openLink`, or nowhere when it is null (a replay shows the
     // panels as they were, and opens nothing). `leaderboardExtra`, when it has a caption, is a button of the
-    // leaderboard beside its OK.
+    // leaderboard beside its OK. With `everyone`, the leaderboard also offers everyone's best.
     static std::unique_ptr<HostDialogs> inGameWindow(LinkOpener openLink = nullptr,
-                                                     HostPanel::Button leaderboardExtra = {});
+                                                     HostPanel::Button leaderboardExtra = {},
+                                                     HostAnswers::EveryoneFetch everyone = nullptr);
     // The answer's word on the bridge: "rate", "remind" or "cancel".
     static const char* answerText(RateChoice choice);
 };

@@ -72,7 +72,7 @@ void HostPanel::build() {
 
     const float top = layout.height / 2;
     addText(box.get(), layout.title, 30, 0, top - 34, kGold);
-    float y = top - 78;
+    float y = contentTop() - 4;
     for (const std::string& line : layout.lines) {
         addText(box.get(), line, 20, 0, y, engine::Color3B::white());
         y -= 28;
@@ -105,20 +105,65 @@ void HostPanel::build() {
     for (size_t i = 0; i < n; ++i) {
         const float x = -rowWidth / 2 + kButtonWidth / 2 + i * (kButtonWidth + kButtonGap);
         std::function<void()> action = layout.buttons[i].action;
-        engine::RefPtr<MButton> button = MButton::createButtonWithFrameName(
-            "pauseBg.png", "pauseBg.png", [this, action](engine::Ref*) { close(action); }, sx, sy, 1.08f * sx,
-            1.08f * sy, kTouchPriority);
-        if (!button) continue;
-        button->setPosition(x, buttonY);
-        button->setButtonGlobalZOder(kBaseZ + 3);
-        box->addChild(button.get());
-        if (engine::Label* caption =
-                addText(box.get(), layout.buttons[i].caption, 20, x, buttonY, engine::Color3B::white()))
-            caption->setGlobalZOrder(kBaseZ + 4);
-        keys->add(button.get());
-        buttons.push_back(button.get());
+        if (MButton* button = addButton(
+                layout.buttons[i].caption, x, buttonY, sx, sy, [this, action] { close(action); }, nullptr)) {
+            keys->add(button);
+            buttons.push_back(button);
+        }
     }
+    // After the buttons, so that the first button keeps the focus at the start.
+    buildTabs(keys.get(), sx, sy);
     box->addChild(keys.get());
+}
+
+MButton* HostPanel::addButton(const std::string& caption, float x, float y, float sx, float sy,
+                              std::function<void()> press, engine::Label** captionOut) {
+    engine::RefPtr<MButton> button = MButton::createButtonWithFrameName(
+        "pauseBg.png", "pauseBg.png", [press](engine::Ref*) { press(); }, sx, sy, 1.08f * sx, 1.08f * sy,
+        kTouchPriority);
+    if (!button) return nullptr;
+    button->setPosition(x, y);
+    button->setButtonGlobalZOder(kBaseZ + 3);
+    body->addChild(button.get());
+    engine::Label* label = addText(body, caption, 20, x, y, engine::Color3B::white());
+    if (label) label->setGlobalZOrder(kBaseZ + 4);
+    if (captionOut) *captionOut = label;
+    return button.get();
+}
+
+void HostPanel::buildTabs(FocusGroup* keys, float sx, float sy) {
+    const size_t n = layout.tabs.size();
+    if (n == 0) return;
+    const float tabWidth = kButtonWidth * 1.25f;
+    const float rowWidth = n * tabWidth + (n - 1) * kButtonGap;
+    const float y = layout.height / 2 - 80;
+    for (size_t i = 0; i < n; ++i) {
+        const float x = -rowWidth / 2 + tabWidth / 2 + i * (tabWidth + kButtonGap);
+        engine::Label* caption = nullptr;
+        MButton* tab = addButton(
+            layout.tabs[i], x, y, sx * 1.25f, sy, [this, i] { chooseTab(i); }, &caption);
+        if (!tab) continue;
+        keys->add(tab);
+        tabs.push_back(tab);
+        tabCaptions.push_back(caption);
+    }
+    markChosenTab();
+}
+
+void HostPanel::chooseTab(size_t index) {
+    if (closed || index >= tabCaptions.size()) return;
+    chosenTab = index;
+    markChosenTab();
+    if (layout.onTab) layout.onTab(index);
+}
+
+void HostPanel::markChosenTab() {
+    for (size_t i = 0; i < tabCaptions.size(); ++i)
+        if (tabCaptions[i]) tabCaptions[i]->setTextColor(i == chosenTab ? kGold : engine::Color3B::white());
+}
+
+float HostPanel::contentTop() const {
+    return layout.height / 2 - (layout.tabs.empty() ? 74 : 126);
 }
 
 bool HostPanel::open() {

@@ -37,6 +37,10 @@ class HostPanel : public engine::Node {
         // closed) when it reaches 0.
         float countdown = 0;
         std::function<void()> onCountdownEnd;
+        // Choices in a row under the title, the first chosen at the start. Choosing one keeps the panel
+        // open, shows it chosen and runs `onTab` with its index.
+        std::vector<std::string> tabs;
+        std::function<void(size_t)> onTab;
     };
 
     // Drawing layers of a panel, above everything a game screen draws.
@@ -54,6 +58,12 @@ class HostPanel : public engine::Node {
     engine::Node* getBody() const { return body; }
     FocusGroup* getFocus() const { return focus; }
     const std::vector<MButton*>& getButtons() const { return buttons; }
+    const std::vector<MButton*>& getTabs() const { return tabs; }
+    size_t getChosenTab() const { return chosenTab; }
+    // Chooses tab `index` as a press on it does.
+    void chooseTab(size_t index);
+    // Where the content under the title starts (its top, from the panel's centre).
+    float contentTop() const;
     engine::Label* getCountdownLabel() const { return countdownLabel; }
     bool isClosed() const { return closed; }
 
@@ -71,11 +81,18 @@ class HostPanel : public engine::Node {
   private:
     void build();
     void showCountdown();
+    void markChosenTab();
+    void buildTabs(FocusGroup* keys, float sx, float sy);
+    MButton* addButton(const std::string& caption, float x, float y, float sx, float sy,
+                       std::function<void()> press, engine::Label** captionOut);
 
     Layout layout;
     engine::Node* body = nullptr;
     FocusGroup* focus = nullptr;
     std::vector<MButton*> buttons;
+    std::vector<MButton*> tabs;
+    std::vector<engine::Label*> tabCaptions;
+    size_t chosenTab = 0;
     engine::Label* countdownLabel = nullptr;
     engine::RefPtr<engine::TouchOneByOneListener> touchListener;
     float remaining = 0;
