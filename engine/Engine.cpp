@@ -6,6 +6,7 @@
 
 #include "engine/audio/RecordingAudio.h"
 #include "engine/bridge/Bridge.h"
+#include "engine/formats/PoCatalog.h"
 #include "engine/net/HttpClient.h"
 #include "engine/render/Renderer.h"
 #include "engine/resources/Files.h"
@@ -63,6 +64,7 @@ Engine::Engine(Config config) : seedSource_(std::move(config.seedSource)) {
     textures_ = std::make_unique<TextureCache>(*files_, *renderer_);
     frames_ = std::make_unique<FrameCache>(*files_, *textures_);
     http_ = std::make_unique<HttpClient>();
+    language_ = std::make_unique<RunningLanguage>();
     bridge_ = std::make_unique<Bridge>();
     stage_ = std::make_unique<Stage>();
     stage_->setRenderer(renderer_.get());
@@ -82,6 +84,7 @@ Engine::~Engine() {
     frames_->clear();
     textures_->clear();
     stage_.reset();
+    language_.reset();
     frames_.reset();
     textures_.reset();
     settings_.reset();

@@ -13,6 +13,7 @@ class Bridge;
 class FrameCache;
 class Files;
 class HttpClient;
+struct RunningLanguage;
 class Settings;
 class Stage;
 class TextureCache;
@@ -49,6 +50,8 @@ class Engine {
     HttpClient& http() { return *http_; }
     Bridge& bridge() { return *bridge_; }
     Renderer& renderer() { return *renderer_; }
+    // The language the texts are shown in (English, with no catalogue, until one is chosen).
+    RunningLanguage& language() { return *language_; }
     // A seed for the game's random generator (the current time in seconds unless a test set its own).
     unsigned randomSeed() const;
 
@@ -70,6 +73,7 @@ class Engine {
     std::unique_ptr<HttpClient> http_;
     std::unique_ptr<Bridge> bridge_;
     std::unique_ptr<Stage> stage_;
+    std::unique_ptr<RunningLanguage> language_;
     std::function<unsigned()> seedSource_;
 };
 

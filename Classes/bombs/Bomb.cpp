@@ -5,6 +5,7 @@
 #include "engine/Engine.h"
 #include "engine/actions/Animation.h"
 #include "engine/audio/Audio.h"
+#include "engine/scene/Label.h"
 #include "model/BoardGrid.h"
 
 namespace {
@@ -19,6 +20,10 @@ constexpr float kPlaySize = 34.0f;
 constexpr float kCheckCell = 34.0f;
 constexpr float kCheckHalf = 15.0f;
 constexpr float kCheckWidth = 30.0f;
+// The fuse's mark: above the bomb, over the board's pieces.
+constexpr float kCueMarkRise = 28.0f;
+constexpr float kCueMarkZ = 20.0f;
+const engine::Color3B kCueMarkColour(255, 96, 48);
 
 }  // namespace
 
@@ -67,6 +72,32 @@ void Bomb::initEntity() {
 void Bomb::runFuse() {
     stopAction(fuseAction.get());
     runAction(fuseAction);
+    if (!soundCueMark) return;
+    hideSoundCue();
+    soundCueMark->runAction(soundCueLife);
+}
+
+void Bomb::enableSoundCue() {
+    if (soundCueMark) return;
+    engine::RefPtr<engine::Label> mark = engine::Label::createWithTTF("!", "HoboStd.ttf", 40);
+    if (!mark) return;
+    mark->setTextColor(kCueMarkColour);
+    mark->setPosition(0, kCueMarkRise);
+    mark->setGlobalZOrder(kCueMarkZ);
+    mark->setVisible(false);
+    addChild(mark.get());
+    soundCueMark = mark.get();
+    soundCueLife = engine::Sequence::create(
+        {engine::Delay::create(kFuseTime - kSoundCueLead), engine::Show::create(true)});
+    // Run once here, so that the first fuse's mark finds its place in the action manager already made.
+    soundCueMark->runAction(soundCueLife);
+    soundCueMark->stopAction(soundCueLife.get());
+}
+
+void Bomb::hideSoundCue() {
+    if (!soundCueMark) return;
+    soundCueMark->stopAction(soundCueLife.get());
+    soundCueMark->setVisible(false);
 }
 
 void Bomb::initBombAnimation() {
@@ -157,6 +188,7 @@ void Bomb::explodePropertySetting(int length, int left, int right, int up, int d
 
 void Bomb::explodeBomb(int left, int right, int up, int down, bool chained) {
     if (pauseExploding) return;
+    hideSoundCue();
     setRect2CheckExploding(left, right, up, down);
     bombSprite->stopAction(blastSequence.get());
     // A chained blast is set off from the first step of the one that reached it, during the frame's action
@@ -245,5 +277,6 @@ void Bomb::resetBomb() {
     alreadyExploded = false;
     bombSprite->setVisible(true);
     bombSprite->stopAllActions();
+    hideSoundCue();
     resetExpFlag();
 }

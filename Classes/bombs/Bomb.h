@@ -28,6 +28,11 @@ class Bomb : public engine::Node {
     void animate();
     // Runs the normal fuse on the bomb node: 3.2 s, then the host's explodingCommand with this bomb.
     void runFuse();
+    // Gives the bomb a mark that shows over it in the fuse's last kSoundCueLead seconds, for players who
+    // do not hear the fuse; made once, then only shown and hidden.
+    static constexpr float kSoundCueLead = 0.5f;
+    void enableSoundCue();
+    engine::Node* getSoundCueMark() const { return soundCueMark; }
     // The host the bomb reports its fuse and blast to, and the pool it borrows blast segments from; neither
     // is owned, both outlive the bomb's blasts. Without a host the bomb reports nothing.
     void setBlastHost(BlastHost* host) { blastHost = host; }
@@ -117,6 +122,7 @@ class Bomb : public engine::Node {
     // Shows picture `frame` (1 to 4) of every borrowed segment and hides the pictures before it; 0 hides all.
     void showSegmentFrame(int frame);
     void showFrameOn(engine::Node* segment, int frame);
+    void hideSoundCue();
 
     int32_t horExpTotal = 0;
     int32_t verExpTotal = 0;
@@ -146,6 +152,8 @@ class Bomb : public engine::Node {
     // Made with the bomb and run again at every laying and blast, so that play allocates nothing for them.
     engine::RefPtr<engine::Sequence> fuseAction;
     engine::RefPtr<engine::Sequence> blastSequence;
+    engine::Node* soundCueMark = nullptr;
+    engine::RefPtr<engine::Sequence> soundCueLife;
     BlastHost* blastHost = nullptr;
     ExplosionPool* explosionPool = nullptr;
 };

@@ -35,10 +35,16 @@ void BombPools::initBomb(int count) {
         bomb->setBombGlobalZOder(kBombZ);
         bomb->setBlastHost(blastHost);
         bomb->setExplosionPool(explosionPool);
+        if (soundCues) bomb->enableSoundCue();
         board->addChild(bomb.get());
         bombArr.push_back(bomb.get());
         ++bombTotal;
     }
+}
+
+void BombPools::enableSoundCues() {
+    soundCues = true;
+    for (Bomb* bomb : bombArr) bomb->enableSoundCue();
 }
 
 Bomb* BombPools::getBomb() {

@@ -32,6 +32,8 @@ class BombPools : public engine::Ref {
     void activateBombPosByIndex(Bomb* bomb, int column, int row);
     // Adds the blast pool to the board.
     void initExplossionPool();
+    // Gives every bomb, and every bomb the pool grows by later, its fuse's mark (Bomb::enableSoundCue).
+    void enableSoundCues();
 
     std::vector<Bomb*> bombArr;
     ExplosionPool* explosionPool = nullptr;
@@ -45,4 +47,5 @@ class BombPools : public engine::Ref {
     BlastHost* blastHost = nullptr;
     // The board of pools made without one.
     engine::RefPtr<engine::Node> ownBoard;
+    bool soundCues = false;
 };

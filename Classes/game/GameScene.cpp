@@ -29,6 +29,7 @@
 #include "ui/KeyHints.h"
 #include "ui/KeyHintsPanel.h"
 #include "ui/PlayFeedback.h"
+#include "ui/SoundCues.h"
 
 namespace {
 
@@ -149,6 +150,7 @@ void GameScene::initLevel() {
         level.playerUtility ? levelFile.levelUtilityType : -1, newGameStart, KeyHints::inUse());
     addChild(feedback.get());
     playFeedback = feedback.get();
+    initSoundCues();
     engine::RefPtr<KeyHintsPanel> hints = KeyHintsPanel::create();
     addChild(hints.get());
     keyHints = hints.get();
@@ -408,6 +410,17 @@ void GameScene::scheduleDoorWave() {
 
 void GameScene::releaseDoorWave(float dt) {
     levelEnemies.explodeDoorResult(dt);
+    if (soundCues && level.door) soundCues->showDoorWave(level.door->getPosition());
+}
+
+void GameScene::initSoundCues() {
+    if (!SoundCues::enabled()) return;
+    // Left of the clock, clear of the controls line beside the countdown.
+    engine::RefPtr<SoundCues> cues = SoundCues::create(level.boardLayer, engine::Vec2(76, 460));
+    addChild(cues.get());
+    soundCues = cues.get();
+    if (bombPools) bombPools->enableSoundCues();
+    soundCues->showTimeLeft(timeGame);
 }
 
 void GameScene::showDetonateButton() {
@@ -438,6 +451,7 @@ void GameScene::stopMoveSound() {
 
 void GameScene::updateTimeLabel() {
     setNumberText(timeLabel, timeGame);
+    if (soundCues) soundCues->showTimeLeft(timeGame);
 }
 
 void GameScene::updateScoreLabel() {

@@ -33,6 +33,7 @@ class Joystick;
 class MButton;
 class KeyHintsPanel;
 class PlayFeedback;
+class SoundCues;
 class Titles;
 class TorvekManPlayer;
 
@@ -138,6 +139,8 @@ class GameScene : public engine::Layer, public PlayerCommands, public BlastHost,
     void checkPlayerCollideEnemy(float dt);
     // The door wave scheduled by scheduleDoorWave.
     void releaseDoorWave(float dt);
+    // Makes the warning sounds' marks when the player has them on.
+    void initSoundCues();
 
     // ---- pause and back key (GameScenePause.cpp) ----
     // Stops the level (its schedule, effects, enemies and bombs) under the pause menu; ignored while stopped.
@@ -216,6 +219,8 @@ class GameScene : public engine::Layer, public PlayerCommands, public BlastHost,
     engine::Label* scoreLabel = nullptr;
     // Power-up names, "Stage clear" and the first level's controls line.
     PlayFeedback* playFeedback = nullptr;
+    // The marks of the warning sounds; only while the player has them on.
+    SoundCues* soundCues = nullptr;
     // The keys beside the pause menu.
     KeyHintsPanel* keyHints = nullptr;
 

@@ -25,10 +25,14 @@ constexpr const char* kLanguage = "language";
 constexpr const char* kMusicVolume = "music_volume";
 constexpr const char* kSoundVolume = "sound_volume";
 
+// 1 shows a short mark on screen for the sounds that warn the player (a door wave, a bomb about to burst,
+// the countdown running low); 0, the default, shows none.
+constexpr const char* kSoundCues = "sound_cues";
+
 // Every key above: the store keeps others only within a small room (engine::Settings::setKnownKeys).
-inline constexpr const char* kAll[] = {kIsSaveGame,           kGameLevel,     kUtilityLevelFinished,
-                                       kControlMethod,        kGameHighScore, kGameHighLevel,
-                                       kIsEnableShowRateGame, kCountPlayGame, kLanguage};
+inline constexpr const char* kAll[] = {kIsSaveGame,    kGameLevel,     kUtilityLevelFinished, kControlMethod,
+                                       kGameHighScore, kGameHighLevel, kIsEnableShowRateGame, kCountPlayGame,
+                                       kLanguage,      kMusicVolume,   kSoundVolume,          kSoundCues};
 
 }  // namespace storedKey
 

@@ -12,14 +12,9 @@ namespace texts {
 
 namespace {
 
-struct Active {
-    Language language = Language::English;
-    engine::PoCatalog catalog;
-};
-
-Active& active() {
-    static Active instance;
-    return instance;
+// The installed engine holds the running language, so that each engine starts in English.
+engine::RunningLanguage& running() {
+    return engine::Engine::get().language();
 }
 
 }  // namespace
@@ -73,8 +68,8 @@ Language systemLanguage() {
 }
 
 void use(Language language, const engine::Files& files) {
-    Active& state = active();
-    state.language = language;
+    engine::RunningLanguage& state = running();
+    state.code = code(Language::English);
     state.catalog.clear();
     if (language == Language::English) return;
     const std::string name = std::string("locale/") + code(language) + ".po";
@@ -82,22 +77,29 @@ void use(Language language, const engine::Files& files) {
     if (!files.readFile(name, text, 1u << 20)) {
         std::fprintf(stderr, "torvek: the texts of %s (%s) cannot be read; they are shown in English\n",
                      nativeName(language), name.c_str());
-        state.language = Language::English;
         return;
     }
     if (!state.catalog.parse(text, &why)) {
         std::fprintf(stderr, "torvek: the texts of %s (%s) are damaged at %s; they are shown in English\n",
                      nativeName(language), name.c_str(), why.c_str());
-        state.language = Language::English;
+        return;
     }
+    state.code = code(language);
 }
 
 Language current() {
-    return active().language;
+    if (!engine::Engine::isInstalled()) return Language::English;
+    const std::string& shown = running().code;
+    for (int i = 0; i < kLanguageCount; ++i) {
+        const Language language = static_cast<Language>(i);
+        if (shown == code(language)) return language;
+    }
+    return Language::English;
 }
 
 const std::string& tr(const std::string& english) {
-    return active().catalog.lookup(english);
+    // Without an engine (a model's own test) there is no catalogue: the texts stay English.
+    return engine::Engine::isInstalled() ? running().catalog.lookup(english) : english;
 }
 
 std::string trWith(const std::string& english, const std::string& value) {

@@ -141,6 +141,7 @@ class PopupGame : public engine::Node {
     engine::Label* soundValue = nullptr;
     engine::Label* languageValue = nullptr;
     engine::Label* controlValue = nullptr;
+    engine::Label* cuesValue = nullptr;
 
     int kind = -1;
     Actions actions;

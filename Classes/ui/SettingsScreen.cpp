@@ -12,6 +12,7 @@
 #include "ui/AudioSwitches.h"
 #include "ui/FocusGroup.h"
 #include "ui/PopupGame.h"
+#include "ui/SoundCues.h"
 
 namespace {
 
@@ -22,12 +23,13 @@ constexpr float kPanelZ = 31;
 constexpr float kButtonZ = 32;
 constexpr float kTextZ = 33;
 constexpr float kPanelWidth = 560;
-constexpr float kPanelHeight = 400;
+constexpr float kPanelHeight = 460;
 constexpr float kNameX = -250;
 constexpr float kMinusX = 40;
 constexpr float kValueX = 135;
 constexpr float kPlusX = 230;
 constexpr float kValueWidth = 130;
+constexpr float kBackY = -185;
 const engine::Color3B kGold(255, 214, 72);
 
 engine::Label* addLabel(engine::Node* parent, const std::string& text, float size, float x, float y,
@@ -121,10 +123,15 @@ void PopupGame::initSettingsScreen() {
     controlValue =
         addLabel(panel, "", 26, kValueX, -70, engine::TextHAlignment::Center, engine::Color3B::white());
 
+    addSettingsRow(panel, N_("Sound cues"), -125);
+    addStepButton(panel, ">", kPlusX, -125, [] { SoundCues::setEnabled(!SoundCues::enabled()); });
+    cuesValue =
+        addLabel(panel, "", 26, kValueX, -125, engine::TextHAlignment::Center, engine::Color3B::white());
+
     MButton* back = addButton(
-        panel, "pauseBg.png", [this] { hidePopupGame(); }, 0.65f, 0.38f, 0.7f, 0.42f, 0, -140);
+        panel, "pauseBg.png", [this] { hidePopupGame(); }, 0.65f, 0.38f, 0.7f, 0.42f, 0, kBackY);
     if (back) back->setButtonGlobalZOder(kButtonZ);
-    if (engine::Label* caption = addLabel(panel, texts::tr(N_("Back")), 28, 0, -140,
+    if (engine::Label* caption = addLabel(panel, texts::tr(N_("Back")), 28, 0, kBackY,
                                           engine::TextHAlignment::Center, engine::Color3B::white()))
         caption->setScale(std::min(1.0f, 120.0f / std::max(1.0f, caption->getContentSize().width)));
     focus->setFocus(first);
@@ -159,6 +166,7 @@ void PopupGame::showSettingsValues() {
     setText(soundValue, std::to_string(AudioSwitches::soundPercent()) + " %");
     setText(languageValue, texts::nativeName(texts::current()));
     setText(controlValue, texts::tr(storedControlMethod() == 1 ? N_("Joystick") : N_("Pad")));
+    setText(cuesValue, texts::tr(SoundCues::enabled() ? N_("On") : N_("Off")));
 }
 
 void PopupGame::changeLanguage() {

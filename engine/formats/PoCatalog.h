@@ -23,4 +23,11 @@ class PoCatalog {
     std::unordered_map<std::string, std::string> entries_;
 };
 
+// The language the texts are shown in and its catalogue. Texts are written in English, which needs no
+// catalogue: an engine starts there.
+struct RunningLanguage {
+    std::string code = "en";
+    PoCatalog catalog;
+};
+
 }  // namespace engine

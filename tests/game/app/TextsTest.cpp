@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "engine/Engine.h"
 #include "engine/resources/Files.h"
 #include "model/Texts.h"
 
@@ -9,9 +10,15 @@ using texts::Language;
 
 namespace {
 
-// Puts the texts back in English however a test ends.
-struct EnglishAfterwards {
-    ~EnglishAfterwards() { texts::use(Language::English, engine::Files()); }
+// An engine over the game's resources, installed for the test's length.
+struct InstalledEngine {
+    InstalledEngine() {
+        engine::Engine::Config config;
+        config.resourceRoot = TORVEK_RESOURCE_DIR;
+        engine::Engine::install(std::move(config));
+    }
+    ~InstalledEngine() { engine::Engine::uninstall(); }
+    engine::Files& files() { return engine::Engine::get().files(); }
 };
 
 }  // namespace
@@ -51,8 +58,8 @@ TEST(TextsTest, TheSystemsLanguageComesFromTheFirstVariableSet) {
 }
 
 TEST(TextsTest, TextsAreLookedUpInTheCatalogueAndStayEnglishWithoutOne) {
-    EnglishAfterwards restore;
-    texts::use(Language::German, engine::Files(TORVEK_RESOURCE_DIR));
+    InstalledEngine installed;
+    texts::use(Language::German, installed.files());
     EXPECT_EQ(texts::current(), Language::German);
     EXPECT_EQ(texts::tr("Yes"), "Ja");
     EXPECT_EQ(texts::trWith("The settings were damaged: Continue goes on at level %s", "7"),
@@ -61,6 +68,18 @@ TEST(TextsTest, TextsAreLookedUpInTheCatalogueAndStayEnglishWithoutOne) {
 
     // A language whose catalogue cannot be read shows English.
     texts::use(Language::French, engine::Files("/nonexistent"));
+    EXPECT_EQ(texts::current(), Language::English);
+    EXPECT_EQ(texts::tr("Yes"), "Yes");
+}
+
+TEST(TextsTest, EachInstalledEngineStartsInEnglish) {
+    {
+        InstalledEngine first;
+        texts::use(Language::Spanish, first.files());
+        ASSERT_EQ(texts::current(), Language::Spanish);
+        ASSERT_EQ(texts::tr("Yes"), "Sí");
+    }
+    InstalledEngine next;
     EXPECT_EQ(texts::current(), Language::English);
     EXPECT_EQ(texts::tr("Yes"), "Yes");
 }

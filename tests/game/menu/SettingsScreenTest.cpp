@@ -13,7 +13,8 @@ const engine::Vec2 kMusicUp(615, 335);
 const engine::Vec2 kSoundDown(440, 280);
 const engine::Vec2 kLanguageNext(615, 225);
 const engine::Vec2 kControlsNext(615, 170);
-const engine::Vec2 kBack(400, 100);
+const engine::Vec2 kCuesNext(615, 115);
+const engine::Vec2 kBack(400, 55);
 
 class SettingsScreenTest : public ::testing::Test, public MenuWorld {
   protected:
@@ -75,6 +76,10 @@ TEST_F(SettingsScreenTest, ALanguageChosenIsStoredAndTheMenuComesBackInIt) {
     ASSERT_NE(menuPopup(), nullptr) << "the screen stays, in the new language";
     app.tap(kControlsNext);
     EXPECT_EQ(flushed("control_method"), 1);
+    app.tap(kCuesNext);
+    EXPECT_EQ(flushed("sound_cues"), 1);
+    app.tap(kCuesNext);
+    EXPECT_EQ(flushed("sound_cues"), 0);
     app.tap(kBack);
     app.stepSeconds(1);
     MenuScene* menu = runningMenu();
