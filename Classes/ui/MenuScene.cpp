@@ -81,13 +81,13 @@ void MenuScene::initMenuBackGround() {
 }
 
 void MenuScene::initMenuButtons() {
-    struct ButtonSpec {
+    struct MenuButton {
         const char* frame;
         float x, y, idle, touched;
         int priority, z;
         void (MenuScene::*callback)();
     };
-    const ButtonSpec specs[] = {
+    const MenuButton buttons[] = {
         {"startNewButton.png", 400, 200, 1.5f, 1.6f, kLargeButtonPriority, 1, &MenuScene::callbackStartGame},
         {"continuteButton.png", 400, 120, 1.5f, 1.6f, kLargeButtonPriority, 1,
          &MenuScene::callbackResumeGame},
@@ -99,15 +99,15 @@ void MenuScene::initMenuButtons() {
     };
     engine::RefPtr<FocusGroup> focus = FocusGroup::create();
     addChild(focus.get());
-    for (const ButtonSpec& spec : specs) {
-        auto callback = spec.callback;
-        const std::string frame = texts::frame(spec.frame);
+    for (const MenuButton& entry : buttons) {
+        auto callback = entry.callback;
+        const std::string frame = texts::frame(entry.frame);
         engine::RefPtr<MButton> button = MButton::createButtonWithFrameName(
-            frame, frame, [this, callback](engine::Ref*) { (this->*callback)(); }, spec.idle, spec.touched,
-            spec.priority);
+            frame, frame, [this, callback](engine::Ref*) { (this->*callback)(); }, entry.idle, entry.touched,
+            entry.priority);
         if (!button) continue;
-        button->setPosition(spec.x, spec.y);
-        addChild(button.get(), spec.z);
+        button->setPosition(entry.x, entry.y);
+        addChild(button.get(), entry.z);
         focus->add(button.get());
         if (callback == &MenuScene::callbackSoundGame) soundButton = button.get();
         if (callback == &MenuScene::callbackMusicGame) musicButton = button.get();
