@@ -45,7 +45,9 @@ Reference decodeWithLibpng(const uint8_t* data, size_t size, size_t maxPixels, s
     if (info && setjmp(png_jmpbuf(png)) == 0) {
         // The format's own limits, not the library's smaller defaults.
         png_set_user_limits(png, 0x7FFFFFFF, 0x7FFFFFFF);
-        png_set_chunk_malloc_max(png, 0);
+        // No chunk can be longer than the whole input: a larger length is refused before it is allocated
+        // (unlimited, a stated gigabyte chunk was allocated before its bytes were found missing).
+        png_set_chunk_malloc_max(png, size);
         png_set_read_fn(png, &reader, readFromMemory);
         png_read_info(png, info);
         width = png_get_image_width(png, info);
